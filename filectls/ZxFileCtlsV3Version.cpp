@@ -1,0 +1,5 @@
+#include "filectls/ZxFileCtlsV3Version.h"
+
+namespace ZxFileCtlsV3 {
+QString libraryName() { return QStringLiteral("ZxFileCtlsV3"); }
+}

@@ -1,0 +1,5 @@
+#include "miscctls/ZxMiscCtlsV3Version.h"
+
+namespace ZxMiscCtlsV3 {
+QString libraryName() { return QStringLiteral("ZxMiscCtlsV3"); }
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include "zxmiscctlsv3_export.h"
+
+#include <QString>
+
+namespace ZxMiscCtlsV3 {
+ZXMISCCTLSV3_EXPORT QString libraryName();
+}

@@ -1,0 +1,95 @@
+#include "platform/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <memory>
+
+namespace {
+
+QString &machineFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+std::unique_ptr<QSettings> open(const QString &appName, SettingsStore::Scope scope)
+{
+    const QString app = appName.isEmpty() ? SettingsStore::programTitle() : appName;
+    if (scope == SettingsStore::Scope::Machine && !machineFolderOverride().isEmpty())
+        return std::make_unique<QSettings>(machineFolderOverride() + QStringLiteral("/Pelmora/") + app
+                                               + QStringLiteral(".ini"),
+                                           QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat,
+                                       scope == SettingsStore::Scope::User ? QSettings::UserScope
+                                                                           : QSettings::SystemScope,
+                                       SettingsStore::programTitle(), app);
+}
+
+QString keyPath(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+bool flush(QSettings &s)
+{
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+} // namespace
+
+QString SettingsStore::programTitle()
+{
+    return QStringLiteral("Pelmora");
+}
+
+QString SettingsStore::getSetting(const QString &appName, const QString &section, const QString &key,
+                                  const QString &defaultValue, Scope scope)
+{
+    auto s = open(appName, scope);
+    const QVariant v = s->value(keyPath(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+bool SettingsStore::saveSetting(const QString &appName, const QString &section, const QString &key,
+                                const QString &value, Scope scope)
+{
+    auto s = open(appName, scope);
+    if (!s->isWritable())
+        return false;
+    s->setValue(keyPath(section, key), value);
+    return flush(*s);
+}
+
+bool SettingsStore::deleteSetting(const QString &appName, const QString &section, const QString &key,
+                                  Scope scope)
+{
+    auto s = open(appName, scope);
+    if (!s->isWritable())
+        return false;
+    s->remove(key.isEmpty() ? section : keyPath(section, key));
+    return flush(*s);
+}
+
+bool SettingsStore::hasSetting(const QString &appName, const QString &section, const QString &key,
+                               Scope scope)
+{
+    return open(appName, scope)->contains(keyPath(section, key));
+}
+
+QStringList SettingsStore::keys(const QString &appName, const QString &section, Scope scope)
+{
+    auto s = open(appName, scope);
+    s->beginGroup(section);
+    return s->childKeys();
+}
+
+QString SettingsStore::fileName(const QString &appName, Scope scope)
+{
+    return open(appName, scope)->fileName();
+}
+
+void SettingsStore::setMachineFolderForTests(const QString &folder)
+{
+    machineFolderOverride() = folder;
+}

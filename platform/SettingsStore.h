@@ -1,0 +1,35 @@
+#pragma once
+#include "platform_export.h"
+
+#include <QString>
+#include <QStringList>
+
+// The per-user settings store (an INI file per application title under the user's configuration
+// folder) and the machine-wide store (the system configuration folder). Sections are INI groups, value
+// names are keys, and every value is text.
+class PLATFORM_EXPORT SettingsStore
+{
+public:
+    enum class Scope { User, Machine };
+
+    // The program's own title: the application name the program's settings live under.
+    static QString programTitle();
+
+    static QString getSetting(const QString &appName, const QString &section, const QString &key,
+                              const QString &defaultValue = {}, Scope scope = Scope::User);
+    // True when the value was written and flushed; false when the store refused it (for example a
+    // machine-wide store the user may not write).
+    static bool saveSetting(const QString &appName, const QString &section, const QString &key,
+                            const QString &value, Scope scope = Scope::User);
+    // An empty key deletes the whole section.
+    static bool deleteSetting(const QString &appName, const QString &section, const QString &key = {},
+                              Scope scope = Scope::User);
+    static bool hasSetting(const QString &appName, const QString &section, const QString &key,
+                           Scope scope = Scope::User);
+    static QStringList keys(const QString &appName, const QString &section, Scope scope = Scope::User);
+
+    // The file that holds an application's settings in a scope.
+    static QString fileName(const QString &appName, Scope scope = Scope::User);
+    // Tests point the machine-wide store at a folder of their own; empty restores the system folder.
+    static void setMachineFolderForTests(const QString &folder);
+};

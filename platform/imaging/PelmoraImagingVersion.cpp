@@ -1,0 +1,5 @@
+#include "platform/imaging/PelmoraImagingVersion.h"
+
+namespace PelmoraImaging {
+QString libraryName() { return QStringLiteral("PelmoraImaging"); }
+}

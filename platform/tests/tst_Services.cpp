@@ -1,0 +1,94 @@
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/HelpService.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ScreenPointer.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/QtPrinters.h"
+
+using namespace Qt::StringLiterals;
+
+TEST(MessageBoxService, FillsButtonsDefaultsAndEscapeFromTheStyle)
+{
+    MessageBoxAnswers answers({MsgBox::vbNo, MsgBox::vbCancel});
+    const qint32 r = MessageBoxService::msgBox(u"Delete 'a.jpg'?"_s,
+                                               MsgBox::vbYesNo | MsgBox::vbQuestion | MsgBox::vbDefaultButton2, u"Delete"_s);
+    EXPECT_EQ(r, MsgBox::vbNo);
+    ASSERT_EQ(answers.count(), 1);
+    const MsgBoxRequest &q = answers.last();
+    EXPECT_EQ(q.prompt, u"Delete 'a.jpg'?"_s);
+    EXPECT_EQ(q.title, u"Delete"_s);
+    ASSERT_EQ(q.buttons.size(), 2);
+    EXPECT_EQ(q.buttons[1].result, MsgBox::vbNo);
+    EXPECT_EQ(q.defaultIndex, 1);
+    EXPECT_EQ(q.escapeIndex, -1);   // a Yes/No question cannot be escaped
+
+    MessageBoxService::msgBox(u"x"_s, MsgBox::vbYesNoCancel);
+    EXPECT_EQ(answers.pending(), 0);
+}
+
+TEST(MessageBoxService, CustomButtonsAndTitleDefault)
+{
+    MessageBoxAnswers answers({-16});
+    MsgBoxRequest r;
+    r.prompt = u"Replace?"_s;
+    r.buttons = {{u"&Yes"_s, 6}, {u"Yes To &All"_s, -16}, {u"&No"_s, 7}, {u"Cancel"_s, 2}};
+    r.defaultIndex = 0;
+    EXPECT_EQ(MessageBoxService::show(r), -16);
+    EXPECT_EQ(answers.last().title, u"Pelmora"_s);
+    EXPECT_EQ(answers.last().escapeIndex, 3);
+}
+
+TEST(MessageBoxService, RealBoxAnswersByItsDefaultButton)
+{
+    // The real box, closed by Enter on its default button.
+    QTimer::singleShot(50, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+    });
+    auto closer = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                box->defaultButton()->click();
+    };
+    QTimer::singleShot(100, closer);
+    EXPECT_EQ(MessageBoxService::msgBox(u"q"_s, MsgBox::vbYesNo | MsgBox::vbDefaultButton2), MsgBox::vbNo);
+}
+
+TEST(HelpService, RecordsTheRequestAndReportsAMissingFile)
+{
+    HelpService::clearLastRequest();
+    EXPECT_FALSE(HelpService::show({QDir::tempPath() + u"/Pelmora.chm"_s, HelpService::HelpContext, 1234}));
+    ASSERT_TRUE(HelpService::lastRequest().has_value());
+    EXPECT_EQ(HelpService::lastRequest()->contextId, 1234);
+    EXPECT_EQ(HelpService::filePart(u"/p/Pelmora.chm::/filedialogwhatsthishelp.txt"_s), u"/p/Pelmora.chm"_s);
+
+    int seen = 0;
+    auto previous = HelpService::setHandler([&](const HelpService::Request &r) { seen = r.contextId; return true; });
+    EXPECT_TRUE(HelpService::show({u"x.chm"_s, HelpService::HelpContext, 77}));
+    EXPECT_EQ(seen, 77);
+    HelpService::setHandler(previous);
+}
+
+TEST(ScreenPointer, HoldsAtMostOneOverride)
+{
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+    ScreenPointer::setMousePointer(ScreenPointer::vbCrosshair);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ScreenPointer::setPositionOverride(QPoint(10, 20));
+    EXPECT_EQ(ScreenPointer::position(), QPoint(10, 20));
+    ScreenPointer::setPositionOverride(std::nullopt);
+}

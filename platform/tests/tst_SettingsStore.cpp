@@ -1,0 +1,47 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/SettingsStore.h"
+#include "testsupport/OrdinaryUser.h"
+#include "testsupport/QtPrinters.h"
+
+using namespace Qt::StringLiterals;
+
+TEST(SettingsStore, UserValuesRoundTripAsText)
+{
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"UserPreferences"_s, u"ModemSpeed"_s, u"56"_s), u"56"_s);
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"UserPreferences"_s, u"ModemSpeed"_s, u"28800"_s));
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"UserPreferences"_s, u"Flag"_s, u"True"_s));
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"UserPreferences"_s, u"ModemSpeed"_s), u"28800"_s);
+    EXPECT_TRUE(SettingsStore::fileName(u"Pelmora"_s).startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    EXPECT_TRUE(SettingsStore::fileName(u"Pelmora"_s).endsWith(u"/Pelmora/Pelmora.ini"_s));
+    EXPECT_EQ(SettingsStore::keys(u"Pelmora"_s, u"UserPreferences"_s).size(), 2);
+    ASSERT_TRUE(SettingsStore::deleteSetting(u"Pelmora"_s, u"UserPreferences"_s, u"Flag"_s));
+    EXPECT_FALSE(SettingsStore::hasSetting(u"Pelmora"_s, u"UserPreferences"_s, u"Flag"_s));
+    ASSERT_TRUE(SettingsStore::deleteSetting(u"Pelmora"_s, u"UserPreferences"_s));
+    EXPECT_TRUE(SettingsStore::keys(u"Pelmora"_s, u"UserPreferences"_s).isEmpty());
+}
+
+TEST(SettingsStore, MachineStoreRefusesAWriteTheUserMayNotMake)
+{
+    const QString folder = QDir::tempPath() + u"/machine"_s;
+    QDir().mkpath(folder + u"/Pelmora"_s);
+    SettingsStore::setMachineFolderForTests(folder);
+    ASSERT_TRUE(SettingsStore::saveSetting(u"App"_s, u"Sec"_s, u"Key"_s, u"v1"_s, SettingsStore::Scope::Machine));
+    EXPECT_EQ(SettingsStore::getSetting(u"App"_s, u"Sec"_s, u"Key"_s, {}, SettingsStore::Scope::Machine), u"v1"_s);
+    // The machine-wide store belongs to root; an ordinary user reads it but cannot write it.
+    OrdinaryUser::openUpForOthers(QDir::tempPath());
+    ::chmod(QFile::encodeName(folder + u"/Pelmora"_s).constData(), 0755);
+    ::chmod(QFile::encodeName(folder + u"/Pelmora/App.ini"_s).constData(), 0644);
+    if (!OrdinaryUser::isRoot())
+        GTEST_SKIP() << "needs root to own a store that the ordinary user cannot write";
+    const int rc = OrdinaryUser::run([&] {
+        if (SettingsStore::getSetting(u"App"_s, u"Sec"_s, u"Key"_s, {}, SettingsStore::Scope::Machine) != u"v1"_s)
+            return 1;
+        return SettingsStore::saveSetting(u"App"_s, u"Sec"_s, u"Key"_s, u"v2"_s, SettingsStore::Scope::Machine) ? 2 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(SettingsStore::getSetting(u"App"_s, u"Sec"_s, u"Key"_s, {}, SettingsStore::Scope::Machine), u"v1"_s);
+}
