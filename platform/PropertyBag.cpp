@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "platform/RuntimeErrors.h"
@@ -280,6 +281,11 @@ bool PropValue::operator==(const PropValue &o) const
         return false;
     if (type() == Type::Bag)
         return toBag() == o.toBag();
+    if (type() == Type::Single) {
+        // A stored NaN reads back as the same value, so it equals itself here.
+        const float a = std::get<float>(m_v), b = std::get<float>(o.m_v);
+        return a == b || (std::isnan(a) && std::isnan(b));
+    }
     return m_v == o.m_v;
 }
 

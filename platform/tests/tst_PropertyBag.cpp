@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "platform/PropertyBag.h"
@@ -152,4 +153,11 @@ TEST(PropertyBag, FilesReplaceWholeAndReportErrors)
     f.write("PMPB\1\0");
     f.close();
     EXPECT_THROW(PropertyBag::loadFromFile(path), ZxError);
+}
+
+TEST(PropertyBag, ANotANumberSingleReadsBackAsItself)
+{
+    PropertyBag bag;
+    bag.WriteProperty(u"Angle"_s, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(PropertyBag::fromContents(bag.Contents()) == bag);
 }
