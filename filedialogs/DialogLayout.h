@@ -1,0 +1,63 @@
+#pragma once
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/Twips.h"
+
+// Placing the dialogs' controls where their designs put them, in twips.
+namespace DialogLayout {
+
+template <typename W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+inline void placeTw(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(Twips::toPixels(QRectF(left, top, width, height)));
+}
+
+// A label or check box that sizes itself to its text at its designed place.
+inline void placeAutoTw(QWidget *w, double left, double top)
+{
+    w->adjustSize();
+    w->move(Twips::toPixels(QPointF(left, top)));
+}
+
+// Fixed dialog border without minimise and maximise buttons, kept out of the task bar.
+inline void makeFixedDialog(QDialog *d)
+{
+    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                      | Qt::MSWindowsFixedSizeDialogHint);
+    d->setSizeGripEnabled(false);
+}
+
+// The client area holds every visible control with a margin, so nothing is cut off at the edges
+// whatever the fonts.
+inline void fitClient(QWidget *w, int minWidthPx = 0, int minHeightPx = 0)
+{
+    QRect r;
+    for (QObject *o : w->children()) {
+        auto *c = qobject_cast<QWidget *>(o);
+        if (c && !c->isWindow() && !c->isHidden())
+            r = r.united(c->geometry());
+    }
+    const int width = qMax(minWidthPx, r.right() + 1 + Twips::toPixelsX(105));
+    const int height = qMax(minHeightPx, r.bottom() + 1 + Twips::toPixelsY(105));
+    w->setFixedSize(width, height);
+}
+
+inline void centreOnScreen(QWidget *w)
+{
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect a = s->availableGeometry();
+    w->move(a.left() + (a.width() - w->frameGeometry().width()) / 2,
+            a.top() + (a.height() - w->frameGeometry().height()) / 2);
+}
+
+} // namespace DialogLayout

@@ -1,8 +1,0 @@
-#pragma once
-#include "zxfiledialogsv3_export.h"
-
-#include <QString>
-
-namespace ZxFileDialogsV3 {
-ZXFILEDIALOGSV3_EXPORT QString libraryName();
-}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+
+// Drives the dialogs' modal windows from a test: the action runs inside the window's own event loop
+// once the window is shown, as a user's clicks and keys would.
+namespace DialogDriver {
+
+// Runs action on the next modal window that opens after this call (not the one active now). Gives up
+// after a few seconds, rejects what is open and fails the test, so a forgotten window never hangs.
+void whenModal(std::function<void(QWidget *)> action);
+
+// The named child, or null (the test asserts).
+template <typename W> W *child(QWidget *w, const char *name)
+{
+    return w ? w->findChild<W *>(QString::fromLatin1(name)) : nullptr;
+}
+
+// A real temporary folder tree for a test.
+class TempTree
+{
+public:
+    TempTree();
+    QString root() const;                       // with its trailing "/"
+    QString path(const QString &rel) const { return root() + rel; }
+    QString folder(const QString &rel);         // made, with its trailing "/"
+    QString file(const QString &rel, const QByteArray &bytes = "x");
+    QString picture(const QString &rel, const QImage &img, const char *format, int quality = 85);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace DialogDriver
