@@ -1,5 +1,0 @@
-#include "miscctls/ZxMiscCtlsV3Version.h"
-
-namespace ZxMiscCtlsV3 {
-QString libraryName() { return QStringLiteral("ZxMiscCtlsV3"); }
-}
