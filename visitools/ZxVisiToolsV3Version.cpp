@@ -1,5 +1,0 @@
-#include "visitools/ZxVisiToolsV3Version.h"
-
-namespace ZxVisiToolsV3 {
-QString libraryName() { return QStringLiteral("ZxVisiToolsV3"); }
-}

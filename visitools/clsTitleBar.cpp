@@ -1,0 +1,246 @@
+#include "visitools/clsTitleBar.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "platform/Conversions.h"
+#include "platform/OleColor.h"
+#include "platform/StepRunner.h"
+#include "platform/Twips.h"
+#include "platform/ZxError.h"
+#include "visitools/MouseArgs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const foreColorKey = "ForeColor";
+const char *const backColorKey = "BackColor";
+
+int roundInt(double v)
+{
+    return int(Conv::roundHalfEven(v));
+}
+
+// Left <= x < right and top <= y < bottom, as the platform's point-in-rectangle rule.
+bool ptInRect(int l, int t, int r, int b, int x, int y)
+{
+    return l <= x && x < r && t <= y && y < b;
+}
+
+void drawCaptionButton(QPainter &p, QWidget *w, const QRect &r, QStyle::StandardPixmap which, bool pressed)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(w);
+    opt.rect = r;
+    opt.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
+    p.fillRect(r, w->palette().color(QPalette::Button));
+    w->style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &p, w);
+    const int side = qMax(1, qMin(r.width(), r.height()) - 4);
+    const QPixmap pm = w->style()->standardIcon(which, nullptr, w).pixmap(side, side);
+    QRect target(QPoint(0, 0), pm.deviceIndependentSize().toSize());
+    target.moveCenter(r.center());
+    if (pressed)
+        target.translate(1, 1);
+    p.drawPixmap(target, pm);
+}
+
+} // namespace
+
+clsTitleBar::clsTitleBar(QObject *parent) : QObject(parent) {}
+
+clsTitleBar::~clsTitleBar()
+{
+    if (mpicTitleBar)
+        mpicTitleBar->removeEventFilter(this);
+}
+
+QWidget *clsTitleBar::picture() const
+{
+    if (!mpicTitleBar)
+        throw ZxError(91);
+    return mpicTitleBar;
+}
+
+void clsTitleBar::Init(QWidget *TitleBar, const QString &Caption, bool bDimmed, bool bWhatsThisButton)
+{
+    ignoreErrors([&] {
+        if (mpicTitleBar)
+            mpicTitleBar->removeEventFilter(this);
+        mpicTitleBar = TitleBar;
+        if (TitleBar)
+            TitleBar->installEventFilter(this);
+    });
+    m_Caption = Caption;
+    ignoreErrors([&] { setDimmed(bDimmed); });
+    m_whatsThisButton = bWhatsThisButton;
+    ignoreErrors([&] { m_container = picture()->parentWidget(); });
+    ignoreErrors([&] { TitleBar_Resize(); });
+}
+
+bool clsTitleBar::Dimmed() const
+{
+    return picture()->property(backColorKey).toUInt() == OleColor::vbInactiveTitleBar;
+}
+
+void clsTitleBar::setDimmed(bool v)
+{
+    QWidget *pic = picture();
+    pic->setProperty(foreColorKey, quint32(v ? OleColor::vbInactiveCaptionText : OleColor::vbTitleBarText));
+    pic->setProperty(backColorKey, quint32(v ? OleColor::vbInactiveTitleBar : OleColor::vbActiveTitleBar));
+    pic->update();
+}
+
+void clsTitleBar::setCaption(const QString &v)
+{
+    m_Caption = v;
+    picture()->update();
+}
+
+void clsTitleBar::TitleBar_Resize()
+{
+    ignoreErrors([&] {
+        if (!m_container)
+            throw ZxError(91);
+        picture()->setGeometry(0, 0, m_container->width(), picture()->height());
+    });
+    ignoreErrors([&] { computeRects(); });
+}
+
+void clsTitleBar::computeRects()
+{
+    QWidget *pic = picture();
+    const double W = Twips::fromPixelsX(pic->width());
+    const double H = Twips::fromPixelsY(pic->height());
+    const double top = (H - 230) / 2;
+    const int t = Twips::toPixelsY(top);
+    const int b = Twips::toPixelsY(top + 210);
+    m_closeRect = QRect(QPoint(Twips::toPixelsX(W - 200 - 30), t), QPoint(Twips::toPixelsX(W - 30) - 1, b - 1));
+    m_helpRect = QRect(QPoint(Twips::toPixelsX(W - 460), t), QPoint(Twips::toPixelsX(W - 200 - 60) - 1, b - 1));
+    pic->update();
+}
+
+void clsTitleBar::paint()
+{
+    QWidget *pic = picture();
+    QPainter p(pic);
+    StepRunner steps;
+    steps.run([&] { p.fillRect(pic->rect(), OleColor::toQColor(pic->property(backColorKey).toUInt())); });
+    steps.run([&] {
+        const double H = Twips::fromPixelsY(pic->height());
+        const QFontMetrics fm(pic->font());
+        const double textHeight = Twips::fromPixelsY(fm.height());
+        const int x = Twips::toPixelsX(10);
+        const int y = Twips::toPixelsY((H - textHeight) / 2);
+        p.setFont(pic->font());
+        p.setPen(OleColor::toQColor(pic->property(foreColorKey).toUInt()));
+        p.drawText(x, y + fm.ascent(), m_Caption);
+    });
+    steps.run([&] { drawCaptionButton(p, pic, m_closeRect, QStyle::SP_TitleBarCloseButton, m_closePressed); });
+    if (m_whatsThisButton)
+        steps.run([&] { drawCaptionButton(p, pic, m_helpRect, QStyle::SP_TitleBarContextHelpButton, m_helpPressed); });
+}
+
+void clsTitleBar::mouseDown(QMouseEvent *e)
+{
+    QWidget *pic = picture();
+    const double X = Twips::fromPixelsX(e->position().x());
+    const double Y = Twips::fromPixelsY(e->position().y());
+    const int x = roundInt(X);
+    const int y = roundInt(Y);
+    // The rectangles are tested in twips, each edge converted on its own (exclusive right and bottom).
+    auto hit = [&](const QRect &r) {
+        return ptInRect(roundInt(Twips::fromPixelsX(r.left())), roundInt(Twips::fromPixelsY(r.top())),
+                        roundInt(Twips::fromPixelsX(r.right() + 1)), roundInt(Twips::fromPixelsY(r.bottom() + 1)),
+                        x, y);
+    };
+    if (hit(m_closeRect)) {
+        m_closePressed = true;
+        pic->repaint();
+    } else if (hit(m_helpRect) && m_whatsThisButton) {
+        m_helpPressed = true;
+        pic->repaint();
+    } else {
+        qint16 button = MouseArgs::button(e->button());
+        qint16 shift = MouseArgs::shift(e->modifiers());
+        float cx = float(Twips::fromPixelsX(pic->x()) + X);
+        float cy = float(Twips::fromPixelsY(pic->y()) + Y);
+        Q_EMIT DragRequest(button, shift, cx, cy);
+    }
+}
+
+void clsTitleBar::mouseUp()
+{
+    if (m_closePressed) {
+        m_closePressed = false;
+        ignoreErrors([&] { picture()->repaint(); });
+        Q_EMIT CloseButton();
+    } else if (m_helpPressed) {
+        m_helpPressed = false;
+        ignoreErrors([&] { picture()->repaint(); });
+        Q_EMIT WhatsThisMode();
+    }
+}
+
+bool clsTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mpicTitleBar)
+        return false;
+    switch (event->type()) {
+    case QEvent::Paint:
+        ignoreErrors([&] { paint(); });
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        ignoreErrors([&] { mouseDown(static_cast<QMouseEvent *>(event)); });
+        return true;
+    case QEvent::MouseButtonRelease:
+        ignoreErrors([&] { mouseUp(); });
+        return true;
+    case QEvent::Resize:
+        ignoreErrors([&] { computeRects(); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+void clsTitleBar::setGeometryTwips(float left, float top, float width, float height)
+{
+    QWidget *pic = picture();
+    pic->setGeometry(Twips::toPixelsX(left), Twips::toPixelsY(top), Twips::toPixelsX(width), Twips::toPixelsY(height));
+}
+
+void clsTitleBar::Move(float Left, float Top, float Width, float Height)
+{
+    ignoreErrors([&] { setGeometryTwips(Left, Top, Width, Height); });
+}
+
+float clsTitleBar::Left() const { return float(Twips::fromPixelsX(picture()->x())); }
+float clsTitleBar::Top() const { return float(Twips::fromPixelsY(picture()->y())); }
+float clsTitleBar::Width() const { return float(Twips::fromPixelsX(picture()->width())); }
+float clsTitleBar::Height() const { return float(Twips::fromPixelsY(picture()->height())); }
+
+void clsTitleBar::setLeft(float v)
+{
+    ignoreErrors([&] { setGeometryTwips(v, Top(), Width(), Height()); });
+}
+
+void clsTitleBar::setTop(float v)
+{
+    ignoreErrors([&] { setGeometryTwips(Left(), v, Width(), Height()); });
+}
+
+void clsTitleBar::setWidth(float v)
+{
+    ignoreErrors([&] { setGeometryTwips(Left(), Top(), v, Height()); });
+}
+
+void clsTitleBar::setHeight(float v)
+{
+    ignoreErrors([&] { setGeometryTwips(Left(), Top(), Width(), v); });
+}
