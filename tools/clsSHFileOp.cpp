@@ -1,0 +1,875 @@
+#include "tools/clsSHFileOp.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressDialog>
+#include <QSet>
+
+#include "platform/MessageBoxService.h"
+#include "tools/modErrors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<void(QProgressDialog *)> &progressObserver()
+{
+    static std::function<void(QProgressDialog *)> f;
+    return f;
+}
+
+constexpr qint32 yesToAll = -16;
+
+// The user cancelled: the operation stops, no message.
+struct Cancelled {};
+// An item failed: its message is shown once and the operation stops.
+struct Failed
+{
+    QString message;
+};
+
+QString quoted(const QString &path)
+{
+    return u"'"_s + path + u"'"_s;
+}
+
+QString systemText(int err, const QString &path)
+{
+    return modErrors::StripTrailingCrLf(modErrors::ApiErrorMessage(modErrors::SystemCodeFromErrno(err, path)));
+}
+
+// The file-system form of a name, or nothing when the name would not arrive unchanged.
+std::optional<QByteArray> encoded(const QString &name)
+{
+    if (name.contains(QChar(0)))
+        return std::nullopt;
+    QByteArray bytes = QFile::encodeName(name);
+    if (QFile::decodeName(bytes) != name)
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray enc(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool lstatOf(const QString &path, struct stat &st)
+{
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return lstatOf(path, st);
+}
+
+// Slashes doubled or at the end carry no meaning; "/" stays "/".
+QString tidy(const QString &path)
+{
+    QString p = path;
+    while (p.contains(u"//"_s))
+        p.replace(u"//"_s, u"/"_s);
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype i = path.lastIndexOf(QLatin1Char('/'));
+    return i <= 0 ? u"/"_s : path.left(i);
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString realPath(const QString &path)
+{
+    char *r = ::realpath(enc(path).constData(), nullptr);
+    if (!r)
+        return {};
+    const QString s = QFile::decodeName(r);
+    ::free(r);
+    return s;
+}
+
+bool isInside(const QString &inner, const QString &outer)
+{
+    return inner.startsWith(outer == u"/"_s ? outer : outer + QLatin1Char('/'));
+}
+
+// The mount points of the mount table, as the process sees them.
+QSet<QString> mountPoints()
+{
+    QSet<QString> points;
+    QFile f(u"/proc/self/mountinfo"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return points;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        QByteArray raw = fields.at(4), point;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) == '\\' && i + 3 < raw.size()) {   // octal escapes of space, tab, newline, backslash
+                point += char(raw.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += raw.at(i);
+            }
+        }
+        points.insert(QFile::decodeName(point));
+    }
+    return points;
+}
+
+// Case-insensitive match of "*" and "?", as users expect of file patterns; "*.*" matches every name.
+bool wildcardMatch(QStringView pattern, QStringView name)
+{
+    if (pattern == u"*.*")
+        pattern = u"*";
+    qsizetype p = 0, n = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            star = p++;
+            mark = n;
+        } else if (p < pattern.size()
+                   && (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+// A relative name of a copy, move or rename is taken in the current folder.
+QString absolute(const QString &relative)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(relative));
+}
+
+bool hasWildcards(const QString &name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+struct DirCloser
+{
+    void operator()(DIR *d) const { ::closedir(d); }
+};
+
+QStringList entriesOf(int dirFd)
+{
+    QStringList names;
+    const int dup = ::dup(dirFd);
+    if (dup < 0)
+        return names;
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dup));
+    if (!dir) {
+        ::close(dup);
+        return names;
+    }
+    while (const dirent *e = ::readdir(dir.get())) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        names << QFile::decodeName(e->d_name);
+    }
+    names.sort();
+    return names;
+}
+
+// One run of an operation over prepared lists.
+class Engine
+{
+public:
+    Engine(const clsSHFileOp &op, qint32 func) : m_op(op), m_func(func) {}
+
+    bool run(QStringList sources, QStringList dests, bool literalNames);
+
+private:
+    // Lists
+    QStringList expanded(const QStringList &entries, bool literalNames, bool forDelete);
+    void refuseUnsafe(const QString &path) const;
+    bool isMountPoint(const QString &path, const struct stat &st) const;
+
+    // Items
+    void deleteItem(const QString &path, bool toTrash);
+    void removeTree(int parentFd, const QByteArray &name, const QString &path, dev_t device);
+    void placeItem(const QString &src, QString dst);
+    void mergeFolder(const QString &src, const QString &dst);
+    void replaceFile(const QString &src, const QString &dst);
+    void copyTree(const QString &src, const QString &dst);
+    void copyTreeOrClean(const QString &src, const QString &dst);
+    void copyFile(const QString &src, const QString &dst, const struct stat &st);
+    void makeFolders(const QString &folder);
+    QString collisionName(const QString &path) const;
+
+    // User interface
+    void confirmDelete(const QStringList &items);
+    bool confirm(const QString &prompt, const QString &title, bool allowAll, bool defaultNo);
+    [[noreturn]] void fail(const QString &path, int err) const;
+    [[noreturn]] void failText(const QString &path, const QString &text) const;
+    void progressStep(const QString &item, const QString &target = {});
+    void keepAlive();
+    QString verb() const;
+
+    const clsSHFileOp &m_op;
+    const qint32 m_func;
+    bool m_yesToAll = false;
+    QSet<QString> m_mounts;
+    std::unique_ptr<QProgressDialog> m_progress;
+    QElapsedTimer m_sincePump;
+    int m_done = 0;
+};
+
+QString Engine::verb() const
+{
+    switch (m_func) {
+    case FO_MOVE: return u"move"_s;
+    case FO_COPY: return u"copy"_s;
+    case FO_RENAME: return u"rename"_s;
+    default: return u"delete"_s;
+    }
+}
+
+void Engine::fail(const QString &path, int err) const
+{
+    failText(path, systemText(err, path));
+}
+
+void Engine::failText(const QString &path, const QString &text) const
+{
+    throw Failed{u"Cannot %1 %2: %3"_s.arg(verb(), quoted(nameOf(path)), text)};
+}
+
+bool Engine::confirm(const QString &prompt, const QString &title, bool allowAll, bool defaultNo)
+{
+    if (m_yesToAll)
+        return true;
+    MsgBoxRequest r;
+    r.prompt = prompt;
+    r.title = title;
+    r.parent = m_op.ParentWnd();
+    r.style = MsgBox::vbQuestion;
+    if (allowAll) {
+        r.buttons = {{u"&Yes"_s, MsgBox::vbYes}, {u"Yes To &All"_s, yesToAll}, {u"&No"_s, MsgBox::vbNo},
+                     {u"Cancel"_s, MsgBox::vbCancel}};
+        r.defaultIndex = defaultNo ? 2 : 0;
+        r.escapeIndex = 3;
+    } else {
+        r.style |= MsgBox::vbYesNo | (defaultNo ? MsgBox::vbDefaultButton2 : MsgBox::vbDefaultButton1);
+    }
+    const qint32 answer = MessageBoxService::show(r);
+    if (answer == yesToAll) {
+        m_yesToAll = true;
+        return true;
+    }
+    if (answer == MsgBox::vbCancel)
+        throw Cancelled{};
+    return answer == MsgBox::vbYes;
+}
+
+void Engine::progressStep(const QString &item, const QString &target)
+{
+    if (!m_progress)
+        return;
+    const bool simple = !m_op.CustomText().isEmpty();
+    QString label;
+    switch (m_func) {
+    case FO_MOVE: label = simple ? u"Moving..."_s : u"Moving %1 to %2"_s.arg(quoted(nameOf(item)), quoted(target)); break;
+    case FO_COPY: label = simple ? u"Copying..."_s : u"Copying %1 to %2"_s.arg(quoted(nameOf(item)), quoted(target)); break;
+    case FO_RENAME: label = simple ? u"Renaming..."_s : u"Renaming %1"_s.arg(quoted(nameOf(item))); break;
+    default: label = simple ? u"Deleting..."_s : u"Deleting %1"_s.arg(quoted(nameOf(item))); break;
+    }
+    m_progress->setLabelText(label);
+    if (progressObserver())
+        progressObserver()(m_progress.get());
+    m_progress->setValue(m_done++);
+    if (m_progress->wasCanceled())
+        throw Cancelled{};
+    m_sincePump.restart();
+}
+
+// Inside a large tree: let the progress window repaint and its Cancel work now and then.
+void Engine::keepAlive()
+{
+    if (!m_progress || m_sincePump.elapsed() < 100)
+        return;
+    QCoreApplication::processEvents();
+    m_sincePump.restart();
+    if (m_progress->wasCanceled())
+        throw Cancelled{};
+}
+
+QStringList Engine::expanded(const QStringList &entries, bool literalNames, bool forDelete)
+{
+    QStringList out;
+    for (const QString &entry : entries) {
+        if (!encoded(entry))
+            throw Failed{};                     // refused silently, as an unsafe name
+        if (entry.isEmpty() || (forDelete && !entry.startsWith(QLatin1Char('/'))))
+            throw Failed{};
+        const QString path = tidy(QDir::isAbsolutePath(entry) ? entry : absolute(entry));
+        const QString name = nameOf(path);
+        if (literalNames || !hasWildcards(name) || exists(path)) {
+            out << path;
+            continue;
+        }
+        const QString folder = folderOf(path);
+        Fd dir(::open(enc(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QStringList matches;
+        if (dir.get() >= 0) {
+            for (const QString &candidate : entriesOf(dir.get())) {
+                if (!wildcardMatch(name, candidate))
+                    continue;
+                struct stat st;
+                const QString full = joined(folder, candidate);
+                if (!m_op.IncludeDirectories() && lstatOf(full, st) && S_ISDIR(st.st_mode))
+                    continue;
+                matches << full;
+            }
+        }
+        if (matches.isEmpty())
+            out << path;                        // reported as missing when its turn comes
+        out << matches;
+    }
+    return out;
+}
+
+bool Engine::isMountPoint(const QString &path, const struct stat &st) const
+{
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    struct stat parent;
+    if (::stat(enc(path + u"/.."_s).constData(), &parent) == 0 && parent.st_dev != st.st_dev)
+        return true;
+    const QString real = realPath(path);
+    return m_mounts.contains(real);
+}
+
+// Items that are never deleted or moved away: "/", mount points (and folders that hold one), the home
+// folder and the folders above it. Also no "." or ".." component, so what is checked is what is removed.
+void Engine::refuseUnsafe(const QString &path) const
+{
+    if (!path.startsWith(QLatin1Char('/')) || path == u"/"_s)
+        throw Failed{};
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains(u"."_s) || parts.contains(u".."_s))
+        throw Failed{};
+    struct stat st, root;
+    if (!lstatOf(path, st))
+        return;                                 // missing: reported when its turn comes
+    if (::stat("/", &root) == 0 && root.st_dev == st.st_dev && root.st_ino == st.st_ino)
+        throw Failed{};
+    if (isMountPoint(path, st))
+        throw Failed{};
+    const QString home = QDir::homePath();
+    struct stat hs;
+    if (::stat(enc(home).constData(), &hs) == 0 && hs.st_dev == st.st_dev && hs.st_ino == st.st_ino)
+        throw Failed{};
+    if (S_ISDIR(st.st_mode)) {
+        const QString real = realPath(path);
+        const QString realHome = realPath(home);
+        if (real.isEmpty() || (!realHome.isEmpty() && isInside(realHome, real)))
+            throw Failed{};
+        for (const QString &m : m_mounts)
+            if (isInside(m, real))
+                throw Failed{};
+    }
+}
+
+void Engine::removeTree(int parentFd, const QByteArray &name, const QString &path, dev_t device)
+{
+    keepAlive();
+    struct stat st;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(path, errno);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(parentFd, name.constData(), 0) != 0)
+            fail(path, errno);
+        return;
+    }
+    if (st.st_dev != device || m_mounts.contains(path))
+        failText(path, u"The folder is the mount point of another volume."_s);
+    Fd dir(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail(path, errno);
+    struct stat opened;
+    // The folder was swapped for something else between the look and the open: leave it alone.
+    if (::fstat(dir.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        fail(path, EBUSY);
+    for (const QString &child : entriesOf(dir.get()))
+        removeTree(dir.get(), enc(child), joined(path, child), device);
+    if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0)
+        fail(path, errno);
+}
+
+void Engine::deleteItem(const QString &path, bool toTrash)
+{
+    struct stat st;
+    if (!lstatOf(path, st))
+        fail(path, errno);
+    if (toTrash) {
+        if (!QFile::moveToTrash(path))
+            failText(path, u"The item cannot be moved to the trash."_s);
+        return;
+    }
+    Fd parent(::open(enc(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.get() < 0)
+        fail(path, errno);
+    removeTree(parent.get(), enc(nameOf(path)), path, st.st_dev);
+}
+
+void Engine::confirmDelete(const QStringList &items)
+{
+    if (!m_op.ConfirmOperation() || items.isEmpty())
+        return;
+    const QString where = m_op.AllowUndo() ? u"move %1 to the trash"_s : u"permanently delete %1"_s;
+    QString prompt, title;
+    if (items.size() == 1) {
+        struct stat st;
+        const bool folder = lstatOf(items.first(), st) && S_ISDIR(st.st_mode);
+        prompt = u"Are you sure you want to %1?"_s.arg(where.arg(quoted(nameOf(items.first()))));
+        title = folder ? u"Confirm Folder Delete"_s : u"Confirm File Delete"_s;
+    } else {
+        prompt = u"Are you sure you want to %1?"_s.arg(where.arg(u"these %1 items"_s.arg(items.size())));
+        title = u"Confirm Multiple File Delete"_s;
+    }
+    if (!confirm(prompt, title, false, true))
+        throw Cancelled{};
+}
+
+QString Engine::collisionName(const QString &path) const
+{
+    const QString folder = folderOf(path), name = nameOf(path);
+    struct stat st;
+    const bool isFolder = lstatOf(path, st) && S_ISDIR(st.st_mode);
+    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = joined(folder, u"%1 (%2)%3"_s.arg(stem).arg(n).arg(ext));
+        if (!exists(candidate))
+            return candidate;
+    }
+}
+
+void Engine::makeFolders(const QString &folder)
+{
+    struct stat st;
+    if (::stat(enc(folder).constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            failText(folder, systemText(ENOTDIR, folder));
+        return;
+    }
+    if (m_op.ConfirmMakeDir()
+        && !confirm(u"The folder %1 does not exist.\n\nDo you want to create it?"_s.arg(quoted(folder)),
+                    u"Confirm Folder Create"_s, false, false))
+        throw Cancelled{};
+    if (!QDir().mkpath(folder))
+        failText(folder, systemText(EACCES, folder));
+}
+
+void Engine::copyFile(const QString &src, const QString &dst, const struct stat &st)
+{
+    Fd in(::open(enc(src).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0)
+        fail(src, errno);
+    Fd out(::open(enc(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.get() < 0)
+        fail(dst, errno);
+    auto broken = [&](int err) {
+        ::unlink(enc(dst).constData());
+        fail(dst, err);
+    };
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            broken(errno);
+        if (got == 0)
+            break;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t w = ::write(out.get(), buffer.data() + put, size_t(got - put));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                broken(errno);
+            put += w;
+        }
+        keepAlive();
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.get(), times);
+    ::fchmod(out.get(), st.st_mode & 07777);
+    if (::close(out.release()) != 0)
+        broken(errno);
+}
+
+// Copies src to the new name dst without following any link.
+void Engine::copyTree(const QString &src, const QString &dst)
+{
+    keepAlive();
+    struct stat st;
+    if (!lstatOf(src, st))
+        fail(src, errno);
+    if (S_ISREG(st.st_mode)) {
+        copyFile(src, dst, st);
+    } else if (S_ISLNK(st.st_mode)) {
+        QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+        const ssize_t n = ::readlink(enc(src).constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            fail(src, errno);
+        target.truncate(n);
+        if (::symlink(target.constData(), enc(dst).constData()) != 0)
+            fail(dst, errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(enc(dst).constData(), 0700) != 0)
+            fail(dst, errno);
+        Fd dir(::open(enc(src).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (dir.get() < 0)
+            fail(src, errno);
+        for (const QString &child : entriesOf(dir.get()))
+            copyTree(joined(src, child), joined(dst, child));
+        ::chmod(enc(dst).constData(), st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, enc(dst).constData(), times, AT_SYMLINK_NOFOLLOW);
+    } else {
+        failText(src, u"The item is neither a file nor a folder."_s);
+    }
+}
+
+// A copy that fails leaves nothing behind: dst did not exist before.
+void Engine::copyTreeOrClean(const QString &src, const QString &dst)
+{
+    try {
+        copyTree(src, dst);
+    } catch (...) {
+        struct stat st;
+        if (lstatOf(dst, st)) {
+            Fd parent(::open(enc(folderOf(dst)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            try {
+                if (parent.get() >= 0)
+                    removeTree(parent.get(), enc(nameOf(dst)), dst, st.st_dev);
+            } catch (const Failed &) {
+            }
+        }
+        throw;
+    }
+}
+
+bool renameNoReplace(const QString &src, const QString &dst)
+{
+    if (::renameat2(AT_FDCWD, enc(src).constData(), AT_FDCWD, enc(dst).constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename.
+    if (exists(dst)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(enc(src).constData(), enc(dst).constData()) == 0;
+}
+
+void Engine::replaceFile(const QString &src, const QString &dst)
+{
+    if (m_func == FO_MOVE && ::rename(enc(src).constData(), enc(dst).constData()) == 0)
+        return;
+    if (m_func == FO_MOVE && errno != EXDEV)
+        fail(src, errno);
+    // Copy beside the target and rename over it when complete, so a failure keeps the old file.
+    QString temp;
+    for (int n = 0;; ++n) {
+        temp = joined(folderOf(dst), u".%1.part%2"_s.arg(nameOf(dst)).arg(n));
+        if (!exists(temp))
+            break;
+    }
+    copyTreeOrClean(src, temp);
+    if (::rename(enc(temp).constData(), enc(dst).constData()) != 0) {
+        const int err = errno;
+        ::unlink(enc(temp).constData());
+        fail(dst, err);
+    }
+    if (m_func == FO_MOVE)
+        deleteItem(src, false);
+}
+
+void Engine::mergeFolder(const QString &src, const QString &dst)
+{
+    if (m_op.ConfirmOperation()
+        && !confirm(u"The folder %1 already contains a folder named %2.\n\nDo you want to merge the two "
+                    "folders?"_s.arg(quoted(folderOf(dst)), quoted(nameOf(dst))),
+                    u"Confirm Folder Replace"_s, true, true))
+        return;
+    Fd dir(::open(enc(src).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail(src, errno);
+    for (const QString &child : entriesOf(dir.get()))
+        placeItem(joined(src, child), joined(dst, child));
+    if (m_func == FO_MOVE && entriesOf(dir.get()).isEmpty() && ::rmdir(enc(src).constData()) != 0)
+        fail(src, errno);
+}
+
+void Engine::placeItem(const QString &src, QString dst)
+{
+    struct stat ss, ds;
+    if (!lstatOf(src, ss))
+        fail(src, errno);
+    if (lstatOf(dst, ds)) {
+        const bool same = ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino;
+        if (m_op.RenameOnCollision() && (m_func == FO_COPY || !same)) {
+            dst = collisionName(dst);
+        } else if (same) {
+            failText(src, u"The source and destination file names are the same."_s);
+        } else if (m_func == FO_RENAME) {
+            failText(src, u"An item with the name you specified already exists."_s);
+        } else if (S_ISDIR(ss.st_mode) && S_ISDIR(ds.st_mode)) {
+            mergeFolder(src, dst);
+            return;
+        } else if (S_ISDIR(ss.st_mode) || S_ISDIR(ds.st_mode)) {
+            failText(src, u"A file cannot replace a folder, nor a folder a file."_s);
+        } else {
+            if (m_op.ConfirmOperation()
+                && !confirm(u"This folder already contains a file named %1.\n\nWould you like to replace "
+                            "the existing file?"_s.arg(quoted(nameOf(dst))),
+                            u"Confirm File Replace"_s, true, true))
+                return;
+            replaceFile(src, dst);
+            return;
+        }
+    }
+    if (S_ISDIR(ss.st_mode)) {
+        const QString realSrc = realPath(src), realDstFolder = realPath(folderOf(dst));
+        if (!realSrc.isEmpty() && (realDstFolder == realSrc || isInside(realDstFolder, realSrc)))
+            failText(src, u"The destination folder is a subfolder of the source folder."_s);
+    }
+    if (m_func == FO_COPY) {
+        copyTreeOrClean(src, dst);
+        return;
+    }
+    if (renameNoReplace(src, dst))
+        return;
+    if (errno != EXDEV || m_func == FO_RENAME)
+        fail(src, errno);
+    // Another volume: copy, and remove the source only when the copy is complete.
+    copyTreeOrClean(src, dst);
+    deleteItem(src, false);
+}
+
+bool Engine::run(QStringList sources, QStringList dests, bool literalNames)
+{
+    QString title;
+    switch (m_func) {
+    case FO_MOVE: title = u"Error Moving File or Folder"_s; break;
+    case FO_COPY: title = u"Error Copying File or Folder"_s; break;
+    case FO_RENAME: title = u"Error Renaming File or Folder"_s; break;
+    default: title = u"Error Deleting File or Folder"_s; break;
+    }
+    try {
+        m_mounts = mountPoints();
+        const bool removesSource = m_func != FO_COPY;
+        sources = expanded(sources, literalNames, m_func == FO_DELETE);
+        for (const QString &s : sources)
+            if (removesSource)
+                refuseUnsafe(s);
+        for (QString &d : dests) {
+            if (!encoded(d) || d.isEmpty())
+                throw Failed{};
+            d = tidy(QDir::isAbsolutePath(d) ? d : absolute(d));
+        }
+
+        // Pairs of source and full target name.
+        QList<std::pair<QString, QString>> pairs;
+        if (m_func != FO_DELETE) {
+            if (dests.isEmpty())
+                throw Failed{u"No destination was given for the operation."_s};
+            if (dests.size() > 1 || m_func == FO_RENAME) {
+                if (dests.size() != sources.size())
+                    throw Failed{u"The number of destinations does not match the number of sources."_s};
+                for (qsizetype i = 0; i < sources.size(); ++i)
+                    pairs.append({sources.at(i), dests.at(i)});
+            } else {
+                struct stat st;
+                const bool folder = ::stat(enc(dests.first()).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+                for (const QString &s : sources)
+                    pairs.append({s, folder || sources.size() > 1 ? joined(dests.first(), nameOf(s))
+                                                                  : dests.first()});
+            }
+        }
+
+        if (!m_op.SilentMode()) {
+            m_progress = std::make_unique<QProgressDialog>(m_op.ParentWnd());
+            m_progress->setWindowTitle(!m_op.CustomText().isEmpty() ? m_op.CustomText()
+                                       : m_func == FO_DELETE        ? u"Deleting"_s
+                                       : m_func == FO_COPY          ? u"Copying"_s
+                                       : m_func == FO_MOVE          ? u"Moving"_s
+                                                                    : u"Renaming"_s);
+            m_progress->setObjectName(u"frmProgress"_s);
+            m_progress->setWindowModality(Qt::ApplicationModal);
+            m_progress->setAutoClose(false);
+            m_progress->setAutoReset(false);
+            m_progress->setMinimumDuration(500);
+            m_progress->setRange(0, int(std::max<qsizetype>(sources.size(), 1)));
+            m_progress->setValue(0);
+            m_sincePump.start();
+        }
+
+        if (m_func == FO_DELETE) {
+            confirmDelete(sources);
+            for (const QString &s : sources) {
+                progressStep(s);
+                deleteItem(s, m_op.AllowUndo());
+            }
+        } else {
+            for (const auto &[src, dst] : pairs) {
+                progressStep(src, folderOf(dst));
+                if (m_func != FO_RENAME)
+                    makeFolders(folderOf(dst));
+                placeItem(src, dst);
+            }
+        }
+        if (m_progress)
+            m_progress->setValue(m_progress->maximum());
+        return true;
+    } catch (const Cancelled &) {
+        return false;
+    } catch (const Failed &f) {
+        if (!f.message.isEmpty())
+            MessageBoxService::show(
+                MsgBoxRequest{f.message, title, MsgBox::vbOKOnly | MsgBox::vbCritical, {}, -1, -2, {}, 0,
+                              m_op.ParentWnd()});
+        return false;
+    }
+}
+
+} // namespace
+
+clsSHFileOp::clsSHFileOp() = default;
+clsSHFileOp::~clsSHFileOp() = default;
+
+bool clsSHFileOp::DelFolder(QWidget *hParentWnd, QString sFolderName, bool bConfirm, bool bAllowUndo,
+                            bool bSilentMode)
+{
+    // The folder without its trailing "/"; "/" itself becomes an empty name, which is refused.
+    if (sFolderName == u"/"_s)
+        sFolderName.clear();
+    else if (sFolderName.endsWith(QLatin1Char('/')))
+        sFolderName.chop(1);
+    return DelFile(hParentWnd, sFolderName, bConfirm, bAllowUndo, bSilentMode);
+}
+
+bool clsSHFileOp::DelFile(QWidget *hParentWnd, QString sFileName, bool bConfirm, bool bAllowUndo,
+                          bool bSilentMode)
+{
+    m_ParentWnd = hParentWnd;
+    m_ConfirmOperation = bConfirm;
+    m_SilentMode = bSilentMode;
+    m_AllowUndo = bAllowUndo;
+    m_ConfirmMakeDir = false;
+    m_CustomText.clear();
+    m_RenameOnCollision = false;
+    ClearSourceFiles();
+    AddSourceFile(sFileName);
+    return runShellOperation(FO_DELETE, true);
+}
+
+bool clsSHFileOp::MoveFiles() { return runShellOperation(FO_MOVE, false); }
+bool clsSHFileOp::CopyFiles() { return runShellOperation(FO_COPY, false); }
+bool clsSHFileOp::DeleteFiles() { return runShellOperation(FO_DELETE, false); }
+bool clsSHFileOp::RenameFiles() { return runShellOperation(FO_RENAME, false); }
+
+void clsSHFileOp::ClearSourceFiles() { m_source.clear(); }
+void clsSHFileOp::AddSourceFile(const QString &sFileName) { m_source << sFileName; }
+void clsSHFileOp::ClearDestFiles() { m_dest.clear(); }
+void clsSHFileOp::AddDestFile(const QString &sFileName) { m_dest << sFileName; }
+
+quint16 clsSHFileOp::operationFlags() const
+{
+    quint16 f = 0;
+    if (m_AllowUndo)
+        f |= FOF_ALLOWUNDO;
+    if (m_SilentMode)
+        f |= FOF_SILENT;
+    if (m_RenameOnCollision)
+        f |= FOF_RENAMEONCOLLISION;
+    if (!m_ConfirmOperation)
+        f |= FOF_NOCONFIRMATION;
+    if (!m_ConfirmMakeDir)
+        f |= FOF_NOCONFIRMMKDIR;
+    if (!m_IncludeDirectories)
+        f |= FOF_FILESONLY;
+    if (!m_CustomText.isEmpty())
+        f |= FOF_SIMPLEPROGRESS;
+    if (m_dest.size() > 1)
+        f |= FOF_MULTIDESTFILES;
+    return f;
+}
+
+void clsSHFileOp::setProgressObserverForTests(std::function<void(QProgressDialog *)> observer)
+{
+    progressObserver() = std::move(observer);
+}
+
+bool clsSHFileOp::runShellOperation(qint32 operation, bool literalNames)
+{
+    if (m_source.isEmpty())
+        modErrors::RaiseObjErrorEx(enuNoSouceFileSpecified, {}, u"No source files specified for file operation"_s);
+    Engine engine(*this, operation);
+    return engine.run(m_source, m_dest, literalNames);
+}
