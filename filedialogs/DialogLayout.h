@@ -20,6 +20,16 @@ inline void placeTw(QWidget *w, double left, double top, double width, double he
     w->setGeometry(Twips::toPixels(QRectF(left, top, width, height)));
 }
 
+// A control with a text at its designed place, never smaller than its text needs, so no text is cut.
+inline void placeTextTw(QWidget *w, double left, double top, double width, double height)
+{
+    QRect r = Twips::toPixels(QRectF(left, top, width, height));
+    const QSize hint = w->sizeHint();
+    r.setWidth(qMax(r.width(), hint.width()));
+    r.setHeight(qMax(r.height(), hint.height()));
+    w->setGeometry(r);
+}
+
 // A label or check box that sizes itself to its text at its designed place.
 inline void placeAutoTw(QWidget *w, double left, double top)
 {
