@@ -47,7 +47,9 @@ QPixmap pictureFromBytes(const QByteArray &bytes)
 
 ToggleButton::ToggleButton(QWidget *parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the focus as a button press does; the keyboard has nothing to do here, so the
+    // tab order passes over it.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -35,7 +35,7 @@ enum EToggleButtonStyle2Constants : qint32 {
 class ZXMISCCTLSV3_EXPORT ToggleButton : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(bool Value READ Value WRITE setValue)
+    Q_PROPERTY(bool Value READ Value WRITE setValue USER true)   // the default member
 public:
     explicit ToggleButton(QWidget *parent = nullptr);
     ~ToggleButton() override;
