@@ -1,0 +1,72 @@
+// picctls/PicCtlSupport.cpp
+#include "picctls/PicCtlSupport.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Conversions.h"
+#include "platform/Twips.h"
+
+namespace PicCtlSupport {
+
+qint16 buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+qint16 buttonsCode(Qt::MouseButtons bs)
+{
+    return qint16((bs & Qt::LeftButton ? 1 : 0) | (bs & Qt::RightButton ? 2 : 0) | (bs & Qt::MiddleButton ? 4 : 0));
+}
+
+qint16 shiftCode(Qt::KeyboardModifiers m)
+{
+    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+
+qint32 roundToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = Conv::roundHalfEven(v);
+    if (r >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (r <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(r);
+}
+
+} // namespace PicCtlSupport
+
+void TwipsExtender::move(float left, float top, float width, float height)
+{
+    using PicCtlSupport::roundToInt;
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    const QRect px(roundToInt(left / Twips::perPixelX()), roundToInt(top / Twips::perPixelY()),
+                   std::max(0, roundToInt(width / Twips::perPixelX())),
+                   std::max(0, roundToInt(height / Twips::perPixelY())));
+    m_w->setGeometry(px);
+    m_applied = m_w->geometry();
+    m_set = true;
+}
+
+void TwipsExtender::sync() const
+{
+    const QRect g = m_w->geometry();
+    if (m_set && g == m_applied)
+        return;
+    m_left = float(g.x() * Twips::perPixelX());
+    m_top = float(g.y() * Twips::perPixelY());
+    m_width = float(g.width() * Twips::perPixelX());
+    m_height = float(g.height() * Twips::perPixelY());
+    m_applied = g;
+    m_set = true;
+}

@@ -1,8 +1,0 @@
-#pragma once
-#include "zxpicctlsv3_export.h"
-
-#include <QString>
-
-namespace ZxPicCtlsV3 {
-ZXPICCTLSV3_EXPORT QString libraryName();
-}
