@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPolygon>
 #include <QRect>
 #include <qdrawutil.h>
 
@@ -69,6 +68,7 @@ inline void drawFrameControl(QPainter &p, const QRect &r, quint32 kind, quint32 
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
+    p.save();
     const bool pushed = (state & DFCS_PUSHED) != 0;
     const QBrush face = pal.brush(QPalette::Button);
     if (pushed) {
@@ -86,12 +86,10 @@ inline void drawFrameControl(QPainter &p, const QRect &r, quint32 kind, quint32 
         const int shift = pushed ? 1 : 0;
         const int cx = r.left() + r.width() / 2 + shift - (r.width() % 2 ? 0 : 1);
         const int top = r.top() + (r.height() - side) / 2 + shift;
-        p.setPen(Qt::NoPen);
-        p.setBrush(pal.color(QPalette::ButtonText));
         for (int i = 0; i < side; ++i)
             p.fillRect(cx - (side - 1 - i), top + i, 2 * (side - 1 - i) + 1, 1, pal.color(QPalette::ButtonText));
-        p.setBrush(Qt::NoBrush);
     }
+    p.restore();
 }
 
 } // namespace ZxMiscCtlsV3

@@ -89,7 +89,7 @@ SmallCombo::SmallCombo(QWidget *parent)
         if (!m_quiet && !List1->isHidden() && index.row() == m_rowBeforePress)
             List1_Click();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         // A window that loses activation takes the focus nowhere; that is not leaving the control.
         if (inside(old) && now && !inside(now))
@@ -99,7 +99,12 @@ SmallCombo::SmallCombo(QWidget *parent)
     resize(105, boxHeight);
 }
 
-SmallCombo::~SmallCombo() = default;
+SmallCombo::~SmallCombo()
+{
+    // The children go after this part of the object; their last signals must not reach it.
+    disconnect(m_focusWatch);
+    List1->disconnect(this);
+}
 
 QSize SmallCombo::sizeHint() const { return QSize(105, boxHeight); }
 

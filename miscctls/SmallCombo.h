@@ -94,4 +94,5 @@ private:
     int m_rowBeforePress = -1;
     bool m_quiet = false;           // list members change rows without the list reporting a click
     bool m_userMode = true;
+    QMetaObject::Connection m_focusWatch;
 };
