@@ -1,0 +1,204 @@
+#pragma once
+#include "imaging_export.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/imaging/ImxErrors.h"
+
+class QPainter;
+namespace PixelOps { struct Levels; }
+
+// The imaging control: holds one picture, loads, edits, saves, shows and prints it. Hidden
+// instances are the working controls of the image engine; visible ones are views.
+//
+// Picture: an implicitly shared QImage (Format_RGB32). Picture(), BitmapCopy() and setPicture()
+// share pixels, so copying a picture between controls costs nothing until one side changes it;
+// the receiver of a copy owns it. A null QImage means "no picture".
+//
+// Errors: every operation sets LastError() (0 success, a negative ImxError code) and returns
+// true on success; nothing throws. A failed operation leaves the picture as it was.
+//
+// Member numbers of the original control are noted as [n] for the callers that know them.
+class IMAGING_EXPORT ImagingCtl : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int IWidth READ IWidth)
+    Q_PROPERTY(int IHeight READ IHeight)
+    Q_PROPERTY(int CropX READ CropX WRITE setCropX)
+    Q_PROPERTY(int CropY READ CropY WRITE setCropY)
+    Q_PROPERTY(int LastError READ LastError)
+    Q_PROPERTY(float ZoomFactor READ ZoomFactor)
+    Q_PROPERTY(int DisplayMode READ DisplayMode WRITE setDisplayMode)
+    Q_PROPERTY(QColor BackColor READ BackColor WRITE setBackColor)
+
+public:
+    enum DisplayModes {
+        ActualSize = 1,        // at the zoom factor, from the pan offsets CropX/CropY
+        FitToControl = 4,      // whole picture fitted into the control, centred, aspect kept
+        ActualSizePanned = 5,  // as ActualSize; the program sets the offsets
+    };
+    enum SaveTypes { SaveLossless = 5, SaveJpeg = 8 };
+    // Mouse-pointer numbers [-521].
+    enum MousePointers { PointerDefault = 0, PointerHourglass = 11, PointerHand = 20,
+                         PointerCross = 30, PointerMove = 43, PointerCustom = 99 };
+
+    explicit ImagingCtl(QWidget *parent = nullptr);
+    ~ImagingCtl() override;
+
+    // ---- picture ----
+    int IWidth() const;                          // [15] pixels, 0 without picture
+    int IHeight() const;                         // [16]
+    bool HasPicture() const;                     // [35] handle is not 0
+    QImage Picture() const;                      // shared copy (null without picture)
+    QImage BitmapCopy() const { return Picture(); }   // [213] a copy owned by the caller
+    // [35]/[-523] The control holds this picture (converted to RGB32 once); a null image releases.
+    void setPicture(const QImage &picture);
+    void ReleasePicture();                       // [35] := 0
+    qint16 LastError() const;                    // [277]
+
+    // ---- loading ----
+    // [21] Loads a file: JPEG through libjpeg, BMP, PNG, GIF, TIFF, TGA, PPM/PGM/PBM, WebP, ICO.
+    // Errors: BadFileName, CantOpen, Unsupported, ReadError (damaged or truncated), TooLarge.
+    bool LoadFile(const QString &path);
+    QString FileName() const;                    // the file last loaded; "" after other pictures
+    void setFileName(const QString &path) { LoadFile(path); }
+    // Picture from a memory block (an encoded file). FileSize becomes the block's size.
+    bool LoadFromMemory(const QByteArray &block);
+    // Load reduction 0-3: the next load decodes at 1/2^n; reset to 0 after every load.
+    int LoadReduction() const;
+    void setLoadReduction(int reduction);
+    int Page() const;                            // [162] picture of a multi-picture file, 0 first
+    void setPage(int page);
+    // Facts about the last loaded file, for previews.
+    int ColorDepth() const;                      // [17] bits per pixel of the stored picture
+    int PictureFormat() const;                   // [18] picture-format number (PictureCodec::FormatNumber)
+    qint64 FileSize() const;                     // [19] bytes
+    // [124] The caller's note that the picture came in as a picture object; kept, not interpreted.
+    bool PictureIsObject() const;
+    void setPictureIsObject(bool v);
+
+    // ---- saving ----
+    // The settings used by the next Save().
+    QString SaveFileName() const;
+    void setSaveFileName(const QString &path);
+    int SaveFileType() const;                    // SaveJpeg (default) or SaveLossless
+    void setSaveFileType(int type);
+    bool SaveToMemory() const;
+    void setSaveToMemory(bool v);
+    // 0-255; values outside are clamped, and the reference form writes the used value back.
+    int LumFactor() const;
+    void setLumFactor(int factor);
+    void setLumFactor(qint16 &factor);
+    int ChromFactor() const;
+    void setChromFactor(int factor);
+    void setChromFactor(qint16 &factor);
+    int SubSampling() const;                     // 0 4:4:4, 1 4:2:2, 2 4:2:0 (default)
+    void setSubSampling(int v);
+    bool Progressive() const;
+    void setProgressive(bool v);
+    // Writes SaveFileName (replacing it only when complete), or with SaveToMemory the memory
+    // block. Errors: NoPicture, BadFileName, Unsupported (type), CantCreate, WriteError.
+    bool Save();
+    // The memory block of the last save to memory: empty when none. Its size is the encoded size.
+    QByteArray MemoryHandle() const;
+    qint64 MemorySize() const;
+    void FreeMemory();
+
+    // ---- edits (in place; PictureChanged follows each success) ----
+    // Crop to the rectangle, which must lie inside the picture with both sides at least 1: CantCrop.
+    bool Crop(int left, int top, int width, int height);
+    // [234] Errors: InvalidArgument for a side below 1 or above 32767.
+    bool Resample(int width, int height);
+    // [197] Positive degrees turn counter-clockwise; quarter turns are exact, other angles grow
+    // the picture to the rotated bounding box and fill the corners with BackColor.
+    bool Rotate(double degrees);
+    double RotationAngle() const;                // [77] sum of the turns since the picture came, 0-360
+    bool Mirror();                               // [187] left and right swapped
+    bool Flip();                                 // [186] top and bottom swapped
+    // Trims the uniform border whose colour is the pixel at the seed point; tolerance is a
+    // fraction of full scale (0.01 = 1 %). A seed outside the picture: InvalidArgument.
+    bool AutoCrop(float tolerance, int seedX, int seedY);
+    // [212] first argument is ignored (0); levels -100..100, 0 changes nothing.
+    bool ColorBalance(int unused, int red, int green, int blue);
+    bool Contrast(int level);                    // [185]
+    bool Brightness(int level);                  // [184]
+    // [238] Colour of a pixel; an invalid QColor and InvalidArgument outside the picture.
+    QColor PixelColor(int x, int y);
+    bool CopyToClipboard();                      // [206]
+
+    // ---- display ----
+    int DisplayMode() const;                     // [4]
+    void setDisplayMode(int mode);
+    int CropX() const;                           // pan offset: picture pixel at the top-left
+    void setCropX(int x);                        // corner; [89] is the same offset
+    int CropY() const;
+    void setCropY(int y);                        // [90]
+    float ZoomFactor() const;                    // [76] the factor the view uses (fitted or set)
+    void Zoom(float factor);                     // [196] sets the factor for the actual-size modes
+    QColor BackColor() const;                    // [-501] view background and rotation fill
+    void setBackColor(const QColor &c);
+    int MousePointer() const;                    // [-521]
+    void setMousePointer(int pointer);
+    QCursor MouseIcon() const;                   // [-522] shown for PointerCustom
+    void setMouseIcon(const QCursor &cursor);
+    // [105] 0-10: below 5 the view draws zoomed pictures without smoothing (faster).
+    int DisplayQuality() const;
+    void setDisplayQuality(int quality);
+    // [107] When false the control does not repaint on picture changes (working controls).
+    bool AutoRepaint() const;
+    void setAutoRepaint(bool v);
+
+    // ---- printing ----
+    // [13], [11], [14], [12]: print rectangle in twips from the printable area's top-left
+    // corner; read back as assigned.
+    int PrintLeft() const;
+    void setPrintLeft(int twips);
+    int PrintTop() const;
+    void setPrintTop(int twips);
+    int PrintWidth() const;
+    void setPrintWidth(int twips);
+    int PrintHeight() const;
+    void setPrintHeight(int twips);
+    bool PrinterBanding() const;                 // [31] draw in horizontal bands
+    void setPrinterBanding(bool v);
+    // [10] Draws the picture into the print rectangle on the painter's device (a QPrinter page
+    // the caller began; the painter stays the caller's). Errors: NoPicture, InvalidArgument (no
+    // active painter), PrintOutside (empty rectangle or beyond the device). PrintCantShrink is
+    // never reported: a painter scales any picture.
+    bool PrintPicture(QPainter *painter);
+
+Q_SIGNALS:
+    // Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y in twips from the
+    // control's top-left corner.
+    void MouseDown(int Button, int Shift, float X, float Y);   // [3]
+    void MouseMove(int Button, int Shift, float X, float Y);   // [4]
+    void MouseUp(int Button, int Shift, float X, float Y);     // [5]
+    void DblClick();
+    void PictureChanged();                                     // [9]
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    bool fail(qint16 code);
+    bool succeed();
+    void replacePicture(const QImage &picture);
+    void pictureEdited(const QImage &picture);
+    bool applyLevels(const PixelOps::Levels &levels);
+    void emitMouse(int which, QMouseEvent *event);
+    void applyCursor();
+};

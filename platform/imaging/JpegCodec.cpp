@@ -1,0 +1,400 @@
+#include "platform/imaging/JpegCodec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/imaging/ImxErrors.h"
+
+namespace JpegCodec {
+namespace {
+
+// The two example tables of the JPEG standard, natural order.
+constexpr unsigned int kLuminance[64] = {
+    16, 11, 10, 16, 24, 40, 51, 61,      12, 12, 14, 19, 26, 58, 60, 55,
+    14, 13, 16, 24, 40, 57, 69, 56,      14, 17, 22, 29, 51, 87, 80, 62,
+    18, 22, 37, 56, 68, 109, 103, 77,    24, 35, 55, 64, 81, 104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101,  72, 92, 95, 98, 112, 100, 103, 99};
+constexpr unsigned int kChrominance[64] = {
+    17, 18, 24, 47, 99, 99, 99, 99,  18, 21, 26, 66, 99, 99, 99, 99,
+    24, 26, 56, 99, 99, 99, 99, 99,  47, 66, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99,  99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99,  99, 99, 99, 99, 99, 99, 99, 99};
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_BGRX;   // RGB32 is 0xffRRGGBB in a 32-bit word
+#else
+constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
+#endif
+
+int percentScale(int factor) { return std::max(1, 2 * std::clamp(factor, 0, 255)); }
+
+// ---- The parts below run between setjmp and libjpeg: plain C data only, no destructors. ----
+
+struct ErrorMgr
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int code;
+};
+
+int codeForMessage(int msgCode)
+{
+    switch (msgCode) {
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_NO_SOI:
+        return ImxError::Unsupported;
+    case JERR_OUT_OF_MEMORY:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+        return ImxError::TooLarge;
+    default:
+        return ImxError::ReadError;
+    }
+}
+
+extern "C" void onError(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorMgr *>(cinfo->err);
+    if (err->code == 0)
+        err->code = codeForMessage(err->pub.msg_code);
+    std::longjmp(err->jump, 1);
+}
+
+// A truncated or cut-off stream only warns in libjpeg (it pads with grey); here it is damage.
+extern "C" void onMessage(j_common_ptr cinfo, int level)
+{
+    auto *err = reinterpret_cast<ErrorMgr *>(cinfo->err);
+    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER)) {
+        err->code = ImxError::ReadError;
+        std::longjmp(err->jump, 1);
+    }
+}
+
+void initErrors(ErrorMgr &err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    err.code = 0;
+}
+
+using AllocateFn = uchar *(*)(void *ctx, int width, int height, qsizetype *bytesPerLine);
+
+struct DecodeJob
+{
+    const uchar *data;
+    std::size_t size;
+    int reduction;       // -1: header only
+    AllocateFn allocate;
+    void *ctx;
+    int width, height, components, colorSpace;
+    bool progressive, exif, adobe;
+};
+
+void cmykRowToRgb32(const JSAMPLE *in, uchar *out, int width, bool inverted)
+{
+    auto *px = reinterpret_cast<quint32 *>(out);
+    for (int x = 0; x < width; ++x, in += 4) {
+        // Adobe writes inverted CMYK, so the stored values are already 255 - ink.
+        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+        }
+        const unsigned r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        px[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+int runDecode(DecodeJob *job)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorMgr err;
+    cinfo.err = nullptr;
+    initErrors(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.code ? err.code : ImxError::ReadError;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, job->data, static_cast<unsigned long>(job->size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 6);
+    jpeg_read_header(&cinfo, TRUE);
+
+    job->width = static_cast<int>(cinfo.image_width);
+    job->height = static_cast<int>(cinfo.image_height);
+    job->components = cinfo.num_components;
+    job->colorSpace = cinfo.jpeg_color_space;
+    job->progressive = jpeg_has_multiple_scans(&cinfo);
+    job->adobe = cinfo.saw_Adobe_marker;
+    job->exif = false;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            job->exif = true;
+    if (job->reduction < 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::Ok;
+    }
+
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (cmyk)
+        cinfo.out_color_space = JCS_CMYK;
+    else if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
+             || cinfo.jpeg_color_space == JCS_RGB)
+        cinfo.out_color_space = kRgb32Space;
+    else {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::Unsupported;
+    }
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1u << job->reduction;
+    cinfo.dct_method = JDCT_ISLOW;
+    jpeg_calc_output_dimensions(&cinfo);
+    if (cinfo.output_width > unsigned(ImxError::MaxSide) || cinfo.output_height > unsigned(ImxError::MaxSide)) {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::TooLarge;
+    }
+    qsizetype bpl = 0;
+    uchar *bits = job->allocate(job->ctx, int(cinfo.output_width), int(cinfo.output_height), &bpl);
+    if (!bits) {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::TooLarge;
+    }
+    jpeg_start_decompress(&cinfo);
+    const int width = int(cinfo.output_width);
+    if (cmyk) {
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    cinfo.output_width * 4, 1);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            uchar *out = bits + qsizetype(cinfo.output_scanline) * bpl;
+            jpeg_read_scanlines(&cinfo, row, 1);
+            cmykRowToRgb32(row[0], out, width, cinfo.saw_Adobe_marker);
+        }
+    } else {
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const unsigned left = std::min(16u, cinfo.output_height - cinfo.output_scanline);
+            for (unsigned i = 0; i < left; ++i)
+                rows[i] = bits + qsizetype(cinfo.output_scanline + i) * bpl;
+            jpeg_read_scanlines(&cinfo, rows, left);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return err.code;
+}
+
+struct MemoryDest
+{
+    jpeg_destination_mgr pub;
+    unsigned char *buffer;   // malloc'd; the caller frees it on both paths
+    std::size_t capacity;
+};
+
+extern "C" void destInit(j_compress_ptr cinfo)
+{
+    auto *d = reinterpret_cast<MemoryDest *>(cinfo->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = d->capacity;
+}
+
+extern "C" boolean destGrow(j_compress_ptr cinfo)
+{
+    auto *d = reinterpret_cast<MemoryDest *>(cinfo->dest);
+    const std::size_t used = d->capacity;
+    const std::size_t bigger = d->capacity * 2;
+    auto *grown = static_cast<unsigned char *>(std::realloc(d->buffer, bigger));
+    if (!grown)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 99);
+    d->buffer = grown;
+    d->capacity = bigger;
+    d->pub.next_output_byte = grown + used;
+    d->pub.free_in_buffer = bigger - used;
+    return TRUE;
+}
+
+extern "C" void destTerm(j_compress_ptr) {}
+
+struct EncodeJob
+{
+    const uchar *bits;
+    int width, height;
+    qsizetype bytesPerLine;
+    int lumScale, chromScale, subSampling;
+    bool progressive;
+    MemoryDest dest;
+    std::size_t encodedSize;
+};
+
+int runEncode(EncodeJob *job)
+{
+    jpeg_compress_struct cinfo;
+    ErrorMgr err;
+    initErrors(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return err.code == ImxError::TooLarge ? ImxError::TooLarge : ImxError::WriteError;
+    }
+    jpeg_create_compress(&cinfo);
+    job->dest.pub.init_destination = destInit;
+    job->dest.pub.empty_output_buffer = destGrow;
+    job->dest.pub.term_destination = destTerm;
+    cinfo.dest = &job->dest.pub;
+
+    cinfo.image_width = JDIMENSION(job->width);
+    cinfo.image_height = JDIMENSION(job->height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kRgb32Space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_add_quant_table(&cinfo, 0, kLuminance, job->lumScale, TRUE);
+    jpeg_add_quant_table(&cinfo, 1, kChrominance, job->chromScale, TRUE);
+    static const int kSampling[3][2] = {{1, 1}, {2, 1}, {2, 2}};
+    cinfo.comp_info[0].h_samp_factor = kSampling[job->subSampling][0];
+    cinfo.comp_info[0].v_samp_factor = kSampling[job->subSampling][1];
+    for (int c = 1; c < 3; ++c)
+        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (job->progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(job->bits + qsizetype(cinfo.next_scanline) * job->bytesPerLine);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    job->encodedSize = job->dest.capacity - job->dest.pub.free_in_buffer;
+    jpeg_destroy_compress(&cinfo);
+    return ImxError::Ok;
+}
+
+// ---- end of the C-style part ----
+
+uchar *allocateRgb32(void *ctx, int width, int height, qsizetype *bytesPerLine)
+{
+    auto *image = static_cast<QImage *>(ctx);
+    *image = QImage(width, height, QImage::Format_RGB32);
+    if (image->isNull())
+        return nullptr;
+    *bytesPerLine = image->bytesPerLine();
+    return image->bits();
+}
+
+DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
+{
+    DecodeJob job{};
+    job.data = data;
+    job.size = size;
+    job.reduction = reduction;
+    job.allocate = allocateRgb32;
+    return job;
+}
+
+void fillInfo(const DecodeJob &job, Info &info)
+{
+    info.width = job.width;
+    info.height = job.height;
+    info.components = job.components;
+    info.progressive = job.progressive;
+    info.exif = job.exif;
+}
+
+} // namespace
+
+bool looksLikeJpeg(const uchar *data, std::size_t size)
+{
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+qint16 readInfo(const uchar *data, std::size_t size, Info &info)
+{
+    if (!data || size == 0)
+        return ImxError::ReadError;
+    DecodeJob job = makeJob(data, size, -1);
+    const int code = runDecode(&job);
+    if (code == ImxError::Ok)
+        fillInfo(job, info);
+    return qint16(code);
+}
+
+qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, Info *info)
+{
+    if (!data || size == 0)
+        return ImxError::ReadError;
+    if (reduction < 0 || reduction > 3)
+        return ImxError::InvalidArgument;
+    QImage decoded;
+    DecodeJob job = makeJob(data, size, reduction);
+    job.ctx = &decoded;
+    const int code = runDecode(&job);
+    if (code != ImxError::Ok)
+        return qint16(code);
+    if (info)
+        fillInfo(job, *info);
+    out = std::move(decoded);
+    return ImxError::Ok;
+}
+
+int reductionFor(int width, int height, int minWidth, int minHeight)
+{
+    int r = 0;
+    // Reduced sides round up in the codec, so compare the rounded-up sizes.
+    while (r < 3) {
+        const int d = 2 << r;
+        if ((width + d - 1) / d < minWidth || (height + d - 1) / d < minHeight)
+            break;
+        ++r;
+    }
+    return r;
+}
+
+qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out)
+{
+    if (picture.isNull())
+        return ImxError::NoPicture;
+    if (params.subSampling < 0 || params.subSampling > 2)
+        return ImxError::InvalidArgument;
+    QImage rgb = picture;
+    if (rgb.format() != QImage::Format_RGB32 && rgb.format() != QImage::Format_ARGB32)
+        rgb = rgb.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return ImxError::TooLarge;
+
+    EncodeJob job{};
+    job.bits = rgb.constBits();
+    job.width = rgb.width();
+    job.height = rgb.height();
+    job.bytesPerLine = rgb.bytesPerLine();
+    job.lumScale = percentScale(params.lumFactor);
+    job.chromScale = percentScale(params.chromFactor);
+    job.subSampling = params.subSampling;
+    job.progressive = params.progressive;
+    job.dest.capacity = std::max<std::size_t>(64 * 1024, std::size_t(rgb.width()) * rgb.height() / 4);
+    job.dest.buffer = static_cast<unsigned char *>(std::malloc(job.dest.capacity));
+    if (!job.dest.buffer)
+        return ImxError::TooLarge;
+    const int code = runEncode(&job);
+    if (code == ImxError::Ok)
+        out = QByteArray(reinterpret_cast<const char *>(job.dest.buffer), qsizetype(job.encodedSize));
+    std::free(job.dest.buffer);
+    return qint16(code);
+}
+
+std::array<quint16, 64> quantTable(bool chrominance, int factor)
+{
+    const unsigned int *basic = chrominance ? kChrominance : kLuminance;
+    const long scale = percentScale(factor);
+    std::array<quint16, 64> table{};
+    for (int i = 0; i < 64; ++i)
+        table[i] = quint16(std::clamp((long(basic[i]) * scale + 50L) / 100L, 1L, 255L));
+    return table;
+}
+
+} // namespace JpegCodec

@@ -1,0 +1,53 @@
+#pragma once
+#include "imaging_export.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <array>
+#include <cstddef>
+
+// JPEG decoding and encoding through libjpeg. Every function returns an ImxError code and never
+// throws; damaged data gives ImxError::ReadError and never crashes. Decoded pictures are
+// QImage::Format_RGB32.
+namespace JpegCodec {
+
+struct Info
+{
+    int width = 0;           // size of the stored picture (not reduced)
+    int height = 0;
+    int components = 0;      // 1 grey, 3 colour, 4 CMYK or YCCK
+    bool progressive = false;
+    bool exif = false;       // carries an Exif APP1 segment
+};
+
+struct EncodeParams
+{
+    int lumFactor = 0;       // 0-255: the standard luminance table scaled by max(1, 2 x factor) percent
+    int chromFactor = 0;     // 0-255: the same for the standard chrominance table
+    int subSampling = 2;     // 0 4:4:4, 1 4:2:2, 2 4:2:0
+    bool progressive = false;
+};
+
+// True when the bytes begin with a JPEG start-of-image marker.
+IMAGING_EXPORT bool looksLikeJpeg(const uchar *data, std::size_t size);
+
+// Reads the header only (cheap): size, components, progressive, Exif.
+IMAGING_EXPORT qint16 readInfo(const uchar *data, std::size_t size, Info &info);
+
+// Decodes at 1/2^reduction (reduction 0-3) with the codec's scaled decoding. Grey, RGB, YCbCr,
+// CMYK and YCCK pictures all come out as RGB32. On failure out is left unchanged.
+IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out,
+                             Info *info = nullptr);
+
+// The smallest reduction 0-3 whose decoded picture is still at least minWidth x minHeight.
+IMAGING_EXPORT int reductionFor(int width, int height, int minWidth, int minHeight);
+
+// Encodes an RGB32/ARGB32 picture (other formats are converted first). out receives exactly the
+// encoded bytes; on failure out is left unchanged.
+IMAGING_EXPORT qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out);
+
+// The quantisation table (natural order) that a factor gives, as the encoder installs it.
+IMAGING_EXPORT std::array<quint16, 64> quantTable(bool chrominance, int factor);
+
+} // namespace JpegCodec

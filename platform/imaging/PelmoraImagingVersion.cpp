@@ -1,5 +1,0 @@
-#include "platform/imaging/PelmoraImagingVersion.h"
-
-namespace PelmoraImaging {
-QString libraryName() { return QStringLiteral("PelmoraImaging"); }
-}

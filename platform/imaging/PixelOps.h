@@ -1,0 +1,54 @@
+#pragma once
+#include "imaging_export.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+// The pixel work of the imaging control, apart from any widget. Every function takes and returns
+// pictures in QImage::Format_RGB32 (toWorking converts anything else once) and leaves its input
+// untouched; results share the input's pixels where nothing changes. A null result means out of
+// memory.
+namespace PixelOps {
+
+// RGB32 copy of any picture; transparent parts are laid over white.
+IMAGING_EXPORT QImage toWorking(const QImage &picture);
+
+// Resamples to width x height (each >= 1) with a Lanczos-3 filter whose support widens with the
+// shrink factor, so shrinking does not alias and enlarging is not blocky.
+IMAGING_EXPORT QImage resample(const QImage &picture, int width, int height);
+
+// The part inside rect, which must lie inside the picture. It shares the picture's pixels until
+// one side is written, so cropping costs no copy.
+IMAGING_EXPORT QImage crop(const QImage &picture, const QRect &rect);
+
+// Exact quarter turns; positive counts turn counter-clockwise.
+IMAGING_EXPORT QImage rotateQuarters(const QImage &picture, int quarters);
+
+// Free rotation by degrees (positive = counter-clockwise) into the rotated bounding box, bilinear,
+// the uncovered corners in background. Multiples of 90 degrees are exact quarter turns.
+IMAGING_EXPORT QImage rotate(const QImage &picture, double degrees, QRgb background);
+
+// Size of the bounding box that rotate() gives.
+IMAGING_EXPORT QSize rotatedSize(const QSize &size, double degrees);
+
+IMAGING_EXPORT QImage mirrored(const QImage &picture);   // left and right swapped
+IMAGING_EXPORT QImage flipped(const QImage &picture);    // top and bottom swapped
+
+// The rectangle left after trimming every edge row and column whose pixels all lie within
+// tolerance (a fraction: 0.01 = 1 % of full scale per channel) of the colour at seed. A seed
+// outside the picture gives an empty rectangle; a uniform picture gives the whole picture.
+IMAGING_EXPORT QRect autoCropRect(const QImage &picture, float tolerance, QPoint seed);
+
+// Levels -100..100 each; 0 changes nothing. Applied in this order: colour balance, contrast,
+// brightness, through one table per channel.
+struct Levels
+{
+    int red = 0, green = 0, blue = 0;
+    int contrast = 0;
+    int brightness = 0;
+    bool isIdentity() const { return !red && !green && !blue && !contrast && !brightness; }
+};
+IMAGING_EXPORT QImage adjust(const QImage &picture, const Levels &levels);
+
+} // namespace PixelOps

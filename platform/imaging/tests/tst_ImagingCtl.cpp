@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PictureCodec.h"
+#include "Corners.h"
+#include "testsupport/ImageMakers.h"
+#include "testsupport/QtPrinters.h"
+
+using namespace TestImages;
+
+namespace {
+
+using namespace Corners;
+
+QString saveJpeg(const QTemporaryDir &dir, const QString &name, const QImage &img)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(PictureCodec::saveFile(img, path, PictureCodec::SaveJpeg, {}), 0);
+    return path;
+}
+
+} // namespace
+
+TEST(ImagingCtlPicture, SizesAndPanOffsetsAreReachableByName)
+{
+    ImagingCtl ctl;
+    ctl.setPicture(corners(40, 30));
+    EXPECT_EQ(ctl.property("IWidth").toInt(), 40);
+    EXPECT_EQ(ctl.property("IHeight").toInt(), 30);
+    EXPECT_TRUE(ctl.setProperty("CropX", 12));
+    EXPECT_TRUE(ctl.setProperty("CropY", 7));
+    EXPECT_EQ(ctl.property("CropX").toInt(), 12);
+    EXPECT_EQ(ctl.property("CropY").toInt(), 7);
+    ctl.ReleasePicture();
+    EXPECT_FALSE(ctl.HasPicture());
+    EXPECT_EQ(ctl.property("IWidth").toInt(), 0);
+}
+
+TEST(ImagingCtlPicture, CopiesSharePixelsAndStayIndependentOnEdit)
+{
+    ImagingCtl a, b;
+    a.setPicture(corners(40, 30));
+    b.setPicture(a.Picture());
+    EXPECT_EQ(b.Picture().constBits(), a.Picture().constBits());
+    const QImage copy = a.BitmapCopy();
+    ASSERT_TRUE(b.Mirror());
+    EXPECT_EQ(colours(a.Picture())[0], kRed);
+    EXPECT_EQ(colours(b.Picture())[0], kGreen);
+    EXPECT_EQ(copy.constBits(), a.Picture().constBits());
+}
+
+TEST(ImagingCtlLoad, LoadsByPathWithFileFactsAndResetsTheReduction)
+{
+    QTemporaryDir dir;
+    const QString path = saveJpeg(dir, u"a.jpg"_qs, corners(64, 48));
+    ImagingCtl ctl;
+    QSignalSpy changed(&ctl, &ImagingCtl::PictureChanged);
+    ctl.setLoadReduction(2);
+    ASSERT_TRUE(ctl.LoadFile(path));
+    EXPECT_EQ(ctl.LastError(), 0);
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(16, 12));
+    EXPECT_EQ(ctl.LoadReduction(), 0);
+    EXPECT_EQ(ctl.PictureFormat(), PictureCodec::FormatJpeg);
+    EXPECT_EQ(ctl.ColorDepth(), 24);
+    EXPECT_EQ(ctl.FileSize(), QFile(path).size());
+    EXPECT_EQ(ctl.FileName(), path);
+    EXPECT_EQ(changed.count(), 1);
+    ctl.setFileName(path);
+    EXPECT_EQ(ctl.IWidth(), 64);
+}
+
+TEST(ImagingCtlLoad, FailedLoadReportsItsCodeAndKeepsThePicture)
+{
+    QTemporaryDir dir;
+    QFile bad(dir.filePath(u"bad.jpg"_qs));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("\xff\xd8\xff\xe0 broken", 12));
+    bad.close();
+    ImagingCtl ctl;
+    ctl.setPicture(flat(5, 5, Qt::red));
+    ctl.setLoadReduction(1);
+    struct Case { QString path; qint16 code; };
+    for (const Case &c : {Case{bad.fileName(), ImxError::ReadError}, Case{dir.filePath(u"none.jpg"_qs), ImxError::CantOpen},
+                          Case{QString(), ImxError::BadFileName}}) {
+        EXPECT_FALSE(ctl.LoadFile(c.path));
+        EXPECT_EQ(ctl.LastError(), c.code);
+        EXPECT_EQ(ctl.IWidth(), 5);
+    }
+    EXPECT_EQ(ctl.LoadReduction(), 0);
+}
+
+TEST(ImagingCtlSave, ToMemoryGivesABlockOfTheEncodedSizeThatLoadsBack)
+{
+    ImagingCtl ctl;
+    ctl.setPicture(photoLike(80, 60));
+    ctl.setSaveToMemory(true);
+    ctl.setSaveFileType(ImagingCtl::SaveJpeg);
+    qint16 lum = 300, chrom = 40;
+    ctl.setLumFactor(lum);
+    ctl.setChromFactor(chrom);
+    EXPECT_EQ(lum, 255);   // clamped and written back
+    EXPECT_EQ(chrom, 40);
+    ASSERT_TRUE(ctl.Save());
+    const QByteArray block = ctl.MemoryHandle();
+    ASSERT_FALSE(block.isEmpty());
+    EXPECT_EQ(ctl.MemorySize(), block.size());
+    EXPECT_TRUE(block.endsWith("\xff\xd9"));
+    ImagingCtl other;
+    ASSERT_TRUE(other.LoadFromMemory(block));
+    EXPECT_EQ(other.IWidth(), 80);
+    EXPECT_EQ(other.FileSize(), block.size());
+    ctl.FreeMemory();
+    EXPECT_EQ(ctl.MemorySize(), 0);
+}
+
+TEST(ImagingCtlSave, WritesTheFileWithTheSettingsAndReportsFailures)
+{
+    QTemporaryDir dir;
+    ImagingCtl ctl;
+    EXPECT_FALSE(ctl.Save());
+    EXPECT_EQ(ctl.LastError(), ImxError::NoPicture);
+    ctl.setPicture(photoLike(40, 40));
+    ctl.setSaveFileName(dir.filePath(u"out.jpg"_qs));
+    ctl.setProgressive(true);
+    ASSERT_TRUE(ctl.Save());
+    ImagingCtl back;
+    ASSERT_TRUE(back.LoadFile(dir.filePath(u"out.jpg"_qs)));
+    EXPECT_EQ(back.PictureFormat(), PictureCodec::FormatJpegProgressive);
+    ctl.setSaveFileName(dir.filePath(u"missing/out.jpg"_qs));
+    EXPECT_FALSE(ctl.Save());
+    EXPECT_EQ(ctl.LastError(), ImxError::CantCreate);
+    ctl.setSaveFileType(ImagingCtl::SaveLossless);
+    ctl.setSaveFileName(dir.filePath(u"temp.png"_qs));
+    ASSERT_TRUE(ctl.Save());
+    ASSERT_TRUE(back.LoadFile(dir.filePath(u"temp.png"_qs)));
+    EXPECT_EQ(back.Picture(), ctl.Picture());
+}
+
+TEST(ImagingCtlEdit, CropKeepsTheRectangleAndRefusesWhatIsOutside)
+{
+    ImagingCtl ctl;
+    EXPECT_FALSE(ctl.Crop(0, 0, 1, 1));
+    EXPECT_EQ(ctl.LastError(), ImxError::NoPicture);
+    const QImage g = gradient(50, 40);
+    ctl.setPicture(g);
+    ASSERT_TRUE(ctl.Crop(10, 5, 30, 20));
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(30, 20));
+    EXPECT_EQ(ctl.Picture().pixel(0, 0), g.pixel(10, 5));
+    struct Bad { int l, t, w, h; };
+    for (const Bad &b : {Bad{0, 0, 0, 5}, Bad{0, 0, 5, 0}, Bad{-1, 0, 5, 5}, Bad{25, 0, 6, 5}, Bad{0, 15, 5, 6}}) {
+        EXPECT_FALSE(ctl.Crop(b.l, b.t, b.w, b.h));
+        EXPECT_EQ(ctl.LastError(), ImxError::CantCrop);
+        EXPECT_EQ(ctl.IWidth(), 30);
+    }
+}
+
+TEST(ImagingCtlEdit, ResampleRotateMirrorFlipFollowTheCorners)
+{
+    ImagingCtl ctl;
+    ctl.setPicture(corners(40, 20));
+    ASSERT_TRUE(ctl.Resample(80, 60));
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(80, 60));
+    EXPECT_FALSE(ctl.Resample(0, 10));
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+    EXPECT_FALSE(ctl.Resample(40000, 10));
+    ASSERT_TRUE(ctl.Rotate(90.0));   // counter-clockwise: green comes to the top left
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(60, 80));
+    EXPECT_EQ(colours(ctl.Picture()), (std::array<QRgb, 4>{kGreen, kYellow, kRed, kBlue}));
+    EXPECT_DOUBLE_EQ(ctl.RotationAngle(), 90.0);
+    ASSERT_TRUE(ctl.Mirror());
+    EXPECT_EQ(colours(ctl.Picture()), (std::array<QRgb, 4>{kYellow, kGreen, kBlue, kRed}));
+    ASSERT_TRUE(ctl.Flip());
+    EXPECT_EQ(colours(ctl.Picture()), (std::array<QRgb, 4>{kBlue, kRed, kYellow, kGreen}));
+    ASSERT_TRUE(ctl.Rotate(-90.0));
+    EXPECT_DOUBLE_EQ(ctl.RotationAngle(), 0.0);
+}
+
+TEST(ImagingCtlEdit, FreeRotationFillsTheCornersWithTheBackColour)
+{
+    ImagingCtl ctl;
+    ctl.setPicture(flat(100, 50, Qt::white));
+    ctl.setBackColor(QColor(10, 20, 30));
+    ASSERT_TRUE(ctl.Rotate(30.0));
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(112, 94));
+    EXPECT_EQ(ctl.Picture().pixel(0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(ctl.Picture().pixel(56, 47), qRgb(255, 255, 255));
+    EXPECT_DOUBLE_EQ(ctl.RotationAngle(), 30.0);
+    EXPECT_FALSE(ctl.Rotate(std::nan("")));
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+}
+
+TEST(ImagingCtlEdit, AutoCropTrimsTheBorderAroundTheSeedColour)
+{
+    QImage img = flat(30, 20, Qt::white);
+    for (int y = 4; y < 15; ++y)
+        for (int x = 2; x < 25; ++x)
+            img.setPixel(x, y, kBlue);
+    ImagingCtl ctl;
+    ctl.setPicture(img);
+    ASSERT_TRUE(ctl.AutoCrop(0.01f, 0, 0));
+    EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(23, 11));
+    EXPECT_FALSE(ctl.AutoCrop(0.01f, 23, 0));
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+}
+
+TEST(ImagingCtlEdit, LevelsOfZeroChangeNothingAndOutOfRangeIsRefused)
+{
+    ImagingCtl ctl;
+    ctl.setPicture(flat(4, 4, QColor(100, 100, 100)));
+    QSignalSpy changed(&ctl, &ImagingCtl::PictureChanged);
+    const qint64 key = ctl.Picture().cacheKey();
+    EXPECT_TRUE(ctl.ColorBalance(0, 0, 0, 0));
+    EXPECT_TRUE(ctl.Contrast(0));
+    EXPECT_TRUE(ctl.Brightness(0));
+    EXPECT_EQ(ctl.Picture().cacheKey(), key);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(ctl.Brightness(101));
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+    EXPECT_FALSE(ctl.ColorBalance(0, 0, -101, 0));
+    ASSERT_TRUE(ctl.ColorBalance(0, 0, 0, 20));
+    EXPECT_EQ(ctl.PixelColor(1, 1), QColor(100, 100, 151));
+    ASSERT_TRUE(ctl.Brightness(-100));
+    EXPECT_EQ(ctl.PixelColor(3, 3), QColor(0, 0, 0));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(ctl.PixelColor(4, 0).isValid());
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+}
+
+TEST(ImagingCtlEdit, CopyToClipboardPutsThePictureThere)
+{
+    ImagingCtl ctl;
+    EXPECT_FALSE(ctl.CopyToClipboard());
+    EXPECT_EQ(ctl.LastError(), ImxError::NoPicture);
+    ctl.setPicture(corners(20, 10));
+    ASSERT_TRUE(ctl.CopyToClipboard());
+    const QImage clip = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(clip.size(), QSize(20, 10));
+    EXPECT_EQ(clip.pixel(19, 0), kGreen);
+}
+
+TEST(ImagingCtlDisplay, FitShowsTheWholePictureCentred)
+{
+    ImagingCtl ctl;
+    ctl.resize(200, 100);
+    ctl.setBackColor(Qt::black);
+    ctl.setPicture(corners(400, 400));
+    ctl.setDisplayMode(ImagingCtl::FitToControl);
+    EXPECT_FLOAT_EQ(ctl.ZoomFactor(), 0.25f);
+    const QImage shot = ctl.grab().toImage();
+    EXPECT_EQ(shot.pixel(20, 50), qRgb(0, 0, 0));   // left of the centred square
+    EXPECT_TRUE(near(shot.pixel(53, 3), kRed, 10));
+    EXPECT_TRUE(near(shot.pixel(146, 3), kGreen, 10));
+    EXPECT_TRUE(near(shot.pixel(53, 96), kBlue, 10));
+    EXPECT_TRUE(near(shot.pixel(146, 96), kYellow, 10));
+}
+
+TEST(ImagingCtlDisplay, ActualSizeStartsAtThePanOffsetAndZooms)
+{
+    ImagingCtl ctl;
+    ctl.resize(50, 50);
+    const QImage g = gradient(200, 200);
+    ctl.setPicture(g);
+    ctl.setDisplayMode(ImagingCtl::ActualSizePanned);
+    ctl.setCropX(120);
+    ctl.setCropY(30);
+    QImage shot = ctl.grab().toImage();
+    EXPECT_EQ(shot.pixel(0, 0), g.pixel(120, 30));
+    EXPECT_EQ(shot.pixel(49, 49), g.pixel(169, 79));
+    ctl.Zoom(2.0f);
+    EXPECT_FLOAT_EQ(ctl.ZoomFactor(), 2.0f);
+    shot = ctl.grab().toImage();
+    EXPECT_TRUE(near(shot.pixel(20, 20), g.pixel(130, 40), 3));
+    ctl.setDisplayMode(3);
+    EXPECT_EQ(ctl.LastError(), ImxError::InvalidArgument);
+    EXPECT_EQ(ctl.DisplayMode(), ImagingCtl::ActualSizePanned);
+}
+
+TEST(ImagingCtlEvents, MouseReportsButtonShiftAndTwips)
+{
+    ImagingCtl ctl;
+    ctl.resize(100, 100);
+    ctl.show();
+    QSignalSpy down(&ctl, &ImagingCtl::MouseDown), up(&ctl, &ImagingCtl::MouseUp), dbl(&ctl, &ImagingCtl::DblClick);
+    QTest::mouseClick(&ctl, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 4));
+    ASSERT_EQ(down.count(), 1);
+    EXPECT_EQ(down[0][0].toInt(), 2);
+    EXPECT_EQ(down[0][1].toInt(), 1);
+    EXPECT_FLOAT_EQ(down[0][2].toFloat(), 150.0f);
+    EXPECT_FLOAT_EQ(down[0][3].toFloat(), 60.0f);
+    ASSERT_EQ(up.count(), 1);
+    EXPECT_EQ(up[0][0].toInt(), 2);
+    QTest::mouseDClick(&ctl, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(dbl.count(), 1);
+}
+
+TEST(ImagingCtlPrint, DrawsIntoTheTwipsRectangleOfThePage)
+{
+    // 1440 dpi: one device pixel per twip.
+    QImage page(2000, 2000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(56693);
+    page.setDotsPerMeterY(56693);
+    ImagingCtl ctl;
+    ctl.setPicture(corners(100, 100));
+    ctl.setPrintLeft(300);
+    ctl.setPrintTop(200);
+    ctl.setPrintWidth(1000);
+    ctl.setPrintHeight(500);
+    EXPECT_EQ(ctl.PrintWidth(), 1000);
+    for (bool banding : {false, true}) {
+        SCOPED_TRACE(banding);
+        page.fill(Qt::white);
+        ctl.setPrinterBanding(banding);
+        QPainter p(&page);
+        ASSERT_TRUE(ctl.PrintPicture(&p));
+        p.end();
+        EXPECT_EQ(page.pixel(290, 190), qRgb(255, 255, 255));
+        EXPECT_TRUE(near(page.pixel(320, 220), kRed, 10));
+        EXPECT_TRUE(near(page.pixel(1280, 220), kGreen, 10));
+        EXPECT_TRUE(near(page.pixel(320, 680), kBlue, 10));
+        EXPECT_TRUE(near(page.pixel(1280, 680), kYellow, 10));
+        EXPECT_EQ(page.pixel(1310, 710), qRgb(255, 255, 255));
+    }
+}
+
+TEST(ImagingCtlPrint, RefusesEmptyOrOutsideRectanglesAndMissingPictures)
+{
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.setDotsPerMeterX(56693);
+    page.setDotsPerMeterY(56693);
+    QPainter p(&page);
+    ImagingCtl ctl;
+    EXPECT_FALSE(ctl.PrintPicture(&p));
+    EXPECT_EQ(ctl.LastError(), ImxError::NoPicture);
+    ctl.setPicture(flat(10, 10, Qt::red));
+    struct Rect { int l, t, w, h; };
+    for (const Rect &r : {Rect{0, 0, 0, 100}, Rect{0, 0, 100, -5}, Rect{900, 0, 200, 100}, Rect{-10, 0, 100, 100}}) {
+        ctl.setPrintLeft(r.l);
+        ctl.setPrintTop(r.t);
+        ctl.setPrintWidth(r.w);
+        ctl.setPrintHeight(r.h);
+        EXPECT_FALSE(ctl.PrintPicture(&p));
+        EXPECT_EQ(ctl.LastError(), ImxError::PrintOutside);
+    }
+    EXPECT_FALSE(ctl.PrintPicture(nullptr));
+}
+
+TEST(ImagingCtlPrint, PrintsAPdfPage)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"page.pdf"_qs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ImagingCtl ctl;
+    ctl.setPicture(photoLike(300, 200));
+    ctl.setPrintLeft(720);
+    ctl.setPrintTop(720);
+    ctl.setPrintWidth(4500);
+    ctl.setPrintHeight(3000);
+    QPainter p(&printer);
+    ASSERT_TRUE(ctl.PrintPicture(&p));
+    p.end();
+    EXPECT_GT(QFile(pdf).size(), 1000);
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "JpegProbe.h"
+#include "platform/imaging/ImxErrors.h"
+#include "platform/imaging/JpegCodec.h"
+#include "testsupport/ImageMakers.h"
+
+using namespace TestImages;
+
+namespace {
+
+QByteArray encodeOrFail(const QImage &img, JpegCodec::EncodeParams p = {})
+{
+    QByteArray out;
+    EXPECT_EQ(JpegCodec::encode(img, p, out), ImxError::Ok);
+    return out;
+}
+
+qint16 decodeBytes(const QByteArray &bytes, QImage &out, int reduction = 0, JpegCodec::Info *info = nullptr)
+{
+    return JpegCodec::decode(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()),
+                             reduction, out, info);
+}
+
+JpegCodec::EncodeParams params(int lum, int chrom, int sub, bool progressive)
+{
+    JpegCodec::EncodeParams p;
+    p.lumFactor = lum;
+    p.chromFactor = chrom;
+    p.subSampling = sub;
+    p.progressive = progressive;
+    return p;
+}
+
+} // namespace
+
+TEST(JpegQuantTable, FactorsScaleTheStandardTablesWithBaselineLimits)
+{
+    const auto ones = JpegCodec::quantTable(false, 0);
+    for (quint16 q : ones)
+        EXPECT_EQ(q, 1);
+    // Factor 50 is the 100 % scale: the standard tables themselves.
+    EXPECT_EQ(JpegCodec::quantTable(false, 50)[0], 16);
+    EXPECT_EQ(JpegCodec::quantTable(false, 50)[63], 99);
+    EXPECT_EQ(JpegCodec::quantTable(true, 50)[0], 17);
+    EXPECT_EQ(JpegCodec::quantTable(true, 25)[0], 9);    // 17 x 50 % rounds to 9
+    EXPECT_EQ(JpegCodec::quantTable(false, 255)[0], 82); // 16 x 510 %
+    EXPECT_EQ(JpegCodec::quantTable(false, 255)[63], 255);   // capped for baseline
+}
+
+TEST(JpegEncode, WritesTheTablesSamplingAndProgressionAsked)
+{
+    const QImage img = photoLike(64, 48);
+    struct Case { int lum, chrom, sub; bool progressive; int lumH, lumV; };
+    for (const Case &c : {Case{10, 40, 0, false, 1, 1}, Case{30, 30, 1, true, 2, 1}, Case{0, 255, 2, false, 2, 2}}) {
+        SCOPED_TRACE(c.sub);
+        const JpegProbe::Header h = JpegProbe::read(encodeOrFail(img, params(c.lum, c.chrom, c.sub, c.progressive)));
+        ASSERT_TRUE(h.ok);
+        EXPECT_EQ(h.width, 64);
+        EXPECT_EQ(h.height, 48);
+        EXPECT_EQ(h.samp[0][0], c.lumH);
+        EXPECT_EQ(h.samp[0][1], c.lumV);
+        EXPECT_EQ(h.samp[1][0], 1);
+        EXPECT_EQ(h.samp[2][1], 1);
+        EXPECT_EQ(h.progressive, c.progressive);
+        EXPECT_EQ(h.quant[0], JpegCodec::quantTable(false, c.lum));
+        EXPECT_EQ(h.quant[1], JpegCodec::quantTable(true, c.chrom));
+    }
+}
+
+TEST(JpegEncode, HigherFactorsGiveSmallerFiles)
+{
+    const QImage img = photoLike(128, 96);
+    const qsizetype fine = encodeOrFail(img, params(5, 5, 2, false)).size();
+    const qsizetype coarse = encodeOrFail(img, params(80, 80, 2, false)).size();
+    EXPECT_LT(coarse, fine);
+}
+
+TEST(JpegEncode, RejectsBadSubSamplingAndNullPicture)
+{
+    QByteArray out = "kept";
+    EXPECT_EQ(JpegCodec::encode(photoLike(8, 8), params(0, 0, 3, false), out), ImxError::InvalidArgument);
+    EXPECT_EQ(JpegCodec::encode(QImage(), {}, out), ImxError::NoPicture);
+    EXPECT_EQ(out, QByteArray("kept"));
+}
+
+TEST(JpegRoundTrip, KeepsColoursAndOrientation)
+{
+    const QImage img = corners(32, 32);
+    for (bool progressive : {false, true}) {
+        QImage back;
+        JpegCodec::Info info;
+        ASSERT_EQ(decodeBytes(encodeOrFail(img, params(0, 0, 0, progressive)), back, 0, &info), ImxError::Ok);
+        EXPECT_EQ(back.format(), QImage::Format_RGB32);
+        EXPECT_EQ(info.progressive, progressive);
+        EXPECT_EQ(info.components, 3);
+        EXPECT_TRUE(near(back.pixel(2, 2), qRgb(255, 0, 0), 6));
+        EXPECT_TRUE(near(back.pixel(29, 2), qRgb(0, 255, 0), 6));
+        EXPECT_TRUE(near(back.pixel(2, 29), qRgb(0, 0, 255), 6));
+        EXPECT_TRUE(near(back.pixel(29, 29), qRgb(255, 255, 0), 6));
+    }
+}
+
+struct ReductionCase { const char *label; int width, height, reduction, expectedW, expectedH; };
+class JpegReduction : public ::testing::TestWithParam<ReductionCase> {};
+
+TEST_P(JpegReduction, DecodesAtOneOverTwoToTheReduction)
+{
+    const ReductionCase &c = GetParam();
+    QImage out;
+    ASSERT_EQ(decodeBytes(encodeOrFail(flat(c.width, c.height, Qt::darkCyan)), out, c.reduction), ImxError::Ok);
+    EXPECT_EQ(out.size(), QSize(c.expectedW, c.expectedH));
+    // Scaled decoding must not leave a dark column or row at the edge.
+    EXPECT_TRUE(near(out.pixel(out.width() - 1, out.height() - 1), QColor(Qt::darkCyan).rgb(), 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegReduction, ::testing::Values(
+    ReductionCase{"None", 64, 40, 0, 64, 40},
+    ReductionCase{"Half", 64, 40, 1, 32, 20},
+    ReductionCase{"QuarterOddSizesRoundUp", 65, 41, 2, 17, 11},
+    ReductionCase{"Eighth", 64, 40, 3, 8, 5}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(JpegReduction, ChoosesTheSmallestDecodeThatStillCoversTheTarget)
+{
+    EXPECT_EQ(JpegCodec::reductionFor(6000, 4000, 800, 600), 2);   // 1500 x 1000
+    EXPECT_EQ(JpegCodec::reductionFor(6000, 4000, 100, 100), 3);
+    EXPECT_EQ(JpegCodec::reductionFor(1000, 1000, 800, 600), 0);
+    EXPECT_EQ(JpegCodec::reductionFor(1601, 1201, 800, 600), 1);
+}
+
+TEST(JpegDecode, GreyCmykAndYcckComeOutAsRgb)
+{
+    struct Case { const char *label; int components; bool ycck; std::array<int, 4> samples; QRgb expected; };
+    // CMYK samples are stored inverted (Adobe): 255 means no ink.
+    for (const Case &c : {Case{"grey", 1, false, {90, 0, 0, 0}, qRgb(90, 90, 90)},
+                          Case{"cmykRed", 4, false, {255, 0, 0, 255}, qRgb(255, 0, 0)},
+                          Case{"cmykDarkened", 4, false, {255, 255, 255, 128}, qRgb(128, 128, 128)},
+                          Case{"ycckBlue", 4, true, {0, 0, 255, 255}, qRgb(0, 0, 255)}}) {
+        SCOPED_TRACE(c.label);
+        const QByteArray bytes = JpegProbe::encodeRaw(c.components, c.ycck, c.samples);
+        ASSERT_FALSE(bytes.isEmpty());
+        QImage out;
+        JpegCodec::Info info;
+        ASSERT_EQ(decodeBytes(bytes, out, 0, &info), ImxError::Ok);
+        EXPECT_EQ(info.components, c.components);
+        EXPECT_TRUE(near(out.pixel(8, 8), c.expected, 4)) << std::hex << out.pixel(8, 8);
+    }
+}
+
+TEST(JpegDecode, DamagedDataIsAReadErrorAndLeavesTheOutputAlone)
+{
+    const QByteArray good = encodeOrFail(photoLike(64, 64), params(10, 10, 2, false));
+    QByteArray garbage = good.left(200);
+    garbage.append(QByteArray(400, '\x5a'));
+    QByteArray badSos = good;
+    // Damage the first Huffman-table definition.
+    const qsizetype dht = badSos.indexOf("\xff\xc4");
+    ASSERT_GT(dht, 0);
+    for (int i = 0; i < 20; ++i)
+        badSos[dht + 5 + i] = char(0xff);
+    struct Case { const char *label; QByteArray bytes; qint16 code; };
+    for (const Case &c : {Case{"truncated", good.left(good.size() / 2), ImxError::ReadError},
+                          Case{"headerOnly", good.left(150), ImxError::ReadError},
+                          Case{"garbageAfterHeader", garbage, ImxError::ReadError},
+                          Case{"badHuffmanTable", badSos, ImxError::ReadError},
+                          Case{"empty", QByteArray(), ImxError::ReadError}}) {
+        SCOPED_TRACE(c.label);
+        QImage out = flat(3, 3, Qt::red);
+        EXPECT_EQ(decodeBytes(c.bytes, out), c.code);
+        EXPECT_EQ(out.size(), QSize(3, 3));
+    }
+}
+
+TEST(JpegDecode, LosslessJpegIsUnsupported)
+{
+    QByteArray bytes = encodeOrFail(photoLike(16, 16));
+    const qsizetype sof = bytes.indexOf("\xff\xc0");
+    ASSERT_GT(sof, 0);
+    bytes[sof + 1] = char(0xc3);
+    QImage out;
+    EXPECT_EQ(decodeBytes(bytes, out), ImxError::Unsupported);
+}
+
+TEST(JpegDecode, ReadInfoReportsExif)
+{
+    QByteArray bytes = encodeOrFail(photoLike(16, 16));
+    JpegCodec::Info info;
+    ASSERT_EQ(JpegCodec::readInfo(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), info), 0);
+    EXPECT_FALSE(info.exif);
+    const QByteArray exif("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 20);
+    bytes.insert(2, exif);
+    ASSERT_EQ(JpegCodec::readInfo(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), info), 0);
+    EXPECT_TRUE(info.exif);
+    EXPECT_EQ(info.width, 16);
+}
