@@ -37,6 +37,32 @@ inline void placeAutoTw(QWidget *w, double left, double top)
     w->move(Twips::toPixels(QPointF(left, top)));
 }
 
+// The fonts here are wider than the designs assumed: a control that its caption would run under
+// gives way, keeping its right edge.
+inline void keepRightOf(QWidget *caption, QWidget *control)
+{
+    const int left = caption->geometry().right() + 5;
+    if (control->x() >= left)
+        return;
+    const int right = control->geometry().right();
+    control->setGeometry(left, control->y(), right - left + 1, control->height());
+}
+
+// A check box that would run under the control right of it moves left.
+inline void keepLeftOf(QWidget *w, QWidget *control)
+{
+    const int overlap = w->geometry().right() + 5 - control->x();
+    if (overlap > 0)
+        w->move(w->x() - overlap, w->y());
+}
+
+// A control that would run under the one right of it ends before it.
+inline void endBefore(QWidget *w, QWidget *control)
+{
+    if (w->geometry().right() + 5 > control->x())
+        w->resize(control->x() - 5 - w->x(), w->height());
+}
+
 // Fixed dialog border without minimise and maximise buttons, kept out of the task bar.
 inline void makeFixedDialog(QDialog *d)
 {

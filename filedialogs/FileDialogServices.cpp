@@ -22,6 +22,7 @@
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
 #include "tools/modErrors.h"
+#include "visitools/gclQyrVisiToolErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -297,52 +298,8 @@ QString getValidDefaultFolder(const QString &initialFolder)
 qint32 dirErrors(const ZxError &e, const QString &folder, const QString &file, const QString &title,
                  qint32 userChoices)
 {
-    const qint32 n = e.number();
-    const QString drive = unPreparePath(volumeOf(folder), true);
-    const QString item = u'\'' + folder + file + u'\'' + crlf2;
-    const bool retry = userChoices & RetryCancel_qyr;
-    auto critical = [&](const QString &text, qint32 result) {
-        MessageBoxService::msgBox(text, MsgBox::vbCritical | MsgBox::vbOKOnly, title);
-        return result;
-    };
-    auto device = [&](const QString &text) {
-        if (!retry)
-            return critical(text, UnrecoverableError_fop);
-        const qint32 r = MessageBoxService::msgBox(text, MsgBox::vbCritical | MsgBox::vbRetryCancel, title);
-        return r == MsgBox::vbRetry ? qint32(Resume_fop) : qint32(UnrecoverableError_fop);
-    };
-    switch (n) {
-    case enuvbeBadFileNameOrNumber: return critical(item + u"The above name is invalid."_s, UnrecoverableError_fop);
-    case enuvbeFileNotFound: return critical(item + u"File not found."_s, UnrecoverableError_fop);
-    case enuvbePathNotFound:
-        return critical(u'\'' + folder + u'\'' + crlf2 + u"Path not found."_s, UnrecoverableError_fop);
-    case enuvbeDiskFull: return critical(u"Out of space on drive '"_s + drive + u"'."_s, UnrecoverableError_fop);
-    case enuvbeDeviceIOError: return device(u'\'' + drive + u"' Internal device error."_s);
-    case enuvbeDeviceUnavailable:
-        return device(u'\'' + drive + u"' is not accessible."_s + crlf2 + u"The device is unavailable."_s);
-    case enuvbePermissionDenied: return device(item + u"Permission Denied."_s);
-    case enuvbeDiskNotReady:
-        return device(u'\'' + drive + u"' is not accessible."_s + crlf2 + u"The device is not ready."_s);
-    case enuvbePathFileAccessError: return device(item + u"Path or file access error."_s);
-    case enuvbeCannotCreateNecessaryTempFile: return device(item + u"Cannot create necessary temp file."_s);
-    case enuvbeFileAlreadyExists:
-        if (userChoices & YesNo_qyr) {
-            const qint32 r = MessageBoxService::msgBox(item + u"File already exists, do you want to replace it?"_s,
-                                                       MsgBox::vbExclamation | MsgBox::vbYesNo, title);
-            return r == MsgBox::vbYes ? qint32(ResumeNext_fop) : qint32(UnrecoverableError_fop);
-        }
-        return critical(item + u"File already exists."_s, UnrecoverableError_fop);
-    default: break;
-    }
-    if (n == modErrors::ApiError(19))
-        return device(u'\'' + drive + u"' The disk is write protected."_s + crlf2
-                      + u"Remove the write protection or use another disk."_s);
-    if (n == modErrors::ObjError(enuobeNoAppAssociatedWithFileType))
-        return critical(u"Your computer has no application registered\r\nto open files with the '"_s
-                            + getFileExt(file) + u"' file extension."_s,
-                        UnrecoverableError_fop);
-    return critical(errorDescription(e) + u" ("_s + QString::number(getErrorCode(n)) + u")."_s,
-                    UnrecognizedError_fop);
+    return gclQyrVisiToolErrors::instance().DirErrors(e.number(), folder, file, title,
+                                                      EUserDirErrorChoices(userChoices));
 }
 
 QString getDirOutOfDateMsg(const QString &path, bool isFile)

@@ -65,6 +65,7 @@ ZXFILEDIALOGSV3_EXPORT QString errorDescription(const ZxError &e);
 // The first usable folder among the given one and the fall-backs, with its trailing "/"; "" when none.
 ZXFILEDIALOGSV3_EXPORT QString getValidDefaultFolder(const QString &initialFolder);
 // The file-error dialog: shows the message for the error and returns an EErrorReturnCodes value.
+// Call it while e is being handled (inside its catch block).
 ZXFILEDIALOGSV3_EXPORT qint32 dirErrors(const ZxError &e, const QString &folder, const QString &file,
                                         const QString &title, qint32 userChoices);
 ZXFILEDIALOGSV3_EXPORT QString getDirOutOfDateMsg(const QString &path, bool isFile);

@@ -18,6 +18,9 @@ public:
     qint16 IndexOfFilter(const QString &filter) const;
     QString SelSaveType() const;
     QString VBFilter() const;
+    void StdHelp(const QString &, qint32) {}
+    void WhatsThisHelp(const QString &, qint32) {}
+    void setbWhatsThisHelp(bool) {}
 
 Q_SIGNALS:
     void Change();

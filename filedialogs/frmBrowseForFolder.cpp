@@ -65,6 +65,8 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget *parent)
     placeAutoTw(lblFileFilters, 3600, 3720);
     placeTw(FilterView1, 4080, 3720, 2895, 315);
     placeTextTw(lblFreeDiskSpace, 120, 4200, 3360, 195);
+    keepRightOf(Label1, Drive1);
+    keepRightOf(lblFileFilters, FilterView1);
 
     mnuFile = named(new QMenu(u"&File"_s, this), "mnuFile");
     mnuFileNew = named(mnuFile->addMenu(u"&New"_s), "mnuFileNew");
