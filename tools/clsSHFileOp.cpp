@@ -42,41 +42,52 @@ struct Failed
     QString message;
 };
 
-QString quoted(const QString &path)
+// Paths inside an operation are the file system's own bytes, so that an item whose name is not valid
+// UTF-8 is still copied, moved and deleted; texts are made from them only for messages.
+using Native = QByteArray;
+
+QString shown(const Native &path)
 {
-    return u"'"_s + path + u"'"_s;
+    return QFile::decodeName(path);
 }
 
-QString systemText(int err, const QString &path)
+QString quoted(const QString &text)
 {
-    return modErrors::StripTrailingCrLf(modErrors::ApiErrorMessage(modErrors::SystemCodeFromErrno(err, path)));
+    return u"'"_s + text + u"'"_s;
+}
+
+QString systemText(int err, const Native &path)
+{
+    return modErrors::StripTrailingCrLf(
+        modErrors::ApiErrorMessage(modErrors::SystemCodeFromErrno(err, shown(path))));
 }
 
 // The file-system form of a name, or nothing when the name would not arrive unchanged.
-std::optional<QByteArray> encoded(const QString &name)
+std::optional<Native> encoded(const QString &name)
 {
     if (name.contains(QChar(0)))
         return std::nullopt;
-    QByteArray bytes = QFile::encodeName(name);
+    Native bytes = QFile::encodeName(name);
     if (QFile::decodeName(bytes) != name)
         return std::nullopt;
     return bytes;
 }
 
-QByteArray enc(const QString &path)
+bool lstatOf(const Native &path, struct stat &st)
 {
-    return QFile::encodeName(path);
+    return ::lstat(path.constData(), &st) == 0;
 }
 
-bool lstatOf(const QString &path, struct stat &st)
-{
-    return ::lstat(enc(path).constData(), &st) == 0;
-}
-
-bool exists(const QString &path)
+bool exists(const Native &path)
 {
     struct stat st;
     return lstatOf(path, st);
+}
+
+bool isFolder(const Native &path)
+{
+    struct stat st;
+    return lstatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
 // Slashes doubled or at the end carry no meaning; "/" stays "/".
@@ -90,41 +101,47 @@ QString tidy(const QString &path)
     return p;
 }
 
-QString nameOf(const QString &path)
+// A relative name of a copy, move or rename is taken in the current folder.
+QString absolute(const QString &name)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::current().absoluteFilePath(name));
 }
 
-QString folderOf(const QString &path)
+Native nameOf(const Native &path)
 {
-    const qsizetype i = path.lastIndexOf(QLatin1Char('/'));
-    return i <= 0 ? u"/"_s : path.left(i);
+    return path.mid(path.lastIndexOf('/') + 1);
 }
 
-QString joined(const QString &folder, const QString &name)
+Native folderOf(const Native &path)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    const qsizetype i = path.lastIndexOf('/');
+    return i <= 0 ? Native("/") : path.left(i);
 }
 
-QString realPath(const QString &path)
+Native joined(const Native &folder, const Native &name)
 {
-    char *r = ::realpath(enc(path).constData(), nullptr);
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+Native realPath(const Native &path)
+{
+    char *r = ::realpath(path.constData(), nullptr);
     if (!r)
         return {};
-    const QString s = QFile::decodeName(r);
+    const Native s(r);
     ::free(r);
     return s;
 }
 
-bool isInside(const QString &inner, const QString &outer)
+bool isInside(const Native &inner, const Native &outer)
 {
-    return inner.startsWith(outer == u"/"_s ? outer : outer + QLatin1Char('/'));
+    return inner.startsWith(outer == "/" ? outer : outer + '/');
 }
 
 // The mount points of the mount table, as the process sees them.
-QSet<QString> mountPoints()
+QSet<Native> mountPoints()
 {
-    QSet<QString> points;
+    QSet<Native> points;
     QFile f(u"/proc/self/mountinfo"_s);
     if (!f.open(QIODevice::ReadOnly))
         return points;
@@ -132,7 +149,8 @@ QSet<QString> mountPoints()
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 5)
             continue;
-        QByteArray raw = fields.at(4), point;
+        const QByteArray &raw = fields.at(4);
+        Native point;
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw.at(i) == '\\' && i + 3 < raw.size()) {   // octal escapes of space, tab, newline, backslash
                 point += char(raw.mid(i + 1, 3).toInt(nullptr, 8));
@@ -141,7 +159,7 @@ QSet<QString> mountPoints()
                 point += raw.at(i);
             }
         }
-        points.insert(QFile::decodeName(point));
+        points.insert(point);
     }
     return points;
 }
@@ -170,12 +188,6 @@ bool wildcardMatch(QStringView pattern, QStringView name)
     while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
         ++p;
     return p == pattern.size();
-}
-
-// A relative name of a copy, move or rename is taken in the current folder.
-QString absolute(const QString &relative)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(relative));
 }
 
 bool hasWildcards(const QString &name)
@@ -211,9 +223,10 @@ struct DirCloser
     void operator()(DIR *d) const { ::closedir(d); }
 };
 
-QStringList entriesOf(int dirFd)
+// The names in an open folder, sorted; the folder may be read again later.
+QList<Native> entriesOf(int dirFd)
 {
-    QStringList names;
+    QList<Native> names;
     const int dup = ::dup(dirFd);
     if (dup < 0)
         return names;
@@ -222,13 +235,33 @@ QStringList entriesOf(int dirFd)
         ::close(dup);
         return names;
     }
+    ::rewinddir(dir.get());                     // the duplicate shares the position of earlier reads
     while (const dirent *e = ::readdir(dir.get())) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
-        names << QFile::decodeName(e->d_name);
+        names << Native(e->d_name);
     }
-    names.sort();
+    std::sort(names.begin(), names.end());
     return names;
+}
+
+Fd openFolder(const Native &path, bool noFollow)
+{
+    return Fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
+}
+
+bool renameNoReplace(const Native &src, const Native &dst)
+{
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename.
+    if (exists(dst)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(src.constData(), dst.constData()) == 0;
 }
 
 // One run of an operation over prepared lists.
@@ -237,39 +270,38 @@ class Engine
 public:
     Engine(const clsSHFileOp &op, qint32 func) : m_op(op), m_func(func) {}
 
-    bool run(QStringList sources, QStringList dests, bool literalNames);
+    bool run(const QStringList &sources, const QStringList &dests, bool literalNames);
 
 private:
-    // Lists
-    QStringList expanded(const QStringList &entries, bool literalNames, bool forDelete);
-    void refuseUnsafe(const QString &path) const;
-    bool isMountPoint(const QString &path, const struct stat &st) const;
+    QList<Native> expanded(const QStringList &entries, bool literalNames) const;
+    void refuseUnsafe(const Native &path) const;
+    bool isMountPoint(const Native &path, const struct stat &st) const;
+    QList<std::pair<Native, Native>> targets(const QList<Native> &sources, const QStringList &dests) const;
 
-    // Items
-    void deleteItem(const QString &path, bool toTrash);
-    void removeTree(int parentFd, const QByteArray &name, const QString &path, dev_t device);
-    void placeItem(const QString &src, QString dst);
-    void mergeFolder(const QString &src, const QString &dst);
-    void replaceFile(const QString &src, const QString &dst);
-    void copyTree(const QString &src, const QString &dst);
-    void copyTreeOrClean(const QString &src, const QString &dst);
-    void copyFile(const QString &src, const QString &dst, const struct stat &st);
-    void makeFolders(const QString &folder);
-    QString collisionName(const QString &path) const;
+    void deleteItem(const Native &path, bool toTrash);
+    void removeTree(int parentFd, const Native &name, const Native &path, dev_t device);
+    void placeItem(const Native &src, Native dst);
+    void mergeFolder(const Native &src, const Native &dst);
+    void replaceFile(const Native &src, const Native &dst);
+    void copyTree(const Native &src, const Native &dst);
+    void copyTreeOrClean(const Native &src, const Native &dst);
+    void copyFile(const Native &src, const Native &dst, const struct stat &st);
+    void makeFolders(const Native &folder);
+    Native collisionName(const Native &path) const;
 
-    // User interface
-    void confirmDelete(const QStringList &items);
+    void confirmDelete(const QList<Native> &items);
     bool confirm(const QString &prompt, const QString &title, bool allowAll, bool defaultNo);
-    [[noreturn]] void fail(const QString &path, int err) const;
-    [[noreturn]] void failText(const QString &path, const QString &text) const;
-    void progressStep(const QString &item, const QString &target = {});
+    [[noreturn]] void fail(const Native &path, int err) const;
+    [[noreturn]] void failText(const Native &path, const QString &text) const;
+    void startProgress(qsizetype items);
+    void progressStep(const Native &item, const Native &target = {});
     void keepAlive();
     QString verb() const;
 
     const clsSHFileOp &m_op;
     const qint32 m_func;
     bool m_yesToAll = false;
-    QSet<QString> m_mounts;
+    QSet<Native> m_mounts;
     std::unique_ptr<QProgressDialog> m_progress;
     QElapsedTimer m_sincePump;
     int m_done = 0;
@@ -285,14 +317,14 @@ QString Engine::verb() const
     }
 }
 
-void Engine::fail(const QString &path, int err) const
+void Engine::fail(const Native &path, int err) const
 {
     failText(path, systemText(err, path));
 }
 
-void Engine::failText(const QString &path, const QString &text) const
+void Engine::failText(const Native &path, const QString &text) const
 {
-    throw Failed{u"Cannot %1 %2: %3"_s.arg(verb(), quoted(nameOf(path)), text)};
+    throw Failed{u"Cannot %1 %2: %3"_s.arg(verb(), quoted(shown(nameOf(path))), text)};
 }
 
 bool Engine::confirm(const QString &prompt, const QString &title, bool allowAll, bool defaultNo)
@@ -322,17 +354,40 @@ bool Engine::confirm(const QString &prompt, const QString &title, bool allowAll,
     return answer == MsgBox::vbYes;
 }
 
-void Engine::progressStep(const QString &item, const QString &target)
+void Engine::startProgress(qsizetype items)
+{
+    if (m_op.SilentMode())
+        return;
+    const QString title = !m_op.CustomText().isEmpty() ? m_op.CustomText()
+                          : m_func == FO_DELETE        ? u"Deleting"_s
+                          : m_func == FO_COPY          ? u"Copying"_s
+                          : m_func == FO_MOVE          ? u"Moving"_s
+                                                       : u"Renaming"_s;
+    m_progress = std::make_unique<QProgressDialog>(m_op.ParentWnd());
+    m_progress->setObjectName(u"frmSHFileOpProgress"_s);
+    m_progress->setWindowTitle(title);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(500);    // quick operations show no window
+    m_progress->setRange(0, int(std::max<qsizetype>(items, 1)));
+    m_progress->setValue(0);
+    m_sincePump.start();
+}
+
+void Engine::progressStep(const Native &item, const Native &target)
 {
     if (!m_progress)
         return;
+    // With a custom text the window shows a simple progress, without the names.
     const bool simple = !m_op.CustomText().isEmpty();
+    const QString name = quoted(shown(nameOf(item))), to = quoted(shown(target));
     QString label;
     switch (m_func) {
-    case FO_MOVE: label = simple ? u"Moving..."_s : u"Moving %1 to %2"_s.arg(quoted(nameOf(item)), quoted(target)); break;
-    case FO_COPY: label = simple ? u"Copying..."_s : u"Copying %1 to %2"_s.arg(quoted(nameOf(item)), quoted(target)); break;
-    case FO_RENAME: label = simple ? u"Renaming..."_s : u"Renaming %1"_s.arg(quoted(nameOf(item))); break;
-    default: label = simple ? u"Deleting..."_s : u"Deleting %1"_s.arg(quoted(nameOf(item))); break;
+    case FO_MOVE: label = simple ? u"Moving..."_s : u"Moving %1 to %2"_s.arg(name, to); break;
+    case FO_COPY: label = simple ? u"Copying..."_s : u"Copying %1 to %2"_s.arg(name, to); break;
+    case FO_RENAME: label = simple ? u"Renaming..."_s : u"Renaming %1"_s.arg(name); break;
+    default: label = simple ? u"Deleting..."_s : u"Deleting %1"_s.arg(name); break;
     }
     m_progress->setLabelText(label);
     if (progressObserver())
@@ -354,60 +409,59 @@ void Engine::keepAlive()
         throw Cancelled{};
 }
 
-QStringList Engine::expanded(const QStringList &entries, bool literalNames, bool forDelete)
+// The entries as absolute native paths, patterns of list operations replaced by what they match. A
+// refused name refuses the whole list.
+QList<Native> Engine::expanded(const QStringList &entries, bool literalNames) const
 {
-    QStringList out;
+    QList<Native> out;
     for (const QString &entry : entries) {
-        if (!encoded(entry))
-            throw Failed{};                     // refused silently, as an unsafe name
-        if (entry.isEmpty() || (forDelete && !entry.startsWith(QLatin1Char('/'))))
+        // A delete never takes a relative name: to many calls an empty or relative name means the
+        // current folder.
+        if (entry.isEmpty() || !encoded(entry) || (m_func == FO_DELETE && !entry.startsWith(QLatin1Char('/'))))
             throw Failed{};
-        const QString path = tidy(QDir::isAbsolutePath(entry) ? entry : absolute(entry));
-        const QString name = nameOf(path);
-        if (literalNames || !hasWildcards(name) || exists(path)) {
-            out << path;
+        const QString path = tidy(absolute(entry));
+        const Native native = *encoded(path);
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (literalNames || !hasWildcards(name) || exists(native)) {
+            out << native;
             continue;
         }
-        const QString folder = folderOf(path);
-        Fd dir(::open(enc(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        QStringList matches;
+        const Native folder = folderOf(native);
+        const Fd dir = openFolder(folder, false);
+        QList<Native> matches;
         if (dir.get() >= 0) {
-            for (const QString &candidate : entriesOf(dir.get())) {
-                if (!wildcardMatch(name, candidate))
-                    continue;
-                struct stat st;
-                const QString full = joined(folder, candidate);
-                if (!m_op.IncludeDirectories() && lstatOf(full, st) && S_ISDIR(st.st_mode))
-                    continue;
-                matches << full;
+            for (const Native &candidate : entriesOf(dir.get())) {
+                const Native full = joined(folder, candidate);
+                if (wildcardMatch(name, shown(candidate)) && (m_op.IncludeDirectories() || !isFolder(full)))
+                    matches << full;
             }
         }
         if (matches.isEmpty())
-            out << path;                        // reported as missing when its turn comes
+            out << native;                      // reported as missing when its turn comes
         out << matches;
     }
     return out;
 }
 
-bool Engine::isMountPoint(const QString &path, const struct stat &st) const
+bool Engine::isMountPoint(const Native &path, const struct stat &st) const
 {
-    if (!S_ISDIR(st.st_mode))
+    if (S_ISLNK(st.st_mode))
         return false;
     struct stat parent;
-    if (::stat(enc(path + u"/.."_s).constData(), &parent) == 0 && parent.st_dev != st.st_dev)
+    if (S_ISDIR(st.st_mode) && ::stat((path + "/..").constData(), &parent) == 0 && parent.st_dev != st.st_dev)
         return true;
-    const QString real = realPath(path);
-    return m_mounts.contains(real);
+    return m_mounts.contains(realPath(path));   // also bind mounts of one volume, and mounted files
 }
 
 // Items that are never deleted or moved away: "/", mount points (and folders that hold one), the home
-// folder and the folders above it. Also no "." or ".." component, so what is checked is what is removed.
-void Engine::refuseUnsafe(const QString &path) const
+// folder and the folders above it. A name with "." or ".." components is refused too, so that what is
+// checked is what is removed.
+void Engine::refuseUnsafe(const Native &path) const
 {
-    if (!path.startsWith(QLatin1Char('/')) || path == u"/"_s)
+    if (!path.startsWith('/') || path == "/")
         throw Failed{};
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty() || parts.contains(u"."_s) || parts.contains(u".."_s))
+    const QList<QByteArray> parts = path.split('/');
+    if (parts.contains(".") || parts.contains(".."))
         throw Failed{};
     struct stat st, root;
     if (!lstatOf(path, st))
@@ -416,22 +470,21 @@ void Engine::refuseUnsafe(const QString &path) const
         throw Failed{};
     if (isMountPoint(path, st))
         throw Failed{};
-    const QString home = QDir::homePath();
+    const Native home = QFile::encodeName(QDir::homePath());
     struct stat hs;
-    if (::stat(enc(home).constData(), &hs) == 0 && hs.st_dev == st.st_dev && hs.st_ino == st.st_ino)
+    if (::stat(home.constData(), &hs) == 0 && hs.st_dev == st.st_dev && hs.st_ino == st.st_ino)
         throw Failed{};
     if (S_ISDIR(st.st_mode)) {
-        const QString real = realPath(path);
-        const QString realHome = realPath(home);
+        const Native real = realPath(path), realHome = realPath(home);
         if (real.isEmpty() || (!realHome.isEmpty() && isInside(realHome, real)))
             throw Failed{};
-        for (const QString &m : m_mounts)
+        for (const Native &m : m_mounts)
             if (isInside(m, real))
                 throw Failed{};
     }
 }
 
-void Engine::removeTree(int parentFd, const QByteArray &name, const QString &path, dev_t device)
+void Engine::removeTree(int parentFd, const Native &name, const Native &path, dev_t device)
 {
     keepAlive();
     struct stat st;
@@ -444,46 +497,44 @@ void Engine::removeTree(int parentFd, const QByteArray &name, const QString &pat
     }
     if (st.st_dev != device || m_mounts.contains(path))
         failText(path, u"The folder is the mount point of another volume."_s);
-    Fd dir(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd dir(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0)
         fail(path, errno);
     struct stat opened;
     // The folder was swapped for something else between the look and the open: leave it alone.
     if (::fstat(dir.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
         fail(path, EBUSY);
-    for (const QString &child : entriesOf(dir.get()))
-        removeTree(dir.get(), enc(child), joined(path, child), device);
+    for (const Native &child : entriesOf(dir.get()))
+        removeTree(dir.get(), child, joined(path, child), device);
     if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0)
         fail(path, errno);
 }
 
-void Engine::deleteItem(const QString &path, bool toTrash)
+void Engine::deleteItem(const Native &path, bool toTrash)
 {
     struct stat st;
     if (!lstatOf(path, st))
         fail(path, errno);
     if (toTrash) {
-        if (!QFile::moveToTrash(path))
+        if (!QFile::moveToTrash(shown(path)))
             failText(path, u"The item cannot be moved to the trash."_s);
         return;
     }
-    Fd parent(::open(enc(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd parent = openFolder(folderOf(path), false);
     if (parent.get() < 0)
         fail(path, errno);
-    removeTree(parent.get(), enc(nameOf(path)), path, st.st_dev);
+    removeTree(parent.get(), nameOf(path), path, st.st_dev);
 }
 
-void Engine::confirmDelete(const QStringList &items)
+void Engine::confirmDelete(const QList<Native> &items)
 {
     if (!m_op.ConfirmOperation() || items.isEmpty())
         return;
     const QString where = m_op.AllowUndo() ? u"move %1 to the trash"_s : u"permanently delete %1"_s;
     QString prompt, title;
     if (items.size() == 1) {
-        struct stat st;
-        const bool folder = lstatOf(items.first(), st) && S_ISDIR(st.st_mode);
-        prompt = u"Are you sure you want to %1?"_s.arg(where.arg(quoted(nameOf(items.first()))));
-        title = folder ? u"Confirm Folder Delete"_s : u"Confirm File Delete"_s;
+        prompt = u"Are you sure you want to %1?"_s.arg(where.arg(quoted(shown(nameOf(items.first())))));
+        title = isFolder(items.first()) ? u"Confirm Folder Delete"_s : u"Confirm File Delete"_s;
     } else {
         prompt = u"Are you sure you want to %1?"_s.arg(where.arg(u"these %1 items"_s.arg(items.size())));
         title = u"Confirm Multiple File Delete"_s;
@@ -492,47 +543,50 @@ void Engine::confirmDelete(const QStringList &items)
         throw Cancelled{};
 }
 
-QString Engine::collisionName(const QString &path) const
+// "name (2).ext" for a file, "name (2)" for a folder: the first number from 2 that is free.
+Native Engine::collisionName(const Native &path) const
 {
-    const QString folder = folderOf(path), name = nameOf(path);
-    struct stat st;
-    const bool isFolder = lstatOf(path, st) && S_ISDIR(st.st_mode);
-    const qsizetype dot = isFolder ? -1 : name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const Native folder = folderOf(path), name = nameOf(path);
+    const qsizetype dot = isFolder(path) ? -1 : name.lastIndexOf('.');
+    const Native stem = dot > 0 ? name.left(dot) : name;
+    const Native ext = dot > 0 ? name.mid(dot) : Native();
     for (int n = 2;; ++n) {
-        const QString candidate = joined(folder, u"%1 (%2)%3"_s.arg(stem).arg(n).arg(ext));
+        const Native candidate = joined(folder, stem + " (" + Native::number(n) + ")" + ext);
         if (!exists(candidate))
             return candidate;
     }
 }
 
-void Engine::makeFolders(const QString &folder)
+void Engine::makeFolders(const Native &folder)
 {
     struct stat st;
-    if (::stat(enc(folder).constData(), &st) == 0) {
+    if (::stat(folder.constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
-            failText(folder, systemText(ENOTDIR, folder));
+            fail(folder, ENOTDIR);
         return;
     }
     if (m_op.ConfirmMakeDir()
-        && !confirm(u"The folder %1 does not exist.\n\nDo you want to create it?"_s.arg(quoted(folder)),
+        && !confirm(u"The folder %1 does not exist.\n\nDo you want to create it?"_s.arg(quoted(shown(folder))),
                     u"Confirm Folder Create"_s, false, false))
         throw Cancelled{};
-    if (!QDir().mkpath(folder))
-        failText(folder, systemText(EACCES, folder));
+    QList<Native> missing;
+    for (Native f = folder; f != "/" && !exists(f); f = folderOf(f))
+        missing.prepend(f);
+    for (const Native &f : missing)
+        if (::mkdir(f.constData(), 0777) != 0 && errno != EEXIST)
+            fail(f, errno);
 }
 
-void Engine::copyFile(const QString &src, const QString &dst, const struct stat &st)
+void Engine::copyFile(const Native &src, const Native &dst, const struct stat &st)
 {
-    Fd in(::open(enc(src).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd in(::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         fail(src, errno);
-    Fd out(::open(enc(dst).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd out(::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         fail(dst, errno);
-    auto broken = [&](int err) {
-        ::unlink(enc(dst).constData());
+    const auto broken = [&](int err) {
+        ::unlink(dst.constData());
         fail(dst, err);
     };
     std::vector<char> buffer(1 << 20);
@@ -556,13 +610,13 @@ void Engine::copyFile(const QString &src, const QString &dst, const struct stat 
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);
-    ::fchmod(out.get(), st.st_mode & 07777);
+    ::fchmod(out.get(), st.st_mode & 0777);
     if (::close(out.release()) != 0)
         broken(errno);
 }
 
-// Copies src to the new name dst without following any link.
-void Engine::copyTree(const QString &src, const QString &dst)
+// Copies src to the new name dst; a link is copied as a link, never followed.
+void Engine::copyTree(const Native &src, const Native &dst)
 {
     keepAlive();
     struct stat st;
@@ -572,101 +626,89 @@ void Engine::copyTree(const QString &src, const QString &dst)
         copyFile(src, dst, st);
     } else if (S_ISLNK(st.st_mode)) {
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(enc(src).constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlink(src.constData(), target.data(), size_t(target.size()));
         if (n < 0)
             fail(src, errno);
         target.truncate(n);
-        if (::symlink(target.constData(), enc(dst).constData()) != 0)
+        if (::symlink(target.constData(), dst.constData()) != 0)
             fail(dst, errno);
     } else if (S_ISDIR(st.st_mode)) {
-        if (::mkdir(enc(dst).constData(), 0700) != 0)
+        if (::mkdir(dst.constData(), 0700) != 0)
             fail(dst, errno);
-        Fd dir(::open(enc(src).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const Fd dir = openFolder(src, true);
         if (dir.get() < 0)
             fail(src, errno);
-        for (const QString &child : entriesOf(dir.get()))
+        for (const Native &child : entriesOf(dir.get()))
             copyTree(joined(src, child), joined(dst, child));
-        ::chmod(enc(dst).constData(), st.st_mode & 07777);
+        ::chmod(dst.constData(), st.st_mode & 0777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, enc(dst).constData(), times, AT_SYMLINK_NOFOLLOW);
+        ::utimensat(AT_FDCWD, dst.constData(), times, AT_SYMLINK_NOFOLLOW);
     } else {
         failText(src, u"The item is neither a file nor a folder."_s);
     }
 }
 
 // A copy that fails leaves nothing behind: dst did not exist before.
-void Engine::copyTreeOrClean(const QString &src, const QString &dst)
+void Engine::copyTreeOrClean(const Native &src, const Native &dst)
 {
     try {
         copyTree(src, dst);
     } catch (...) {
         struct stat st;
         if (lstatOf(dst, st)) {
-            Fd parent(::open(enc(folderOf(dst)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const Fd parent = openFolder(folderOf(dst), false);
             try {
                 if (parent.get() >= 0)
-                    removeTree(parent.get(), enc(nameOf(dst)), dst, st.st_dev);
+                    removeTree(parent.get(), nameOf(dst), dst, st.st_dev);
             } catch (const Failed &) {
+            } catch (const Cancelled &) {
             }
         }
         throw;
     }
 }
 
-bool renameNoReplace(const QString &src, const QString &dst)
+void Engine::replaceFile(const Native &src, const Native &dst)
 {
-    if (::renameat2(AT_FDCWD, enc(src).constData(), AT_FDCWD, enc(dst).constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename.
-    if (exists(dst)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(enc(src).constData(), enc(dst).constData()) == 0;
-}
-
-void Engine::replaceFile(const QString &src, const QString &dst)
-{
-    if (m_func == FO_MOVE && ::rename(enc(src).constData(), enc(dst).constData()) == 0)
+    if (m_func == FO_MOVE && ::rename(src.constData(), dst.constData()) == 0)
         return;
     if (m_func == FO_MOVE && errno != EXDEV)
         fail(src, errno);
     // Copy beside the target and rename over it when complete, so a failure keeps the old file.
-    QString temp;
+    Native temp;
     for (int n = 0;; ++n) {
-        temp = joined(folderOf(dst), u".%1.part%2"_s.arg(nameOf(dst)).arg(n));
+        temp = joined(folderOf(dst), "." + nameOf(dst) + ".part" + Native::number(n));
         if (!exists(temp))
             break;
     }
     copyTreeOrClean(src, temp);
-    if (::rename(enc(temp).constData(), enc(dst).constData()) != 0) {
+    if (::rename(temp.constData(), dst.constData()) != 0) {
         const int err = errno;
-        ::unlink(enc(temp).constData());
+        ::unlink(temp.constData());
         fail(dst, err);
     }
     if (m_func == FO_MOVE)
         deleteItem(src, false);
 }
 
-void Engine::mergeFolder(const QString &src, const QString &dst)
+void Engine::mergeFolder(const Native &src, const Native &dst)
 {
     if (m_op.ConfirmOperation()
         && !confirm(u"The folder %1 already contains a folder named %2.\n\nDo you want to merge the two "
-                    "folders?"_s.arg(quoted(folderOf(dst)), quoted(nameOf(dst))),
+                    "folders?"_s.arg(quoted(shown(folderOf(dst))), quoted(shown(nameOf(dst)))),
                     u"Confirm Folder Replace"_s, true, true))
         return;
-    Fd dir(::open(enc(src).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd dir = openFolder(src, true);
     if (dir.get() < 0)
         fail(src, errno);
-    for (const QString &child : entriesOf(dir.get()))
+    for (const Native &child : entriesOf(dir.get()))
         placeItem(joined(src, child), joined(dst, child));
-    if (m_func == FO_MOVE && entriesOf(dir.get()).isEmpty() && ::rmdir(enc(src).constData()) != 0)
+    // A moved folder goes once everything in it has moved; what the user kept stays with it.
+    if (m_func == FO_MOVE && entriesOf(dir.get()).isEmpty() && ::rmdir(src.constData()) != 0)
         fail(src, errno);
 }
 
-void Engine::placeItem(const QString &src, QString dst)
+void Engine::placeItem(const Native &src, Native dst)
 {
     struct stat ss, ds;
     if (!lstatOf(src, ss))
@@ -687,7 +729,7 @@ void Engine::placeItem(const QString &src, QString dst)
         } else {
             if (m_op.ConfirmOperation()
                 && !confirm(u"This folder already contains a file named %1.\n\nWould you like to replace "
-                            "the existing file?"_s.arg(quoted(nameOf(dst))),
+                            "the existing file?"_s.arg(quoted(shown(nameOf(dst)))),
                             u"Confirm File Replace"_s, true, true))
                 return;
             replaceFile(src, dst);
@@ -695,7 +737,7 @@ void Engine::placeItem(const QString &src, QString dst)
         }
     }
     if (S_ISDIR(ss.st_mode)) {
-        const QString realSrc = realPath(src), realDstFolder = realPath(folderOf(dst));
+        const Native realSrc = realPath(src), realDstFolder = realPath(folderOf(dst));
         if (!realSrc.isEmpty() && (realDstFolder == realSrc || isInside(realDstFolder, realSrc)))
             failText(src, u"The destination folder is a subfolder of the source folder."_s);
     }
@@ -712,7 +754,35 @@ void Engine::placeItem(const QString &src, QString dst)
     deleteItem(src, false);
 }
 
-bool Engine::run(QStringList sources, QStringList dests, bool literalNames)
+// Pairs of source and full target name. One destination is the folder that receives every source,
+// unless a single source goes to a name that is no folder; several destinations pair up with the
+// sources.
+QList<std::pair<Native, Native>> Engine::targets(const QList<Native> &sources, const QStringList &dests) const
+{
+    QList<Native> to;
+    for (const QString &d : dests) {
+        if (d.isEmpty() || !encoded(d))
+            throw Failed{};
+        to << *encoded(tidy(absolute(d)));
+    }
+    if (to.isEmpty())
+        throw Failed{u"No destination was given for the operation."_s};
+    QList<std::pair<Native, Native>> pairs;
+    if (to.size() > 1 || m_func == FO_RENAME) {
+        if (to.size() != sources.size())
+            throw Failed{u"The number of destinations does not match the number of sources."_s};
+        for (qsizetype i = 0; i < sources.size(); ++i)
+            pairs.append({sources.at(i), to.at(i)});
+        return pairs;
+    }
+    struct stat st;
+    const bool intoFolder = sources.size() > 1 || (::stat(to.first().constData(), &st) == 0 && S_ISDIR(st.st_mode));
+    for (const Native &s : sources)
+        pairs.append({s, intoFolder ? joined(to.first(), nameOf(s)) : to.first()});
+    return pairs;
+}
+
+bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool literalNames)
 {
     QString title;
     switch (m_func) {
@@ -723,60 +793,20 @@ bool Engine::run(QStringList sources, QStringList dests, bool literalNames)
     }
     try {
         m_mounts = mountPoints();
-        const bool removesSource = m_func != FO_COPY;
-        sources = expanded(sources, literalNames, m_func == FO_DELETE);
-        for (const QString &s : sources)
-            if (removesSource)
+        const QList<Native> sources = expanded(sourceList, literalNames);
+        if (m_func != FO_COPY)                  // these remove the source from where it was
+            for (const Native &s : sources)
                 refuseUnsafe(s);
-        for (QString &d : dests) {
-            if (!encoded(d) || d.isEmpty())
-                throw Failed{};
-            d = tidy(QDir::isAbsolutePath(d) ? d : absolute(d));
-        }
-
-        // Pairs of source and full target name.
-        QList<std::pair<QString, QString>> pairs;
-        if (m_func != FO_DELETE) {
-            if (dests.isEmpty())
-                throw Failed{u"No destination was given for the operation."_s};
-            if (dests.size() > 1 || m_func == FO_RENAME) {
-                if (dests.size() != sources.size())
-                    throw Failed{u"The number of destinations does not match the number of sources."_s};
-                for (qsizetype i = 0; i < sources.size(); ++i)
-                    pairs.append({sources.at(i), dests.at(i)});
-            } else {
-                struct stat st;
-                const bool folder = ::stat(enc(dests.first()).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-                for (const QString &s : sources)
-                    pairs.append({s, folder || sources.size() > 1 ? joined(dests.first(), nameOf(s))
-                                                                  : dests.first()});
-            }
-        }
-
-        if (!m_op.SilentMode()) {
-            m_progress = std::make_unique<QProgressDialog>(m_op.ParentWnd());
-            m_progress->setWindowTitle(!m_op.CustomText().isEmpty() ? m_op.CustomText()
-                                       : m_func == FO_DELETE        ? u"Deleting"_s
-                                       : m_func == FO_COPY          ? u"Copying"_s
-                                       : m_func == FO_MOVE          ? u"Moving"_s
-                                                                    : u"Renaming"_s);
-            m_progress->setObjectName(u"frmProgress"_s);
-            m_progress->setWindowModality(Qt::ApplicationModal);
-            m_progress->setAutoClose(false);
-            m_progress->setAutoReset(false);
-            m_progress->setMinimumDuration(500);
-            m_progress->setRange(0, int(std::max<qsizetype>(sources.size(), 1)));
-            m_progress->setValue(0);
-            m_sincePump.start();
-        }
-
         if (m_func == FO_DELETE) {
+            startProgress(sources.size());
             confirmDelete(sources);
-            for (const QString &s : sources) {
+            for (const Native &s : sources) {
                 progressStep(s);
                 deleteItem(s, m_op.AllowUndo());
             }
         } else {
+            const auto pairs = targets(sources, dests);
+            startProgress(pairs.size());
             for (const auto &[src, dst] : pairs) {
                 progressStep(src, folderOf(dst));
                 if (m_func != FO_RENAME)
@@ -790,10 +820,14 @@ bool Engine::run(QStringList sources, QStringList dests, bool literalNames)
     } catch (const Cancelled &) {
         return false;
     } catch (const Failed &f) {
-        if (!f.message.isEmpty())
-            MessageBoxService::show(
-                MsgBoxRequest{f.message, title, MsgBox::vbOKOnly | MsgBox::vbCritical, {}, -1, -2, {}, 0,
-                              m_op.ParentWnd()});
+        if (!f.message.isEmpty()) {
+            MsgBoxRequest r;
+            r.prompt = f.message;
+            r.title = title;
+            r.style = MsgBox::vbOKOnly | MsgBox::vbCritical;
+            r.parent = m_op.ParentWnd();
+            MessageBoxService::show(r);
+        }
         return false;
     }
 }

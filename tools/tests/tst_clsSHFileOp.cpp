@@ -1,5 +1,6 @@
 #include <functional>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,6 +393,44 @@ TEST(clsSHFileOp, MoveRenamesWithinTheVolumeAndRenameNeverReplaces)
     rename.AddDestFile(t.path(u"into/c.txt"_s));
     EXPECT_TRUE(rename.RenameFiles());
     EXPECT_EQ(t.read(u"into/c.txt"_s), "a");
+}
+
+TEST(clsSHFileOp, MoveMergesFoldersAndLeavesWhatTheUserKept)
+{
+    Tree t;
+    t.file(u"src/d/a.txt"_s, "new a");
+    t.file(u"src/d/b.txt"_s, "b");
+    t.file(u"dst/d/a.txt"_s, "old a");
+    MessageBoxAnswers boxes({MsgBox::vbYes, MsgBox::vbNo});   // merge the folders, keep the old a.txt
+    clsSHFileOp op;
+    op.setSilentMode(true);
+    op.AddSourceFile(t.path(u"src/d"_s));
+    op.AddDestFile(t.path(u"dst"_s));
+    EXPECT_TRUE(op.MoveFiles());
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(t.read(u"dst/d/a.txt"_s), "old a");
+    EXPECT_EQ(t.read(u"dst/d/b.txt"_s), "b");
+    EXPECT_EQ(t.read(u"src/d/a.txt"_s), "new a");
+    EXPECT_FALSE(t.has(u"src/d/b.txt"_s));
+}
+
+TEST(clsSHFileOp, NamesThatAreNotUnicodeInsideATreeAreCopiedAndDeleted)
+{
+    Tree t;
+    t.folder(u"tree"_s);
+    const QByteArray odd = QFile::encodeName(t.path(u"tree/"_s)) + "bad\xff\xfe.bin";
+    const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    clsSHFileOp op;
+    op.setSilentMode(true);
+    op.setConfirmMakeDir(false);
+    op.AddSourceFile(t.path(u"tree"_s));
+    op.AddDestFile(t.path(u"copy/tree"_s));
+    EXPECT_TRUE(op.CopyFiles());
+    EXPECT_EQ(::access((QFile::encodeName(t.path(u"copy/tree/"_s)) + "bad\xff\xfe.bin").constData(), F_OK), 0);
+    EXPECT_TRUE(op.DelFolder(nullptr, t.path(u"tree"_s), false, false, true));
+    EXPECT_FALSE(t.has(u"tree"_s));
 }
 
 TEST(clsSHFileOp, MoveAcrossVolumesCopiesThenDeletes)
