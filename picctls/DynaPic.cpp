@@ -276,35 +276,29 @@ bool DynaPic::Navigate_End(float &X, float &Y, float &W, float &H)
 
 void DynaPic::mousePressEvent(QMouseEvent *e)
 {
-    qint16 button = PicCtlSupport::buttonCode(e->button());
-    qint16 shift = PicCtlSupport::shiftCode(e->modifiers());
-    float X = float(e->position().x() * Twips::perPixelX());
-    float Y = float(e->position().y() * Twips::perPixelY());
-    if (button == 1) {
-        m_anchor = DragAnchor{X, Y, m_ext.width() - X, m_ext.height() - Y};
+    auto a = PicCtlSupport::mouseArgs(e, false);
+    if (a.button == 1) {
+        m_anchor = DragAnchor{a.X, a.Y, m_ext.width() - a.X, m_ext.height() - a.Y};
         startDrag();
     }
-    Q_EMIT MouseDown(button, shift, X, Y);
+    Q_EMIT MouseDown(a.button, a.shift, a.X, a.Y);
 }
 
 void DynaPic::mouseMoveEvent(QMouseEvent *e)
 {
-    dragStep(PicCtlSupport::buttonsCode(e->buttons()), PicCtlSupport::shiftCode(e->modifiers()),
-             float(e->position().x() * Twips::perPixelX()), float(e->position().y() * Twips::perPixelY()));
+    const auto a = PicCtlSupport::mouseArgs(e, true);
+    dragStep(a.button, a.shift, a.X, a.Y);
 }
 
 void DynaPic::mouseReleaseEvent(QMouseEvent *e)
 {
-    qint16 button = PicCtlSupport::buttonCode(e->button());
-    qint16 shift = PicCtlSupport::shiftCode(e->modifiers());
-    float X = float(e->position().x() * Twips::perPixelX());
-    float Y = float(e->position().y() * Twips::perPixelY());
-    if (button == 1) {
-        if (X < 0 || Y < 0 || X > m_ext.width() || Y > m_ext.height())
+    auto a = PicCtlSupport::mouseArgs(e, false);
+    if (a.button == 1) {
+        if (a.X < 0 || a.Y < 0 || a.X > m_ext.width() || a.Y > m_ext.height())
             m_pointer.showPointer(this, ScreenPointer::vbDefault);
         endDrag();
     }
-    Q_EMIT MouseUp(button, shift, X, Y);
+    Q_EMIT MouseUp(a.button, a.shift, a.X, a.Y);
 }
 
 void DynaPic::changeEvent(QEvent *e)

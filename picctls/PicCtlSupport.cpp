@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QMouseEvent>
+
 #include "platform/Conversions.h"
 #include "platform/Twips.h"
 
@@ -27,6 +29,12 @@ qint16 buttonsCode(Qt::MouseButtons bs)
 qint16 shiftCode(Qt::KeyboardModifiers m)
 {
     return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+
+MouseArgs mouseArgs(const QMouseEvent *e, bool held)
+{
+    return MouseArgs{held ? buttonsCode(e->buttons()) : buttonCode(e->button()), shiftCode(e->modifiers()),
+                     float(e->position().x() * Twips::perPixelX()), float(e->position().y() * Twips::perPixelY())};
 }
 
 qint32 roundToInt(double v)

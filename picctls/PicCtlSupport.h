@@ -1,5 +1,7 @@
-// picctls/PicCtlSupport.h — private helpers of the picture controls (not installed for hosts)
+// picctls/PicCtlSupport.h — helpers the picture controls share
 #pragma once
+#include "zxpicctlsv3_export.h"
+
 #include <QRect>
 #include <QWidget>
 #include <Qt>
@@ -13,6 +15,15 @@ qint16 buttonCode(Qt::MouseButton b);
 qint16 buttonsCode(Qt::MouseButtons bs);
 qint16 shiftCode(Qt::KeyboardModifiers m);
 
+// The arguments of a mouse event in twips of the control: the button that changed (held: the
+// buttons held down), the shift keys and the position.
+struct MouseArgs
+{
+    qint16 button, shift;
+    float X, Y;
+};
+MouseArgs mouseArgs(const QMouseEvent *e, bool held);
+
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit limits (NaN gives 0).
 qint32 roundToInt(double v);
 
@@ -20,7 +31,7 @@ qint32 roundToInt(double v);
 
 // The position and size a control has in its container, in twips, kept exactly as set (the widget
 // itself can only sit on whole pixels). If anything else moves the widget, its pixels win.
-class TwipsExtender
+class ZXPICCTLSV3_EXPORT TwipsExtender
 {
 public:
     explicit TwipsExtender(QWidget *w) : m_w(w) {}

@@ -16,21 +16,10 @@
 using namespace Qt::StringLiterals;
 using PicCtlSupport::roundToInt;
 
+using PicCtlSupport::MouseArgs;
+
 namespace {
-
-struct MouseArgs
-{
-    qint16 button, shift;
-    float X, Y;
-};
-
-MouseArgs argsOf(const QMouseEvent *e, bool held)
-{
-    return MouseArgs{held ? PicCtlSupport::buttonsCode(e->buttons()) : PicCtlSupport::buttonCode(e->button()),
-                     PicCtlSupport::shiftCode(e->modifiers()), float(e->position().x() * Twips::perPixelX()),
-                     float(e->position().y() * Twips::perPixelY())};
-}
-
+MouseArgs argsOf(const QMouseEvent *e, bool held) { return PicCtlSupport::mouseArgs(e, held); }
 } // namespace
 
 SelectionCtl::SelectionCtl(QWidget *parent) : QWidget(parent)

@@ -254,10 +254,8 @@ G::Box SelectionRect::ownFromExtender() const
 
 void SelectionRect::mouseMoveEvent(QMouseEvent *e)
 {
-    qint16 button = PicCtlSupport::buttonsCode(e->buttons());
-    qint16 shift = PicCtlSupport::shiftCode(e->modifiers());
-    const qint32 X = roundToInt(e->position().x() * Twips::perPixelX());
-    const qint32 Y = roundToInt(e->position().y() * Twips::perPixelY());
+    auto [button, shift, fx, fy] = PicCtlSupport::mouseArgs(e, true);
+    const qint32 X = roundToInt(fx), Y = roundToInt(fy);
     m_own = ownFromExtender();
     if (!(button & 1)) {
         m_dragZone = G::zoneAt(X, Y, m_own.Width, m_own.Height);
@@ -277,10 +275,8 @@ void SelectionRect::mouseMoveEvent(QMouseEvent *e)
 
 void SelectionRect::mousePressEvent(QMouseEvent *e)
 {
-    qint16 button = PicCtlSupport::buttonCode(e->button());
-    qint16 shift = PicCtlSupport::shiftCode(e->modifiers());
-    const qint32 X = roundToInt(e->position().x() * Twips::perPixelX());
-    const qint32 Y = roundToInt(e->position().y() * Twips::perPixelY());
+    auto [button, shift, fx, fy] = PicCtlSupport::mouseArgs(e, false);
+    const qint32 X = roundToInt(fx), Y = roundToInt(fy);
     if (button == 1) {
         m_own = ownFromExtender();
         m_anchor = G::Anchor{X, Y, roundToInt(qint64(m_own.Width) - X), roundToInt(qint64(m_own.Height) - Y)};
@@ -301,10 +297,7 @@ void SelectionRect::mousePressEvent(QMouseEvent *e)
 
 void SelectionRect::mouseReleaseEvent(QMouseEvent *e)
 {
-    qint16 button = PicCtlSupport::buttonCode(e->button());
-    qint16 shift = PicCtlSupport::shiftCode(e->modifiers());
-    const float X = float(e->position().x() * Twips::perPixelX());
-    const float Y = float(e->position().y() * Twips::perPixelY());
+    auto [button, shift, X, Y] = PicCtlSupport::mouseArgs(e, false);
     if (button == 1 && m_ownBandDrag) {
         m_ownBandDrag = false;
         m_drawPhase = EndDraw_qyr;
