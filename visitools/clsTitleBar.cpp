@@ -32,7 +32,10 @@ bool ptInRect(int l, int t, int r, int b, int x, int y)
     return l <= x && x < r && t <= y && y < b;
 }
 
-void drawCaptionButton(QPainter &p, QWidget *w, const QRect &r, QStyle::StandardPixmap which, bool pressed)
+enum class Glyph { Close, Help };
+
+// A caption button as the window system draws one: a raised (or sunken) face with its glyph.
+void drawCaptionButton(QPainter &p, QWidget *w, const QRect &r, Glyph glyph, bool pressed)
 {
     QStyleOptionButton opt;
     opt.initFrom(w);
@@ -40,13 +43,25 @@ void drawCaptionButton(QPainter &p, QWidget *w, const QRect &r, QStyle::Standard
     opt.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
     p.fillRect(r, w->palette().color(QPalette::Button));
     w->style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &p, w);
-    const int side = qMax(1, qMin(r.width(), r.height()) - 4);
-    const QPixmap pm = w->style()->standardIcon(which, nullptr, w).pixmap(side, side);
-    QRect target(QPoint(0, 0), pm.deviceIndependentSize().toSize());
-    target.moveCenter(r.center());
+    QRectF inner = QRectF(r).adjusted(3, 3, -3, -3);
     if (pressed)
-        target.translate(1, 1);
-    p.drawPixmap(target, pm);
+        inner.translate(1, 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = w->palette().color(QPalette::ButtonText);
+    if (glyph == Glyph::Close) {
+        p.setPen(QPen(ink, qMax(1.5, inner.width() / 6), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(inner.topLeft(), inner.bottomRight());
+        p.drawLine(inner.topRight(), inner.bottomLeft());
+    } else {
+        QFont f = w->font();
+        f.setBold(true);
+        f.setPixelSize(qMax(6, r.height() - 3));
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(inner.adjusted(-2, -2, 2, 2), Qt::AlignCenter, QStringLiteral("?"));
+    }
+    p.restore();
 }
 
 } // namespace
@@ -140,9 +155,9 @@ void clsTitleBar::paint()
         p.setPen(OleColor::toQColor(pic->property(foreColorKey).toUInt()));
         p.drawText(x, y + fm.ascent(), m_Caption);
     });
-    steps.run([&] { drawCaptionButton(p, pic, m_closeRect, QStyle::SP_TitleBarCloseButton, m_closePressed); });
+    steps.run([&] { drawCaptionButton(p, pic, m_closeRect, Glyph::Close, m_closePressed); });
     if (m_whatsThisButton)
-        steps.run([&] { drawCaptionButton(p, pic, m_helpRect, QStyle::SP_TitleBarContextHelpButton, m_helpPressed); });
+        steps.run([&] { drawCaptionButton(p, pic, m_helpRect, Glyph::Help, m_helpPressed); });
 }
 
 void clsTitleBar::mouseDown(QMouseEvent *e)

@@ -2,12 +2,10 @@
 
 #include <exception>
 
-#include <QDir>
-#include <QFile>
-
 #include "platform/MessageBoxService.h"
 #include "platform/ZxError.h"
 #include "tools/modErrors.h"
+#include "visitools/FileToolBridge.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,20 +15,6 @@ namespace {
 const QString blankLine = u"\r\n\r\n"_s;
 
 enum class Kind { Notice, Retry, Question, Unrecognised };
-
-QString unescapeMountPoint(const QByteArray &field)
-{
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            out += char(field.mid(i + 1, 3).toInt(nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return QFile::decodeName(out);
-}
 
 // The number and description of the exception being handled, as the generic message shows them.
 void handledError(qint32 &number, QString &description)
@@ -55,23 +39,7 @@ void handledError(qint32 &number, QString &description)
 
 QString DriveOf(const QString &sFolder)
 {
-    if (sFolder.isEmpty())
-        return {};
-    const QString path = QDir::cleanPath(QDir::isAbsolutePath(sFolder) ? sFolder : QDir::current().absoluteFilePath(sFolder));
-    QFile f(u"/proc/self/mountinfo"_s);
-    QString best = u"/"_s;
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() < 5)
-                continue;
-            const QString mp = unescapeMountPoint(fields[4]);
-            const bool under = mp == u"/"_s || path == mp || path.startsWith(mp + u'/');
-            if (under && mp.size() > best.size())
-                best = mp;
-        }
-    }
-    return best;
+    return sFolder.isEmpty() ? QString() : ft::mountPointOf(sFolder);
 }
 
 EErrorReturnCodes DirErrorsEx(qint32 lErrNumber, const QString &sFolder, const QString &sFile, const QString &sTitle,

@@ -1,0 +1,655 @@
+#include "visitools/clsVisiFileTool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/MessageBoxService.h"
+#include "platform/ScreenPointer.h"
+#include "platform/ZxError.h"
+#include "tools/clsSHFileOp.h"
+#include "tools/modErrors.h"
+#include "visitools/FileToolBridge.h"
+#include "visitools/OpenWithChooser.h"
+#include "visitools/modErrors.h"
+
+using namespace Qt::StringLiterals;
+namespace ft = ZxVisiToolsV3::ft;
+using ZxVisiToolsV3::modErrors::DirErrorsEx;
+
+namespace {
+
+const QString blankLine = u"\r\n\r\n"_s;
+
+void hourglass()
+{
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+}
+
+void defaultPointer()
+{
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+}
+
+// The pointer ends at the default however a member leaves.
+struct DefaultPointerAtEnd
+{
+    ~DefaultPointerAtEnd() { defaultPointer(); }
+};
+
+// Every failure as the error convention carries it.
+ZxError asZxError(const std::exception &e)
+{
+    if (const auto *z = dynamic_cast<const ZxError *>(&e))
+        return *z;
+    return ZxError(51, QString(), QString::fromLocal8Bit(e.what()));
+}
+
+enum class Step { Next, Succeed, Fail };
+enum class OnError { Retry, Next, Fail };
+
+// Runs the steps in order. A step that raises is handed to onError (inside the handler, so that the
+// file-error dialog sees the error being handled), which retries it, goes on past it or gives up.
+bool runSteps(const std::vector<std::function<Step()>> &steps,
+              const std::function<OnError(const ZxError &, size_t)> &onError)
+{
+    size_t i = 0;
+    while (i < steps.size()) {
+        OnError answer = OnError::Next;
+        try {
+            switch (steps[i]()) {
+            case Step::Next:
+                ++i;
+                continue;
+            case Step::Succeed:
+                return true;
+            case Step::Fail:
+                return false;
+            }
+        } catch (const std::exception &e) {
+            answer = onError(asZxError(e), i);
+        }
+        if (answer == OnError::Fail)
+            return false;
+        if (answer == OnError::Next)
+            ++i;
+    }
+    return true;
+}
+
+qint32 errnoCodeOf(const ZxError &e)
+{
+    return modErrors::GetErrorCode(e.number());
+}
+
+QString kindWord(bool bIsFile)
+{
+    return bIsFile ? u"File"_s : u"Folder"_s;
+}
+
+bool isSimpleName(const QString &name)
+{
+    return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+} // namespace
+
+clsVisiFileTool &clsVisiFileTool::instance()
+{
+    static clsVisiFileTool one;
+    return one;
+}
+
+void clsVisiFileTool::OpenWithDialog(const QString &FileName)
+{
+    try {
+        OpenWithChooser chooser(FileName);
+        chooser.exec();
+    } catch (...) {
+    }
+}
+
+QString clsVisiFileTool::GetUniqueNameVisi(const QString &sName, const QString &sPath, bool bIsFileName,
+                                           QString *sCaption, bool bQuietMode)
+{
+    for (;;) {
+        try {
+            return ft::GetUniqueName(sName, sPath, bIsFileName);
+        } catch (const std::exception &ex) {
+            const ZxError e = asZxError(ex);
+            if (bQuietMode)
+                return {};
+            QString title = sCaption ? *sCaption : QString();
+            if (title.isEmpty()) {
+                title = ZxVisiToolsV3::appTitle();
+                if (sCaption)
+                    *sCaption = title;
+            }
+            if (DirErrorsEx(e.number(), sPath, sName, title, AllChoices_qyr, false) != Resume_fop)
+                return {};
+        }
+    }
+}
+
+void clsVisiFileTool::SHOpenFileEx(const QString &sFileName, QWidget *, const QString &sTitle)
+{
+    for (;;) {
+        try {
+            ft::SHOpenFile(sFileName);
+            return;
+        } catch (const std::exception &ex) {
+            const ZxError e = asZxError(ex);
+            const QString folder = ft::ParentFolder(sFileName);
+            const QString name = QFileInfo(sFileName).fileName();
+            if (e.number() == modErrors::ObjError(enuobeNoAppAssociatedWithFileType)) {
+                const QString prompt = u"Your computer has no application registered\r\nfor opening files with the '"_s
+                                       + ft::GetFileExt(name) + u"' file extension."_s + blankLine
+                                       + u"Would you like to try to find an application\r\nto open these files?"_s;
+                if (MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation, sTitle) == MsgBox::vbYes)
+                    OpenWithDialog(sFileName);
+                return;
+            }
+            if (e.number() == enuvbeOutOfMemory7) {
+                MessageBoxService::msgBox(
+                    u"Out of memory, close any unnecessary\r\napplications and documents that are open."_s,
+                    MsgBox::vbCritical, sTitle);
+                return;
+            }
+            if (DirErrorsEx(e.number(), folder, name, sTitle, AllChoices_qyr, false) != Resume_fop)
+                return;
+        }
+    }
+}
+
+QString clsVisiFileTool::GetValidDefaultFolder(const QString &InitialFolder, bool bPromptUser, const QString &sCaption,
+                                               qint32 ExFolderTypes, qint32 ExDriveTypes)
+{
+    auto passes = [](QString candidate, QString &out) {
+        try {
+            if (!ft::isBlank(candidate) && ft::TestDeviceAndPermission(candidate, false) == 0) {
+                out = candidate;
+                return true;
+            }
+        } catch (...) {
+        }
+        return false;
+    };
+    QString result;
+    if (passes(InitialFolder, result))
+        return result;
+    if (!(ExFolderTypes & ExPersonal) && passes(ft::GetSpecialFolder(5), result))
+        return result;
+    if (!(ExFolderTypes & ExDeskTop) && passes(ft::GetSpecialFolder(0), result))
+        return result;
+    if (!(ExFolderTypes & ExCurDir)) {
+        // One current folder for the process: on InitialFolder's volume it stands for that volume's
+        // current folder, elsewhere the volume's own mount point does.
+        if (QDir::isAbsolutePath(InitialFolder)) {
+            const QString root = ft::volumeRoot(InitialFolder);
+            const QString cwd = ft::PreparePath(QDir::currentPath());
+            const QString candidate = ft::volumeRoot(cwd) == root ? cwd : ft::PreparePath(root);
+            if (passes(candidate, result))
+                return result;
+        }
+        if (passes(QDir::currentPath(), result))
+            return result;
+    }
+    if (!(ExFolderTypes & ExAppPath) && passes(QCoreApplication::applicationDirPath(), result))
+        return result;
+    QString title = sCaption.isEmpty() ? u"Initial Folder Error"_s : sCaption;
+    try {
+        const QString drive = GetFirstValidDrive(&title, bPromptUser, ExDriveTypes);
+        if (!drive.isEmpty() && passes(ft::PreparePath(drive), result))
+            return result;
+    } catch (...) {
+    }
+    return {};
+}
+
+namespace {
+
+// The first root of the list of the wanted type that passes the folder test; asks nothing.
+QString findUsableDriveOfType(const QStringList &drives, qint32 type)
+{
+    for (const QString &d : drives) {
+        // Mount points keep their case: POSIX names are case-sensitive.
+        QString root = d;
+        if (ft::driveType(root) != type)
+            continue;
+        try {
+            ft::TestDeviceAndPermission(root, true);
+            return root;
+        } catch (const ZxError &e) {
+            const qint32 n = e.number();
+            if (n != enuvbeDeviceIOError && n != enuvbeDeviceUnavailable && n != enuvbePermissionDenied
+                && n != enuvbeDiskNotReady)
+                return {};
+        }
+    }
+    return {};
+}
+
+QString driveListText(const QStringList &drives)
+{
+    try {
+        QString text;
+        for (const QString &d : drives)
+            text += d + u' ';
+        return text;
+    } catch (...) {
+        return u"No drives where found."_s;
+    }
+}
+
+} // namespace
+
+QString clsVisiFileTool::GetFirstValidDrive(QString *strTitle, bool bPromptUser, qint32 ExDriveTypes)
+{
+    QString title = strTitle ? *strTitle : QString();
+    if (ft::isBlank(title)) {
+        title = u"Drive Error"_s;
+        if (strTitle)
+            *strTitle = title;
+    }
+    for (;;) {
+        QString failure;
+        QStringList drives;
+        bool listed = false;
+        try {
+            drives = ft::GetDrives2();
+            listed = true;
+        } catch (const std::exception &ex) {
+            const ZxError e = asZxError(ex);
+            failure = e.description() + u" ("_s + QString::number(errnoCodeOf(e)) + u")"_s + blankLine;
+        }
+        if (listed && !drives.isEmpty()) {
+            QString result;
+            const struct { qint32 exclude; qint32 type; } order[] = {
+                {ExFixed, 3}, {ExRemote, 4}, {ExRemovable, 2}, {ExReadOnly, 5},
+            };
+            for (const auto &o : order) {
+                if (result.isEmpty() && !(ExDriveTypes & o.exclude)) {
+                    try {
+                        result = findUsableDriveOfType(drives, o.type);
+                    } catch (...) {
+                    }
+                }
+            }
+            if (!result.isEmpty())
+                return result;
+            if (!bPromptUser)
+                return {};
+            const QString prompt = u"The following drives where found, but were not accessible."_s + blankLine
+                                   + driveListText(drives) + blankLine + u"Contact your system administrator."_s;
+            if (MessageBoxService::msgBox(prompt, MsgBox::vbCritical | MsgBox::vbRetryCancel, title) != MsgBox::vbRetry)
+                return {};
+            continue;
+        }
+        if (!bPromptUser)
+            return {};
+        if (MessageBoxService::msgBox(failure + u"No drives found, contact your system administrator."_s,
+                                      MsgBox::vbCritical | MsgBox::vbRetryCancel, title) != MsgBox::vbRetry)
+            return {};
+    }
+}
+
+QString clsVisiFileTool::GetDirOutOfDateMsg(const QString &sPath, bool bIsFile) const
+{
+    return u"'"_s + sPath + u"' is not accessible."_s + blankLine + u"This "_s + kindWord(bIsFile)
+           + u" was moved, removed or renamed, but the\r\nfile-system directory has not yet been updated."_s;
+}
+
+EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sParentFolder, bool bIsFile,
+                                               bool bMultiSelected, qint32 ItemNo, bool bOkToDelSystem,
+                                               bool bDirOutOfDateMsg, bool bRaiseErr)
+{
+    const QString kind = kindWord(bIsFile);
+    PreparedItem prepared;
+    try {
+        hourglass();
+        QCoreApplication::processEvents();
+        const QString parent = ft::PreparePath(sParentFolder);
+        const QString path = parent + sName;
+        // Only a plain name inside an absolute folder is deleted, and never a protected folder.
+        if (!isSimpleName(sName) || !QDir::isAbsolutePath(parent))
+            throw ZxError(enuvbeBadFileNameOrNumber);
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(path);
+        if (::lstat(native.constData(), &st) != 0) {
+            // Only a missing entry is an item that vanished; any other failure is an error.
+            if (errno != ENOENT)
+                modErrors::RaiseErrno(errno, path, bIsFile);
+            if (bDirOutOfDateMsg)
+                modErrors::RaiseObjError(enuobeNotAccessibleBecauseMovedOrRemoved);
+            defaultPointer();
+            return Yeszx;
+        }
+        const bool isLink = S_ISLNK(st.st_mode);
+        const bool isDir = S_ISDIR(st.st_mode);
+        if (!isLink && bIsFile == isDir) {
+            // A file that is now a folder (or the reverse) is not the item the caller saw.
+            if (bDirOutOfDateMsg)
+                modErrors::RaiseObjError(enuobeNotAccessibleBecauseMovedOrRemoved);
+            defaultPointer();
+            return Yeszx;
+        }
+        if (!bIsFile && !isLink) {
+            if (ft::isProtectedFolder(path))
+                throw ZxError(enuvbePermissionDenied);
+            if (!ft::HasPermission(path))
+                throw ZxError(enuvbePermissionDenied);
+        }
+        const EMsgBoxExResults answer = clsMsgBoxEx::instance().ConfirmDeleteAttr(
+            sName, sParentFolder, bIsFile, bMultiSelected, ItemNo, bOkToDelSystem, &prepared);
+        hourglass();
+        QCoreApplication::processEvents();
+        if (answer == Yeszx) {
+            if (!bIsFile)
+                ft::LockFolder(parent);
+            // A link is removed as a link, whatever it points to.
+            const int rc = (bIsFile || isLink) ? ::unlink(native.constData()) : ::rmdir(native.constData());
+            if (rc != 0)
+                modErrors::RaiseErrno(errno, path, bIsFile);
+        }
+        defaultPointer();
+        return answer;
+    } catch (const std::exception &ex) {
+        const ZxError e = asZxError(ex);
+        // The protection comes off only for an item that is really deleted.
+        prepared.restore();
+        defaultPointer();
+        QString msg;
+        if (e.number() == modErrors::ObjError(enuobeNotAccessibleBecauseMovedOrRemoved))
+            msg = GetDirOutOfDateMsg(sName, bIsFile);
+        else if (e.number() == modErrors::ApiError(145))
+            msg = u"Can't delete '"_s + sName + u"'."_s + blankLine + u"The folder is not empty."_s;
+        else if (e.number() == modErrors::ApiError(32))
+            msg = u"Can't delete '"_s + sName + u"', there has been a sharing violation."_s + blankLine + u"The "_s
+                  + kind + u" may be in use."_s;
+        else
+            msg = u"Can't delete '"_s + sName + u"'."_s + blankLine + e.description() + u" ("_s
+                  + QString::number(errnoCodeOf(e)) + u")"_s;
+        MessageBoxService::msgBox(msg, MsgBox::vbCritical, kind + u" Delete"_s);
+        if (bRaiseErr)
+            throw ZxError(e.number(), ZxVisiToolsV3::exeName() + u".DeleteItemEx"_s, e.description());
+        return Cancelzx;
+    }
+}
+
+void clsVisiFileTool::MoveFileApi(const QString &oldPath, const QString &newPath)
+{
+    const QByteArray from = QFile::encodeName(oldPath);
+    const QByteArray to = QFile::encodeName(newPath);
+    struct stat st {};
+    const bool isFile = ::lstat(from.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    // A rename never replaces an existing item.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without the no-replace rename: test first, then rename.
+        struct stat target {};
+        if (::lstat(to.constData(), &target) == 0)
+            err = EEXIST;
+        else if (::rename(from.constData(), to.constData()) == 0)
+            return;
+        else
+            err = errno;
+    }
+    if (err == EEXIST)
+        throw ZxError(enuvbeFileAlreadyExists);
+    modErrors::RaiseErrno(err, oldPath, isFile);
+}
+
+bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldName, const QString &sNewName,
+                             bool bIsFile, bool bValidate)
+{
+    const QString kind = kindWord(bIsFile);
+    const QString title = kind + u" Rename Error"_s;
+    QString oldName = sOldName;
+    QString newName = sNewName;
+    const std::vector<std::function<Step()>> steps = {
+        [&] {
+            if (ft::GetFileExt(newName).compare(ft::GetFileExt(oldName), Qt::CaseInsensitive) != 0)
+                modErrors::RaiseObjError(enuobeChangingFileExtMayMakeFileUnusable);
+            return Step::Next;
+        },
+        [&] {
+            if (bValidate)
+                ft::ValidateReName(sParentFolder, oldName, newName, bIsFile, true);
+            return Step::Next;
+        },
+        [&] {
+            // A change of letter case is a real rename on a case-sensitive file system.
+            return newName == oldName ? Step::Succeed : Step::Next;
+        },
+        [&] {
+            oldName = sParentFolder + oldName;
+            newName = sParentFolder + newName;
+            return Step::Next;
+        },
+        [&] {
+            if (bIsFile) {
+                QString parent = sParentFolder;
+                ft::SetAndTestCurrDriveAndDir(parent);
+            } else {
+                oldName = ft::PreparePath(oldName);
+                newName = ft::PreparePath(newName);
+                QString folder = oldName;
+                ft::SetAndTestCurrDriveAndDir(folder);
+                ft::LockFolder(sParentFolder);
+            }
+            return Step::Next;
+        },
+        [&] {
+            MoveFileApi(bIsFile ? oldName : oldName.chopped(1), bIsFile ? newName : newName.chopped(1));
+            return Step::Next;
+        },
+        [&] {
+            if (!bIsFile)
+                ft::LockFolder(newName);
+            return Step::Next;
+        },
+    };
+    return runSteps(steps, [&](const ZxError &e, size_t) {
+        const qint32 n = e.number();
+        if (n == modErrors::ObjError(enuobeChangingFileExtMayMakeFileUnusable)) {
+            const QString q = u"If you change a filename extension, the file may become unusable."_s + blankLine
+                              + u"Are you sure you want to change it?"_s;
+            return MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, u"Rename"_s) == MsgBox::vbYes
+                       ? OnError::Next
+                       : OnError::Fail;
+        }
+        if (n == modErrors::ObjError(enuobeNotAccessibleBecauseMovedOrRemoved)) {
+            MessageBoxService::msgBox(GetDirOutOfDateMsg(oldName, bIsFile), MsgBox::vbCritical, title);
+        } else if (n == enuvbeFileAlreadyExists) {
+            MessageBoxService::msgBox(u"Cannot rename '"_s + oldName + u"' to '"_s + newName
+                                          + u"', the name already exists.\r\nSpecify a different name."_s,
+                                      MsgBox::vbCritical, title);
+        } else if (n == modErrors::ApiError(32)) {
+            MessageBoxService::msgBox(u"Can't rename '"_s + oldName + u"', there has been a sharing violation."_s
+                                          + blankLine + u"The "_s + kind + u" may be in use."_s,
+                                      MsgBox::vbCritical, title);
+        } else if (n == modErrors::ObjError(enuobePathIsTooLong)) {
+            MessageBoxService::msgBox(newName + blankLine + u"The new path is too long (Max: "_s
+                                          + QString::number(PATH_MAX) + u")"_s,
+                                      MsgBox::vbCritical, title);
+        } else if (DirErrorsEx(n, sParentFolder, newName, title, RetryCancel_qyr, false) == Resume_fop) {
+            return OnError::Retry;
+        }
+        return OnError::Fail;
+    });
+}
+
+bool clsVisiFileTool::ShowDeviceErrors(const QString &sPath, const QString &sCaption, bool bQuietMode,
+                                       bool bTestWrite, qint32 *)
+{
+    DefaultPointerAtEnd pointer;
+    hourglass();
+    const QString title = sCaption.isEmpty() ? ZxVisiToolsV3::appTitle() : sCaption;
+    const std::vector<std::function<Step()>> steps = {
+        [&] {
+            ft::TestDevice(sPath);
+            return Step::Next;
+        },
+        [&] {
+            if (bTestWrite)
+                ft::TestWrite(sPath);
+            return Step::Next;
+        },
+    };
+    return runSteps(steps, [&](const ZxError &e, size_t) {
+        defaultPointer();
+        if (bQuietMode)
+            return OnError::Fail;
+        if (DirErrorsEx(e.number(), sPath, QString(), title, AllChoices_qyr, false) != Resume_fop)
+            return OnError::Fail;
+        hourglass();
+        return OnError::Retry;
+    });
+}
+
+bool clsVisiFileTool::CreateFolderEx(const QString &sFolderName, const QString &, QWidget *hParentWnd,
+                                     const QVariant &bOverWrite, bool bOverWritePrompt, bool bCreationPrompt,
+                                     bool bQuietMode, const QString &sCaption)
+{
+    return !CreateFolderExx(sFolderName, QString(), hParentWnd, bOverWrite, bOverWritePrompt, bCreationPrompt,
+                            bQuietMode, sCaption)
+                .isEmpty();
+}
+
+QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QString &sFolderName_UniquePart,
+                                         QWidget *hParentWnd, const QVariant &bOverWrite, bool bOverWritePrompt,
+                                         bool bCreationPrompt, bool bQuietMode, const QString &sCaption)
+{
+    DefaultPointerAtEnd pointer;
+    hourglass();
+    const QString dlgTitle = sCaption.isEmpty() ? u"Create Folder"_s : sCaption;
+    const QString questionTitle = sCaption.isEmpty() ? ZxVisiToolsV3::appTitle() : sCaption;
+    const bool overWrite = !bOverWrite.isNull() && bOverWrite.toBool();
+    QString path;
+    bool exists = false;
+    bool ignoreErrors = false;    // from the start of a quiet over-write on
+    bool result = false;
+    bool fromMkDir = false;
+    auto mkdirStep = [&] {
+        fromMkDir = true;
+        ft::MkDirApi(path);
+        fromMkDir = false;
+    };
+    const std::vector<std::function<Step()>> steps = {
+        [&] {
+            path = ft::PreparePath(sFolderName);
+            ft::TestDevice(path);
+            return Step::Next;
+        },
+        [&] {
+            if (!ft::isBlank(sFolderName_UniquePart))
+                path = ft::PreparePath(path + ft::GetUniqueName(sFolderName_UniquePart, path, false));
+            exists = ft::DirExists(path);
+            return Step::Next;
+        },
+        [&] {
+            if (!exists) {
+                if (bCreationPrompt && !bQuietMode) {
+                    const QString q = u"The directory '"_s + path + u"' does not exist."_s + blankLine
+                                      + u"Do you want to created it?"_s;
+                    if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
+                        != MsgBox::vbYes)
+                        return Step::Fail;
+                    hourglass();
+                }
+                mkdirStep();
+                result = true;
+                return Step::Succeed;
+            }
+            if (!overWrite) {
+                ft::TestPermission(path);
+                ft::TestWrite(path);
+                result = true;
+                return Step::Succeed;
+            }
+            return Step::Next;
+        },
+        // Over-write of an existing folder from here on.
+        [&] {
+            // "/", mount points and the home folder are never deleted (in any mode).
+            if (ft::isProtectedFolder(path)) {
+                if (bQuietMode)
+                    throw ZxError(enuvbePermissionDenied);
+                if (bOverWritePrompt) {
+                    const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
+                                      + u"Do you want to over-write it?"_s;
+                    MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle);
+                }
+                return Step::Fail;
+            }
+            if (bQuietMode) {
+                QString folder = path;
+                ft::SetAndTestCurrDriveAndDir(folder);
+                ft::LockFolder(ft::ParentFolder(path));
+                ft::TestWrite(path);
+                ignoreErrors = true;
+            } else if (bOverWritePrompt) {
+                const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
+                                  + u"Do you want to over-write it?"_s;
+                if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
+                    != MsgBox::vbYes)
+                    return Step::Fail;
+                hourglass();
+            }
+            return Step::Next;
+        },
+        [&] {
+            bool deleted = false;
+            try {
+                deleted = clsSHFileOp().DelFolder(hParentWnd, ft::PreparePath(path).chopped(1), false, false, true);
+            } catch (...) {
+                if (!ignoreErrors)
+                    throw;
+            }
+            if (!deleted)
+                return Step::Fail;
+            try {
+                mkdirStep();
+            } catch (...) {
+                if (!ignoreErrors)
+                    throw;
+            }
+            // Quiet mode gives the folder only when it really was emptied and exists again.
+            result = ft::DirExists(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            return result ? Step::Succeed : Step::Fail;
+        },
+    };
+    const bool ok = runSteps(steps, [&](const ZxError &e, size_t) {
+        defaultPointer();
+        if (bQuietMode)
+            return OnError::Fail;
+        const qint32 n = e.number();
+        const bool retriable = n == enuvbeDeviceIOError || n == enuvbeDeviceUnavailable || n == enuvbePermissionDenied
+                               || n == enuvbeDiskNotReady || n == enuvbePathFileAccessError || n == enuvbePathNotFound
+                               || n == modErrors::ApiError(19);
+        if (retriable) {
+            const bool waitHint = n == enuvbePermissionDenied && fromMkDir;
+            fromMkDir = false;
+            if (DirErrorsEx(n, path, QString(), dlgTitle, AllChoices_qyr, waitHint) != Resume_fop)
+                return OnError::Fail;
+            hourglass();
+            return OnError::Retry;
+        }
+        MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(errnoCodeOf(e)) + u")."_s + blankLine
+                                      + u"Cannot create folder."_s + blankLine + path,
+                                  MsgBox::vbCritical, dlgTitle);
+        return OnError::Fail;
+    });
+    return ok && result ? path : QString();
+}

@@ -1,0 +1,517 @@
+#include "visitools/clsVisiFileTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ZxError.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/OrdinaryUser.h"
+#include "tools/modErrors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+clsVisiFileTool &tool()
+{
+    return clsVisiFileTool::instance();
+}
+
+bool write(const QString &path, const QByteArray &data = "x")
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+void chmodTo(const QString &path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+// A temporary tree: root/ with helpers that name paths inside it.
+struct Tree
+{
+    Tree() { EXPECT_TRUE(dir.isValid()); }
+    QString folder() const { return dir.path() + u'/'; }
+    QString at(const QString &rel) const { return folder() + rel; }
+    void mkdir(const QString &rel) const { ASSERT_TRUE(QDir().mkpath(at(rel))); }
+    void file(const QString &rel, const QByteArray &data = "x") const { ASSERT_TRUE(write(at(rel), data)); }
+    QTemporaryDir dir;
+};
+
+// Runs check as an ordinary user (permissions mean something) in a tree opened up to that user.
+int asOrdinaryUser(const Tree &t, const std::function<int()> &check)
+{
+    OrdinaryUser::openUpForOthers(t.dir.path());
+    return OrdinaryUser::run(check);
+}
+
+} // namespace
+
+// Deleting
+
+TEST(DeleteItemEx, DeletesAFileAndGivesTheFolderItsSlash)
+{
+    Tree t;
+    t.file(u"a.jpg"_s);
+    MessageBoxAnswers answers;
+    QString parent = t.dir.path();
+    EXPECT_EQ(tool().DeleteItemEx(u"a.jpg"_s, parent, true), Yeszx);
+    EXPECT_FALSE(exists(t.at(u"a.jpg"_s)));
+    EXPECT_EQ(parent, t.folder());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST(DeleteItemEx, VanishedItemShowsTheOutOfDateMessageOnlyWhenAsked)
+{
+    Tree t;
+    QString parent = t.folder();
+    {
+        MessageBoxAnswers answers({1});
+        EXPECT_EQ(tool().DeleteItemEx(u"gone.jpg"_s, parent, true), Cancelzx);
+        EXPECT_EQ(answers.last().prompt,
+                  u"'gone.jpg' is not accessible.\r\n\r\nThis File was moved, removed or renamed, but the\r\n"
+                  "file-system directory has not yet been updated."_s);
+        EXPECT_EQ(answers.last().title, u"File Delete"_s);
+        EXPECT_EQ(answers.last().style, 16);
+    }
+    MessageBoxAnswers none;
+    EXPECT_EQ(tool().DeleteItemEx(u"gone"_s, parent, false, false, 1, false, false), Yeszx);
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST(DeleteItemEx, FolderNotEmptyIsReportedAndRaisedOnRequest)
+{
+    Tree t;
+    t.mkdir(u"Pics"_s);
+    t.file(u"Pics/a.jpg"_s);
+    QString parent = t.folder();
+    MessageBoxAnswers answers({1, 1});
+    EXPECT_EQ(tool().DeleteItemEx(u"Pics"_s, parent), Cancelzx);
+    EXPECT_EQ(answers.last().prompt, u"Can't delete 'Pics'.\r\n\r\nThe folder is not empty."_s);
+    EXPECT_EQ(answers.last().title, u"Folder Delete"_s);
+    try {
+        tool().DeleteItemEx(u"Pics"_s, parent, false, false, 1, false, true, true);
+        FAIL() << "bRaiseErr must raise the error again";
+    } catch (const ZxError &e) {
+        EXPECT_EQ(e.number(), modErrors::ApiError(145));
+        EXPECT_EQ(e.source(), u"ZxVisiToolsV3.DeleteItemEx"_s);
+    }
+    EXPECT_TRUE(exists(t.at(u"Pics/a.jpg"_s)));
+}
+
+TEST(DeleteItemEx, Issue7_LinksAreRemovedAsLinksAndTheirTreesSurvive)
+{
+    Tree t;
+    t.mkdir(u"keep/sub"_s);
+    t.file(u"keep/sub/photo.jpg"_s, "precious");
+    t.mkdir(u"list"_s);
+    ASSERT_EQ(::symlink(QFile::encodeName(t.at(u"keep"_s)).constData(),
+                        QFile::encodeName(t.at(u"list/folderLink"_s)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(t.at(u"keep/sub/photo.jpg"_s)).constData(),
+                        QFile::encodeName(t.at(u"list/fileLink"_s)).constData()), 0);
+    QString parent = t.at(u"list"_s);
+    MessageBoxAnswers answers;
+    EXPECT_EQ(tool().DeleteItemEx(u"folderLink"_s, parent, false), Yeszx);
+    EXPECT_EQ(tool().DeleteItemEx(u"fileLink"_s, parent, true), Yeszx);
+    EXPECT_FALSE(exists(t.at(u"list/folderLink"_s)));
+    EXPECT_FALSE(exists(t.at(u"list/fileLink"_s)));
+    EXPECT_EQ(read(t.at(u"keep/sub/photo.jpg"_s)), "precious");
+}
+
+TEST(DeleteItemEx, HiddenFileAnsweredNoStays)
+{
+    Tree t;
+    t.file(u".hidden"_s);
+    QString parent = t.folder();
+    MessageBoxAnswers answers({7});
+    EXPECT_EQ(tool().DeleteItemEx(u".hidden"_s, parent, true), Nozx);
+    EXPECT_TRUE(exists(t.at(u".hidden"_s)));
+    EXPECT_EQ(answers.last().prompt, u"The file '.hidden' is hidden.\r\n\r\nAre you sure you want to delete it?"_s);
+}
+
+TEST(DeleteItemEx, RefusesNamesThatLeaveTheFolder)
+{
+    Tree t;
+    t.mkdir(u"a/b"_s);
+    for (const QString &name : {u".."_s, u"b/.."_s, u""_s}) {
+        QString parent = t.at(u"a/b/"_s);
+        MessageBoxAnswers answers({1});
+        EXPECT_EQ(tool().DeleteItemEx(name, parent, false), Cancelzx) << name.toStdString();
+    }
+    EXPECT_TRUE(exists(t.at(u"a/b"_s)));
+}
+
+TEST(DeleteItemEx, PermissionProblemsAsAnOrdinaryUser)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        // A folder that cannot be entered.
+        QDir().mkpath(t.at(u"locked"_s));
+        chmodTo(t.at(u"locked"_s), 0);
+        // A file whose entry cannot even be looked at: an error, not a vanished item.
+        QDir().mkpath(t.at(u"sealed"_s));
+        write(t.at(u"sealed/f.jpg"_s));
+        chmodTo(t.at(u"sealed"_s), 0);
+        MessageBoxAnswers answers({1, 1});
+        QString parent = t.folder();
+        if (tool().DeleteItemEx(u"locked"_s, parent, false) != Cancelzx)
+            return 10;
+        if (answers.last().prompt != u"Can't delete 'locked'.\r\n\r\nPermission denied (70)"_s)
+            return 11;
+        QString sealed = t.at(u"sealed/"_s);
+        if (tool().DeleteItemEx(u"f.jpg"_s, sealed, true) != Cancelzx)
+            return 12;
+        if (answers.last().prompt != u"Can't delete 'f.jpg'.\r\n\r\nPermission denied (70)"_s)
+            return 13;
+        chmodTo(t.at(u"sealed"_s), 0755);
+        chmodTo(t.at(u"locked"_s), 0755);
+        return exists(t.at(u"sealed/f.jpg"_s)) && exists(t.at(u"locked"_s)) ? 0 : 14;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(DeleteItemEx, Issue6_FailedDeletePutsThePermissionBitsBack)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        QDir().mkpath(t.at(u"ro"_s));
+        write(t.at(u"ro/keep.txt"_s));
+        chmodTo(t.at(u"ro/keep.txt"_s), 0444);
+        chmodTo(t.at(u"ro"_s), 0555);   // the entry cannot be removed
+        MessageBoxAnswers answers({6, 1});
+        QString parent = t.at(u"ro"_s);
+        if (tool().DeleteItemEx(u"keep.txt"_s, parent, true) != Cancelzx)
+            return 10;
+        if (answers.count() != 2 || !answers.last().prompt.startsWith(u"Can't delete 'keep.txt'."_s))
+            return 11;
+        if (modeOf(t.at(u"ro/keep.txt"_s)) != 0444)
+            return 12;
+        chmodTo(t.at(u"ro"_s), 0755);
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Renaming
+
+TEST(Rename, ChangeOfCaseAloneIsCarriedOut)
+{
+    Tree t;
+    t.file(u"a.txt"_s, "a");
+    MessageBoxAnswers answers;
+    EXPECT_TRUE(tool().Rename(t.folder(), u"a.txt"_s, u"A.TXT"_s, true));
+    EXPECT_EQ(QDir(t.folder()).entryList(QDir::Files), QStringList{u"A.TXT"_s});
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST(Rename, ChangedExtensionIsAskedFirst)
+{
+    Tree t;
+    t.file(u"a.txt"_s);
+    {
+        MessageBoxAnswers answers({7});
+        EXPECT_FALSE(tool().Rename(t.folder(), u"a.txt"_s, u"b.doc"_s, true));
+        EXPECT_EQ(answers.last().prompt, u"If you change a filename extension, the file may become unusable.\r\n\r\n"
+                                         "Are you sure you want to change it?"_s);
+        EXPECT_EQ(answers.last().title, u"Rename"_s);
+        EXPECT_EQ(answers.last().style, 4 + 48);
+        EXPECT_TRUE(exists(t.at(u"a.txt"_s)));
+    }
+    {
+        MessageBoxAnswers answers({6});
+        EXPECT_TRUE(tool().Rename(t.folder(), u"a.txt"_s, u"b.doc"_s, true));
+        EXPECT_TRUE(exists(t.at(u"b.doc"_s)));
+    }
+    MessageBoxAnswers none;
+    EXPECT_TRUE(tool().Rename(t.folder(), u"b.doc"_s, u"c.DOC"_s, true));
+    EXPECT_TRUE(exists(t.at(u"c.DOC"_s)));
+}
+
+TEST(Rename, FolderBecomesTheCurrentFolderUnderItsNewName)
+{
+    Tree t;
+    t.mkdir(u"old"_s);
+    MessageBoxAnswers answers;
+    EXPECT_TRUE(tool().Rename(t.folder(), u"old"_s, u"new"_s, false));
+    EXPECT_EQ(QDir::currentPath(), QDir(t.at(u"new"_s)).canonicalPath());
+}
+
+TEST(Rename, Issue7_NeverReplacesAnotherItem)
+{
+    Tree t;
+    t.file(u"a.txt"_s, "a");
+    t.file(u"b.txt"_s, "b");
+    t.file(u"A.txt"_s, "other");
+    {
+        MessageBoxAnswers answers({1});
+        EXPECT_FALSE(tool().Rename(t.folder(), u"a.txt"_s, u"b.txt"_s, true));
+        EXPECT_EQ(answers.last().prompt,
+                  u"Cannot rename 'a.txt' to 'b.txt', the name already exists.\r\nSpecify a different name."_s);
+        EXPECT_EQ(answers.last().title, u"File Rename Error"_s);
+    }
+    // Without validation the move itself refuses, with the full paths.
+    for (const QString &target : {u"b.txt"_s, u"A.txt"_s}) {
+        MessageBoxAnswers answers({1});
+        EXPECT_FALSE(tool().Rename(t.folder(), u"a.txt"_s, target, true, false));
+        EXPECT_EQ(answers.last().prompt, u"Cannot rename '"_s + t.at(u"a.txt"_s) + u"' to '"_s + t.at(target)
+                                             + u"', the name already exists.\r\nSpecify a different name."_s);
+    }
+    EXPECT_EQ(read(t.at(u"a.txt"_s)), "a");
+    EXPECT_EQ(read(t.at(u"b.txt"_s)), "b");
+    EXPECT_EQ(read(t.at(u"A.txt"_s)), "other");
+}
+
+TEST(Rename, VanishedItemIsReported)
+{
+    Tree t;
+    MessageBoxAnswers answers({1});
+    EXPECT_FALSE(tool().Rename(t.folder(), u"gone.txt"_s, u"new.txt"_s, true));
+    EXPECT_TRUE(answers.last().prompt.startsWith(u"'gone.txt' is not accessible."_s));
+    EXPECT_EQ(answers.last().style, 16);
+}
+
+// Device tests
+
+TEST(ShowDeviceErrors, UsableFolderPassesAndLeavesNothingBehind)
+{
+    Tree t;
+    MessageBoxAnswers answers;
+    EXPECT_TRUE(tool().ShowDeviceErrors(t.folder(), {}, false, true));
+    EXPECT_TRUE(QDir(t.folder()).isEmpty());
+}
+
+TEST(ShowDeviceErrors, ReadOnlyFolderQuietOrWithRetry)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        QDir().mkpath(t.at(u"ro"_s));
+        chmodTo(t.at(u"ro"_s), 0555);
+        MessageBoxAnswers answers({4, 2});
+        if (tool().ShowDeviceErrors(t.at(u"ro/"_s), {}, true, true) || answers.count() != 0)
+            return 10;
+        if (tool().ShowDeviceErrors(t.at(u"ro/"_s), {}, false, true))
+            return 11;
+        // Retry tested again: two dialogs.
+        if (answers.count() != 2 || answers.last().style != 21 || answers.last().title != u"ZxVisiTools"_s)
+            return 12;
+        chmodTo(t.at(u"ro"_s), 0755);
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Creating folders
+
+TEST(CreateFolderExx, UniquePartFindsTheFirstFreeName)
+{
+    Tree t;
+    t.mkdir(u"Out/Pics"_s);
+    MessageBoxAnswers answers;
+    EXPECT_EQ(tool().CreateFolderExx(t.at(u"Out"_s), u"Pics"_s), t.at(u"Out/Pics (2)/"_s));
+    EXPECT_TRUE(QDir(t.at(u"Out/Pics (2)"_s)).exists());
+    // CreateFolderEx ignores the unique part and reuses the folder itself.
+    EXPECT_TRUE(tool().CreateFolderEx(t.at(u"Out"_s), u"Pics"_s));
+    EXPECT_FALSE(QDir(t.at(u"Out/Pics (3)"_s)).exists());
+}
+
+TEST(CreateFolderExx, OverWriteAskedNoKeepsEverything)
+{
+    Tree t;
+    t.mkdir(u"Out"_s);
+    t.file(u"Out/a.jpg"_s);
+    MessageBoxAnswers answers({7});
+    EXPECT_EQ(tool().CreateFolderExx(t.at(u"Out"_s), {}, nullptr, true, true, false, false, u"Save"_s), QString());
+    EXPECT_EQ(answers.last().prompt,
+              u"The folder '"_s + t.at(u"Out/"_s) + u" already exists.\r\n\r\nDo you want to over-write it?"_s);
+    EXPECT_EQ(answers.last().title, u"Save"_s);
+    EXPECT_EQ(answers.last().defaultIndex, 0);
+    EXPECT_TRUE(exists(t.at(u"Out/a.jpg"_s)));
+}
+
+TEST(CreateFolderExx, OverWriteEmptiesTheFolderWithoutFollowingLinks)
+{
+    Tree t;
+    t.mkdir(u"Out/sub"_s);
+    t.file(u"Out/sub/old.jpg"_s);
+    t.mkdir(u"keep"_s);
+    t.file(u"keep/photo.jpg"_s, "precious");
+    ASSERT_EQ(::symlink(QFile::encodeName(t.at(u"keep"_s)).constData(),
+                        QFile::encodeName(t.at(u"Out/link"_s)).constData()), 0);
+    for (bool quiet : {false, true}) {
+        MessageBoxAnswers answers({6});
+        answers.answerDefaultsSilently(true);
+        EXPECT_EQ(tool().CreateFolderExx(t.at(u"Out"_s), {}, nullptr, true, true, false, quiet), t.at(u"Out/"_s));
+        EXPECT_TRUE(QDir(t.at(u"Out"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+        EXPECT_EQ(read(t.at(u"keep/photo.jpg"_s)), "precious");
+        t.file(u"Out/again.jpg"_s);
+    }
+}
+
+TEST(CreateFolderExx, Issue7_NeverDeletesTheHomeFolderOrAMountPoint)
+{
+    const QString home = QDir::homePath() + u'/';
+    ASSERT_TRUE(write(home + u"mine.txt"_s));
+    for (const QString &folder : {home, u"/proc/"_s, u"/"_s}) {
+        {
+            MessageBoxAnswers answers;
+            EXPECT_EQ(tool().CreateFolderExx(folder, {}, nullptr, true, true, false, true), QString());
+            EXPECT_EQ(answers.count(), 0);
+        }
+        MessageBoxAnswers answers({6});
+        EXPECT_EQ(tool().CreateFolderExx(folder, {}, nullptr, true, true, false, false), QString());
+    }
+    EXPECT_TRUE(exists(home + u"mine.txt"_s));
+}
+
+TEST(CreateFolderExx, Issue7_QuietOverWriteThatCannotEmptyGivesNothing)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        QDir().mkpath(t.at(u"Out/ro"_s));
+        write(t.at(u"Out/ro/stuck.jpg"_s));
+        chmodTo(t.at(u"Out/ro"_s), 0555);
+        MessageBoxAnswers answers;
+        answers.answerDefaultsSilently(true);
+        const QString r = tool().CreateFolderExx(t.at(u"Out"_s), {}, nullptr, true, false, false, true);
+        chmodTo(t.at(u"Out/ro"_s), 0755);
+        return r.isEmpty() ? 0 : 10;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(CreateFolderExx, CreationQuestion)
+{
+    Tree t;
+    {
+        MessageBoxAnswers answers({7});
+        EXPECT_EQ(tool().CreateFolderExx(t.at(u"New"_s), {}, nullptr, false, true, true), QString());
+        EXPECT_EQ(answers.last().prompt, u"The directory '"_s + t.at(u"New/"_s)
+                                             + u"' does not exist.\r\n\r\nDo you want to created it?"_s);
+        EXPECT_FALSE(exists(t.at(u"New"_s)));
+    }
+    MessageBoxAnswers answers({6});
+    EXPECT_EQ(tool().CreateFolderExx(t.at(u"New"_s), {}, nullptr, false, true, true), t.at(u"New/"_s));
+    EXPECT_TRUE(QDir(t.at(u"New"_s)).exists());
+}
+
+TEST(CreateFolderExx, FailuresGoToTheFileErrorDialogOrTheLastResortMessage)
+{
+    Tree t;
+    {
+        MessageBoxAnswers answers({1});
+        EXPECT_EQ(tool().CreateFolderExx(t.at(u"missing/child"_s)), QString());
+        EXPECT_EQ(answers.last().prompt, u"'"_s + t.at(u"missing/child/"_s) + u"'\r\n\r\nPath not found."_s);
+        EXPECT_EQ(answers.last().title, u"Create Folder"_s);
+    }
+    const QString tooLong = t.at(QString(300, u'n'));
+    MessageBoxAnswers answers({1});
+    EXPECT_EQ(tool().CreateFolderExx(tooLong), QString());
+    EXPECT_EQ(answers.last().prompt, u"The filename or extension is too long. (206).\r\n\r\nCannot create folder.\r\n\r\n"_s
+                                         + tooLong + u'/');
+    EXPECT_EQ(answers.last().style, 16);
+}
+
+TEST(CreateFolderExx, PermissionDeniedWhileCreatingShowsTheWaitHint)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        QDir().mkpath(t.at(u"ro"_s));
+        chmodTo(t.at(u"ro"_s), 0555);
+        MessageBoxAnswers answers({2});
+        const QString r = tool().CreateFolderExx(t.at(u"ro/new"_s));
+        chmodTo(t.at(u"ro"_s), 0755);
+        if (!r.isEmpty() || answers.count() != 1)
+            return 10;
+        return answers.last().prompt.endsWith(u"Permission Denied.\r\n\r\nPlease wait 3 to 4 seconds before you retry."_s)
+                   ? 0
+                   : 11;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Names, folders and drives
+
+TEST(GetUniqueNameVisi, FreeNameQuietFailureAndCaption)
+{
+    Tree t;
+    t.file(u"photo.jpg"_s);
+    MessageBoxAnswers answers({1});
+    EXPECT_EQ(tool().GetUniqueNameVisi(u"photo.jpg"_s, t.folder(), true), u"photo(2).jpg"_s);
+    EXPECT_EQ(tool().GetUniqueNameVisi(u"a.jpg"_s, t.at(u"missing/"_s), true, nullptr, true), QString());
+    EXPECT_EQ(answers.count(), 0);
+    QString caption;
+    EXPECT_EQ(tool().GetUniqueNameVisi(u"a.jpg"_s, t.at(u"missing/"_s), true, &caption), QString());
+    EXPECT_EQ(caption, u"ZxVisiTools"_s);
+    EXPECT_EQ(answers.last().prompt, u"'"_s + t.at(u"missing/"_s) + u"'\r\n\r\nPath not found."_s);
+}
+
+TEST(GetValidDefaultFolder, CandidatesInOrder)
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(docs));
+    MessageBoxAnswers answers;
+    EXPECT_EQ(tool().GetValidDefaultFolder(), docs + u'/');
+    Tree t;
+    t.mkdir(u"here"_s);
+    ASSERT_TRUE(QDir::setCurrent(t.at(u"here"_s)));
+    // A missing folder: the current folder of its volume.
+    EXPECT_EQ(tool().GetValidDefaultFolder(t.at(u"missing"_s), false, {}, ExPersonal | ExDeskTop),
+              QDir::currentPath() + u'/');
+    EXPECT_EQ(tool().GetValidDefaultFolder(t.at(u"here"_s), false, {}, 15, 15), t.at(u"here/"_s));
+    EXPECT_EQ(tool().GetValidDefaultFolder(t.at(u"missing"_s), false, {}, 15, 15), QString());
+    EXPECT_EQ(answers.count(), 0);
+}
+
+TEST(GetFirstValidDrive, RootFirstTitleAndTheNotAccessibleMessage)
+{
+    MessageBoxAnswers answers({2});
+    EXPECT_EQ(tool().GetFirstValidDrive(), u"/"_s);
+    QString title = u"  "_s;
+    EXPECT_EQ(tool().GetFirstValidDrive(&title, true, 15), QString());
+    EXPECT_EQ(title, u"Drive Error"_s);
+    EXPECT_EQ(answers.last().title, u"Drive Error"_s);
+    EXPECT_EQ(answers.last().style, 16 + 5);
+    EXPECT_TRUE(answers.last().prompt.startsWith(
+        u"The following drives where found, but were not accessible.\r\n\r\n/ "_s));
+    EXPECT_TRUE(answers.last().prompt.endsWith(u"\r\n\r\nContact your system administrator."_s));
+}
+
+TEST(SHOpenFileEx, UnregisteredTypeOffersOpenWith)
+{
+    Tree t;
+    t.file(u"report.xyz"_s);
+    MessageBoxAnswers answers({7});
+    tool().SHOpenFileEx(t.at(u"report.xyz"_s), nullptr, u"Open Log"_s);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, u"Your computer has no application registered\r\nfor opening files with the 'xyz' "
+                                     "file extension.\r\n\r\nWould you like to try to find an application\r\nto open "
+                                     "these files?"_s);
+    EXPECT_EQ(answers.last().title, u"Open Log"_s);
+    EXPECT_EQ(answers.last().style, 4 + 48);
+}
