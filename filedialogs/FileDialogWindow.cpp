@@ -88,9 +88,6 @@ void FileDialogWindow::wireControls()
         ignoreErrors([&] { FolderView1->CreateNewFolder(); });
     });
     connect(cmdWhatsThisHelp, &QPushButton::clicked, this, &FileDialogWindow::cmdWhatsThisHelp_Click);
-    // Once the user edits the name, the typed name is what the OK action uses, not the list's
-    // earlier selection: otherwise a file the user never named could be replaced.
-    connect(txtFileName, &QLineEdit::textEdited, this, [this] { SetFolderViewFocus(true, false); });
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
 }

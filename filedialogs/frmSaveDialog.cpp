@@ -71,6 +71,9 @@ frmSaveDialog::frmSaveDialog(QWidget *parent)
         SetFolderViewFocus(false, false);
     });
     connect(PathView1, &PathViewT::DriveChange, this, &frmSaveDialog::PathView1_DriveChange);
+    // Once the user edits the name, the typed name is what Save uses, not the list's earlier
+    // selection: otherwise a file the user never named could be replaced.
+    connect(txtFileName, &QLineEdit::textEdited, this, [this] { SetFolderViewFocus(true, false); });
     wireControls();
 }
 

@@ -1,6 +1,10 @@
 #include "DialogDriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +37,70 @@ void whenModal(std::function<void(QWidget *)> action)
         QTimer::singleShot(5, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+namespace {
+
+QAbstractItemView *viewIn(QWidget *w)
+{
+    if (auto *v = qobject_cast<QAbstractItemView *>(w))
+        return v;
+    return w ? w->findChild<QAbstractItemView *>() : nullptr;
+}
+
+QModelIndex indexOf(QAbstractItemView *v, const QString &text)
+{
+    const QModelIndexList found =
+        v->model()->match(v->model()->index(0, 0, v->rootIndex()), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    return found.value(0);
+}
+
+} // namespace
+
+void clickItem(QWidget *w, const QString &text, Qt::KeyboardModifiers mods)
+{
+    QAbstractItemView *v = viewIn(w);
+    ASSERT_NE(v, nullptr);
+    const QModelIndex i = indexOf(v, text);
+    ASSERT_TRUE(i.isValid()) << text.toStdString();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, v->visualRect(i).center());
+}
+
+void doubleClickItem(QWidget *w, const QString &text)
+{
+    QAbstractItemView *v = viewIn(w);
+    ASSERT_NE(v, nullptr);
+    const QModelIndex i = indexOf(v, text);
+    ASSERT_TRUE(i.isValid()) << text.toStdString();
+    const QPoint at = v->visualRect(i).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+}
+
+void tickItem(QWidget *w, const QString &text)
+{
+    QAbstractItemView *v = viewIn(w);
+    ASSERT_NE(v, nullptr);
+    const QModelIndex i = indexOf(v, text);
+    ASSERT_TRUE(i.isValid()) << text.toStdString();
+    const QRect r = v->visualRect(i);
+    // The check box sits at the start of the entry.
+    QStyleOptionViewItem opt;
+    opt.initFrom(v);
+    opt.rect = r;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : QPoint(r.left() + 8, r.center().y()));
+}
+
+void typeInto(QWidget *lineEdit, const QString &text)
+{
+    auto *e = qobject_cast<QLineEdit *>(lineEdit);
+    ASSERT_NE(e, nullptr);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
 }
 
 TempTree::TempTree()

@@ -20,6 +20,15 @@ template <typename W> W *child(QWidget *w, const char *name)
     return w ? w->findChild<W *>(QString::fromLatin1(name)) : nullptr;
 }
 
+// Clicks (or double-clicks) the entry showing text in the item view inside w.
+void clickItem(QWidget *w, const QString &text, Qt::KeyboardModifiers mods = {});
+void doubleClickItem(QWidget *w, const QString &text);
+// Ticks the check box of the entry showing text.
+void tickItem(QWidget *w, const QString &text);
+
+// Replaces the text of a line edit by typing, as a user would.
+void typeInto(QWidget *lineEdit, const QString &text);
+
 // A real temporary folder tree for a test.
 class TempTree
 {
