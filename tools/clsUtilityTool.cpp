@@ -348,7 +348,7 @@ bool clsUtilityTool::MouseOver(QObject *Control, QWidget *hContainer, qint16 Twi
     const qint32 y = Conv::mul32(client.y(), TwipsPerPixelY);
     const Geometry g = geometryOf(Control, hContainer);
     const qint32 left = rounded(g.left), top = rounded(g.top);
-    const qint32 right = rounded(g.left + g.width), bottom = rounded(g.top + g.height);
+    const qint32 right = rounded(left + g.width), bottom = rounded(top + g.height);
     return top <= y && y <= bottom && left <= x && x <= right;
 }
 

@@ -142,6 +142,7 @@ TEST(clsSHFileOp, DelFolderRemovesTheTreeButNeverFollowsLinks)
 
     clsSHFileOp op;
     EXPECT_TRUE(op.DelFolder(nullptr, t.path(u"victim/"_s), false, false, true));
+    EXPECT_EQ(op.sourceFiles(), QStringList{t.path(u"victim"_s)});
     EXPECT_FALSE(t.has(u"victim"_s));
     EXPECT_EQ(t.read(u"other/keep.txt"_s), "data");
     EXPECT_TRUE(t.has(u"other/sub/deep.txt"_s));
