@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include "platform/MessageBoxService.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -334,7 +335,8 @@ bool Engine::confirm(const QString &prompt, const QString &title, bool allowAll,
     MsgBoxRequest r;
     r.prompt = prompt;
     r.title = title;
-    r.parent = m_op.ParentWnd();
+    // A child of the progress window, so that the window, should it appear meanwhile, cannot block it.
+    r.parent = m_progress ? m_progress.get() : m_op.ParentWnd();
     r.style = MsgBox::vbQuestion;
     if (allowAll) {
         r.buttons = {{u"&Yes"_s, MsgBox::vbYes}, {u"Yes To &All"_s, yesToAll}, {u"&No"_s, MsgBox::vbNo},
@@ -403,7 +405,9 @@ void Engine::keepAlive()
 {
     if (!m_progress || m_sincePump.elapsed() < 100)
         return;
-    QCoreApplication::processEvents();
+    // Until the modal window shows, clicks and keys must not reach the caller's windows.
+    QCoreApplication::processEvents(m_progress->isVisible() ? QEventLoop::AllEvents
+                                                            : QEventLoop::ExcludeUserInputEvents);
     m_sincePump.restart();
     if (m_progress->wasCanceled())
         throw Cancelled{};
@@ -798,8 +802,8 @@ bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool l
             for (const Native &s : sources)
                 refuseUnsafe(s);
         if (m_func == FO_DELETE) {
-            startProgress(sources.size());
             confirmDelete(sources);
+            startProgress(sources.size());
             for (const Native &s : sources) {
                 progressStep(s);
                 deleteItem(s, m_op.AllowUndo());
@@ -820,6 +824,7 @@ bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool l
     } catch (const Cancelled &) {
         return false;
     } catch (const Failed &f) {
+        m_progress.reset();
         if (!f.message.isEmpty()) {
             MsgBoxRequest r;
             r.prompt = f.message;
@@ -840,12 +845,8 @@ clsSHFileOp::~clsSHFileOp() = default;
 bool clsSHFileOp::DelFolder(QWidget *hParentWnd, QString sFolderName, bool bConfirm, bool bAllowUndo,
                             bool bSilentMode)
 {
-    // The folder without its trailing "/"; "/" itself becomes an empty name, which is refused.
-    if (sFolderName == u"/"_s)
-        sFolderName.clear();
-    else if (sFolderName.endsWith(QLatin1Char('/')))
-        sFolderName.chop(1);
-    return DelFile(hParentWnd, sFolderName, bConfirm, bAllowUndo, bSilentMode);
+    // "/" becomes an empty name, which is refused.
+    return DelFile(hParentWnd, clsFileTool::UnPreparePath(sFolderName, false), bConfirm, bAllowUndo, bSilentMode);
 }
 
 bool clsSHFileOp::DelFile(QWidget *hParentWnd, QString sFileName, bool bConfirm, bool bAllowUndo,
