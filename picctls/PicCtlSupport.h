@@ -11,9 +11,9 @@ class QMouseEvent;
 namespace PicCtlSupport {
 
 // Button and shift codes as the mouse events carry them: 1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt.
-qint16 buttonCode(Qt::MouseButton b);
-qint16 buttonsCode(Qt::MouseButtons bs);
-qint16 shiftCode(Qt::KeyboardModifiers m);
+ZXPICCTLSV3_EXPORT qint16 buttonCode(Qt::MouseButton b);
+ZXPICCTLSV3_EXPORT qint16 buttonsCode(Qt::MouseButtons bs);
+ZXPICCTLSV3_EXPORT qint16 shiftCode(Qt::KeyboardModifiers m);
 
 // The arguments of a mouse event in twips of the control: the button that changed (held: the
 // buttons held down), the shift keys and the position.
@@ -22,10 +22,10 @@ struct MouseArgs
     qint16 button, shift;
     float X, Y;
 };
-MouseArgs mouseArgs(const QMouseEvent *e, bool held);
+ZXPICCTLSV3_EXPORT MouseArgs mouseArgs(const QMouseEvent *e, bool held);
 
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit limits (NaN gives 0).
-qint32 roundToInt(double v);
+ZXPICCTLSV3_EXPORT qint32 roundToInt(double v);
 
 } // namespace PicCtlSupport
 

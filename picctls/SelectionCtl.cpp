@@ -42,7 +42,15 @@ void SelectionCtl::frameAround(float x, float y, float w, float h)
 {
     const QRectF f = SelectionFrameLayout::frameAround(x, y, w, h);
     m_ext.move(float(f.x()), float(f.y()), float(f.width()), float(f.height()));
-    update();
+    updateHandles();
+}
+
+void SelectionCtl::updateHandles()
+{
+    // The frame paints only its margin; repainting the inside would repaint the picture under it.
+    const int mx = roundToInt(SelectionFrameLayout::Margin / Twips::perPixelX()) + 1;
+    const int my = roundToInt(SelectionFrameLayout::Margin / Twips::perPixelY()) + 1;
+    update(QRegion(rect()).subtracted(QRegion(rect().adjusted(mx, my, -mx, -my))));
 }
 
 void SelectionCtl::frameChild()
@@ -70,7 +78,7 @@ void SelectionCtl::Reposition(float Left, float Top)
 void SelectionCtl::setSelectionState(qint32 v)
 {
     m_SelectionState = v;
-    update();
+    updateHandles();
     if (m_child)
         m_child->update();
     Q_EMIT PropertyChanged(u"SelectionState"_s);
@@ -189,7 +197,7 @@ void SelectionCtl::setSizingHandleOpt(qint32 v)
 {
     m_SizingHandleOpt = v;
     m_handleList = SelectionFrameLayout::handleList(v);
-    update();
+    updateHandles();
     Q_EMIT PropertyChanged(u"SizingHandleOpt"_s);
 }
 
@@ -197,7 +205,7 @@ void SelectionCtl::Refresh()
 {
     if (m_child)
         m_child->update();
-    update();
+    updateHandles();
 }
 
 void SelectionCtl::setMousePointer(qint16 v)
@@ -335,7 +343,7 @@ void SelectionCtl::mousePressEvent(QMouseEvent *e)
             const bool selected = m_SelectionState & Selected_ops;
             if (selected) {
                 m_SelectionState |= Hidden_ops;
-                update();
+                updateHandles();
             }
             m_cropChanged = m_scaleChanged = false;
             m_pressX = a.X;
@@ -370,7 +378,7 @@ void SelectionCtl::mouseReleaseEvent(QMouseEvent *e)
             m_pointer.showPointer(this, ScreenPointer::vbDefault);
         if ((m_SelectionState & Selected_ops) && (m_SelectionState & Hidden_ops)) {
             m_SelectionState &= ~qint32(Hidden_ops);
-            update();
+            updateHandles();
         }
         if (selected) {
             const Sizes s = sizesInPixels();

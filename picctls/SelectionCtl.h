@@ -112,6 +112,7 @@ private:
     void frameChild();
     void frameAround(float x, float y, float w, float h);
     void showHostPointer();
+    void updateHandles();
     struct Sizes { float iw, ih, sw, sh, cl, ct, cr, cb; };
     Sizes sizesInPixels() const;
     DynaPic &child() const;

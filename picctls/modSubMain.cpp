@@ -96,10 +96,11 @@ void ShownPointer::showPointer(QWidget *w, qint32 pointer)
     m_pointer = pointer;
     if (!w)
         return;
-    if (pointer == ScreenPointer::vbDefault)
+    // A custom pointer before any icon was chosen shows the default one.
+    if (pointer == ScreenPointer::vbDefault || (pointer == ScreenPointer::vbCustom && m_icon < 0))
         w->unsetCursor();
     else if (pointer == ScreenPointer::vbCustom)
-        w->setCursor(m_icon >= 0 ? modSubMain::DirectionCursors()[m_icon] : QCursor(Qt::BlankCursor));
+        w->setCursor(modSubMain::DirectionCursors()[m_icon]);
     else
         w->setCursor(QCursor(ScreenPointer::shapeOf(pointer)));
 }
