@@ -1,9 +1,11 @@
 #pragma once
 // The file browsing controls the dialogs place on their windows.
-#include "filedialogs/FileCtlsStandIns.h"
-#include "filedialogs/FilterViewStandIn.h"
+#include "filectls/FilterView.h"
+#include "filectls/FolderView.h"
+#include "filectls/PathView.h"
+#include "filectls/ToggleButton2.h"
 
-using FolderViewT = FolderViewStandIn;
-using FilterViewT = FilterViewStandIn;
-using PathViewT = PathViewStandIn;
-using ToggleButton2T = ToggleButton2StandIn;
+using FolderViewT = FolderView;
+using FilterViewT = FilterView;
+using PathViewT = PathView;
+using ToggleButton2T = ToggleButton2;

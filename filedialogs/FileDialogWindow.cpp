@@ -39,6 +39,11 @@ FileDialogWindow::FileDialogWindow(QWidget *parent)
     txtFileName = named(new QLineEdit(this), "txtFileName");
     FilterView1 = named(new FilterViewT(this), "FilterView1");
     cmdCancel = named(new QPushButton(u"Cancel"_s, this), "cmdCancel");
+    PathView1->InitProperties();
+    FolderView1->InitProperties();
+    FilterView1->InitProperties();
+    tglView_0->InitProperties();
+    tglView_1->InitProperties();
 
     pbnUpOneLevel->setToolTip(u"Up One Level"_s);
     pbnUpOneLevel->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
@@ -46,13 +51,17 @@ FileDialogWindow::FileDialogWindow(QWidget *parent)
     pbnCreateNewFolder->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     tglView_0->setProperty("Index", 0);
     tglView_0->setProperty("Tag", u"LISTVIEW"_s);
+    tglView_0->setToolTipText(u"List View"_s);
     tglView_0->setToolTip(u"List View"_s);
-    tglView_0->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    tglView_0->setIconUp(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(16, 16));
+    tglView_0->setIconDn(tglView_0->IconUp());
     tglView_0->setValue(true);
     tglView_1->setProperty("Index", 1);
     tglView_1->setProperty("Tag", u"DETAILVIEW"_s);
+    tglView_1->setToolTipText(u"Detail View"_s);
     tglView_1->setToolTip(u"Detail View"_s);
-    tglView_1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    tglView_1->setIconUp(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
+    tglView_1->setIconDn(tglView_1->IconUp());
     cmdWhatsThisHelp->setToolTip(u"Whats This Help"_s);
     QFont f(u"Tahoma"_s);
     f.setPointSizeF(9.75);
@@ -66,15 +75,19 @@ FileDialogWindow::~FileDialogWindow() = default;
 
 void FileDialogWindow::wireControls()
 {
-    connect(FolderView1, &FolderViewT::FolderChange, this, &FileDialogWindow::FolderView1_FolderChange);
-    connect(PathView1, &PathViewT::PathChange, this, &FileDialogWindow::PathView1_PathChange);
+    connect(FolderView1, &FolderViewT::FolderChange, this,
+            [this](bool &bIsRootFolder, bool &bError) { FolderView1_FolderChange(bIsRootFolder, bError); });
+    connect(PathView1, &PathViewT::PathChange, this, [this](bool &) { PathView1_PathChange(); });
     connect(FilterView1, &FilterViewT::Change, this, &FileDialogWindow::FilterView1_Change);
-    connect(FolderView1, &FolderViewT::ItemSelected, this, &FileDialogWindow::itemSelected);
-    connect(FolderView1, &FolderViewT::Click, this, [this](bool bItemSelected) {
+    connect(FolderView1, &FolderViewT::ItemSelected, this,
+            [this](QString &sFolder, QString &sFile, bool changed, bool dirError) {
+                itemSelected(sFolder, sFile, changed, dirError);
+            });
+    connect(FolderView1, &FolderViewT::Click, this, [this](bool &bItemSelected) {
         if (!bItemSelected)
             SetFolderViewFocus(false, false);
     });
-    connect(FolderView1, &FolderViewT::DblClick, this, [this](bool bIsFile, bool) {
+    connect(FolderView1, &FolderViewT::DblClick, this, [this](bool &bIsFile, bool &) {
         if (!bIsFile)
             return;
         SetFolderViewFocus(false, true);
@@ -129,7 +142,14 @@ void FileDialogWindow::clearResults()
 
 void FileDialogWindow::openListFolder(const QString &folder, bool bUserEntered)
 {
-    FolderView1->setCurrFolder(folder, m_CaptionText, false, bUserEntered);
+    QString title = m_CaptionText;
+    FolderView1->setCurrFolder(folder, &title, false, bUserEntered);
+}
+
+bool FileDialogWindow::listHasKeyFocus() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && f->objectName() == u"lvwDirectoryList"_s && FolderView1->isAncestorOf(f);
 }
 
 bool FileDialogWindow::runStep(const std::function<void()> &f, const Choice &c, bool objReportsAll)
@@ -309,7 +329,7 @@ bool FileDialogWindow::eventFilter(QObject *watched, QEvent *event)
         }
         // Delete acts on the list only while the list itself has the focus and no name is being
         // edited in it; Del typed anywhere else stays a key of that control.
-        if (k->key() == Qt::Key_Delete && m_FolderViewHasFocus && FolderView1->hasFocus() && !FolderView1->isEditing()) {
+        if (k->key() == Qt::Key_Delete && m_FolderViewHasFocus && listHasKeyFocus()) {
             ignoreErrors([&] { FolderView1->Delete(); });
             return true;
         }

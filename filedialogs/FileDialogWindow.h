@@ -66,6 +66,8 @@ protected:
     void clearResults();
     // The list's folder after it has tried to show folder; raises 1028 when it could not.
     void openListFolder(const QString &folder, bool bUserEntered);
+    // Whether the keys reach the list itself (no name is being edited in it).
+    bool listHasKeyFocus() const;
 
     // What an OK action has met so far; its messages name these.
     struct Choice

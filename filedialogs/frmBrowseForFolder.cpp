@@ -11,7 +11,7 @@
 #include "filedialogs/DialogLayout.h"
 #include "filedialogs/EditName.h"
 #include "filedialogs/FileDialogServices.h"
-#include "filedialogs/FilterViewStandIn.h"
+#include "filectls/FilterView.h"
 #include "filedialogs/FolderBrowserLists.h"
 #include "filedialogs/StepRetry.h"
 #include "platform/MessageBoxService.h"
@@ -41,8 +41,9 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget *parent)
     Label1 = named(new QLabel(u"Drive:"_s, this), "Label1");
     Drive1 = named(new DriveListBox(this), "Drive1");
     lblFileFilters = named(new QLabel(u"Filters:"_s, this), "lblFileFilters");
-    FilterView1 = named(new FilterViewStandIn(this), "FilterView1");
+    FilterView1 = named(new FilterView(this), "FilterView1");
     lblFreeDiskSpace = named(new QLabel(u"(Free Disk Space:)"_s, this), "lblFreeDiskSpace");
+    FilterView1->InitProperties();
 
     cmdNew->setToolTip(u"Create New Folder"_s);
     cmdRefresh->setToolTip(u"Refresh the File and Directory Lists."_s);
@@ -81,7 +82,7 @@ frmBrowseForFolder::frmBrowseForFolder(QWidget *parent)
     connect(Dir1, &DirListBox::RightButtonReleased, this, &frmBrowseForFolder::showFileMenu);
     connect(Drive1, &DriveListBox::Change, this, &frmBrowseForFolder::Drive1_Change);
     connect(chkShowFileList, &QCheckBox::toggled, this, &frmBrowseForFolder::chkShowFileList_Click);
-    connect(FilterView1, &FilterViewStandIn::Change, this, &frmBrowseForFolder::FilterView1_Change);
+    connect(FilterView1, &FilterView::Change, this, &frmBrowseForFolder::FilterView1_Change);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmBrowseForFolder::cmdRefresh_Click);
     connect(mnuFileRefresh, &QAction::triggered, this, &frmBrowseForFolder::cmdRefresh_Click);
     connect(cmdNew, &QPushButton::clicked, this, &frmBrowseForFolder::cmdNew_Click);

@@ -11,7 +11,7 @@ class QPushButton;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
-class FilterViewStandIn;
+class FilterView;
 
 // The folder browser: the user chooses a folder, and can create, rename and delete folders on the way.
 class ZXFILEDIALOGSV3_EXPORT frmBrowseForFolder : public QDialog
@@ -70,7 +70,7 @@ private:
     QLabel *Label1 = nullptr;
     DriveListBox *Drive1 = nullptr;
     QLabel *lblFileFilters = nullptr;
-    FilterViewStandIn *FilterView1 = nullptr;
+    FilterView *FilterView1 = nullptr;
     QLabel *lblFreeDiskSpace = nullptr;
     QMenu *mnuFile = nullptr;
     QMenu *mnuFileNew = nullptr;

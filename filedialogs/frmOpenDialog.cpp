@@ -39,7 +39,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
 {
     setObjectName(u"frmOpenDialog"_s);
     lblLookIn = named(new QLabel(u"Look in:"_s, this), "lblLookIn");
-    tglCheckBoxes = named(new ToggleButton2T(this), "tglCheckBoxes");
+    // Its own borderless frame keeps the check-box button out of the view buttons' exclusive group.
+    fraCheckBoxes = named(new QWidget(this), "fraCheckBoxes");
+    tglCheckBoxes = named(new ToggleButton2T(fraCheckBoxes), "tglCheckBoxes");
+    tglCheckBoxes->InitProperties();
     cmdOrientation = named(new QToolButton(this), "cmdOrientation");
     lblFileName = named(new QLabel(u"File name:"_s, this), "lblFileName");
     cmdOpen = named(new QPushButton(u"Open"_s, this), "cmdOpen");
@@ -71,15 +74,17 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
         w->setPalette(p);
     }
 
-    tglCheckBoxes->setButtonStyle(ToggleButton2T::ClickOnAndOff_tgl);
+    tglCheckBoxes->setButtonStyle(ZxFileCtlsV3::ClickOnAndOff_tgl);
+    tglCheckBoxes->setToolTipText(u"Display Check Boxes"_s);
     tglCheckBoxes->setToolTip(u"Display Check Boxes"_s);
-    tglCheckBoxes->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    tglCheckBoxes->setIconUp(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    tglCheckBoxes->setIconDn(tglCheckBoxes->IconUp());
     cmdOrientation->setToolTip(u"Rotate Picture"_s);
     cmdOrientation->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     cmdOrientation->hide();
     cmdOpen->setDefault(true);
     cmdOpen->setAutoDefault(false);
-    FolderView1->setSelectionStyle(1);
+    FolderView1->setSelectionStyle(MultiSelectZx);
     FolderView1->setCannotCheckFolders(true);
     FolderView1->setCalcSelFileSize(false);
 
@@ -89,7 +94,8 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     placeTw(pbnCreateNewFolder, 4740, 60, 345, 330);
     placeTw(tglView_0, 5170, 60, 345, 330);
     placeTw(tglView_1, 5530, 60, 345, 330);
-    placeTw(tglCheckBoxes, 5960, 60, 345, 330);
+    placeTw(fraCheckBoxes, 5960, 60, 345, 330);
+    tglCheckBoxes->setGeometry(0, 0, fraCheckBoxes->width(), fraCheckBoxes->height());
     placeTw(cmdWhatsThisHelp, 6390, 60, 345, 330);
     placeTw(cmdOrientation, 6390, 60, 345, 330);
     placeTw(FolderView1, 120, 480, 6615, 2175);
@@ -136,7 +142,8 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenDialog::okAction);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { finish(true); });
     connect(tglCheckBoxes, &ToggleButton2T::Click, this, &frmOpenDialog::tglCheckBoxes_Click);
-    connect(FolderView1, &FolderViewT::SelectionCount, this, &frmOpenDialog::SelectionCount);
+    connect(FolderView1, &FolderViewT::SelectionCount, this,
+            [this](qint16 iCount, qint32 &size, ESelectionStyleQyr &style) { SelectionCount(iCount, size, style); });
     connect(FolderView1, &FolderViewT::ItemOutOfDate, this, [this] { PathView1->setFocus(); });
     connect(ImagingCtl1, &PreviewViewer::DblClick, this, &frmOpenDialog::showFullSize);
     wireControls();
@@ -216,7 +223,7 @@ void frmOpenDialog::SelectionCount(qint16 iCount, qint32 SelFileSizeInK, qint32 
 void frmOpenDialog::tglCheckBoxes_Click()
 {
     try {
-        FolderView1->setSelectionStyle(tglCheckBoxes->Value() ? 2 : 1);
+        FolderView1->setSelectionStyle(tglCheckBoxes->Value() ? CheckBoxesZx : MultiSelectZx);
         SetFolderViewFocus(false, false);
     } catch (...) {
         defaultPointer();
@@ -249,9 +256,9 @@ void frmOpenDialog::okAction()
         if (!step([&] { folder = svc::setAndTestCurrDir(folder); }))
             return defaultPointer();
         FolderView1->setSupportedFmts(FilterView1->AllSupportedFmts());
-        if (!step([&] { m_ReturnFileNames = FolderView1->FileNameList(); }))
+        if (!step([&] { m_ReturnFileName = FolderView1->FileNameList(); }))
             return defaultPointer();
-        m_ReturnFileName = TypedNames::nameListText(m_ReturnFileNames);
+        m_ReturnFileNames = m_ReturnFileName.split(u'|', Qt::SkipEmptyParts);
         m_ReturnFolder = FolderView1->CurrFolder();
         m_ReturnFileExt.clear();
         finish(false);

@@ -61,6 +61,7 @@ private:
     void layoutPropertyValues();
 
     QLabel *lblLookIn = nullptr;
+    QWidget *fraCheckBoxes = nullptr;
     ToggleButton2T *tglCheckBoxes = nullptr;
     QToolButton *cmdOrientation = nullptr;
     QPushButton *cmdOpen = nullptr;
