@@ -208,6 +208,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedDelete, ::testing::Values(
     RefusedCase{"NameWithNul", [](const Tree &t) { return t.path(u"keep"_s) + QChar(0) + u"x"_s; }}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST(clsSHFileOp, MovingOrRenamingTheHomeFolderAwayIsRefused)
+{
+    Tree t;
+    MessageBoxAnswers boxes;
+    clsSHFileOp move;
+    move.setSilentMode(true);
+    move.AddSourceFile(QDir::homePath());
+    move.AddDestFile(t.path());
+    EXPECT_FALSE(move.MoveFiles());
+    EXPECT_FALSE(move.RenameFiles());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_TRUE(QFileInfo(QDir::homePath()).isDir());
+    EXPECT_FALSE(t.has(QFileInfo(QDir::homePath()).fileName()));
+}
+
 TEST(clsSHFileOp, WildcardsAreCharactersUnlessAListAsksForAPattern)
 {
     Tree t;
