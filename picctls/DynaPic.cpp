@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "picctls/PicCtlSupport.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/ScreenPointer.h"
@@ -82,6 +83,7 @@ void DynaPic::setZoomFactor(float v, bool bQuiet)
 void DynaPic::setPicture(const std::optional<QImage> &pic, float sngZoomFactor)
 {
     m_Picture = pic;
+    m_cache = QImage();
     if (sngZoomFactor > 0)
         setZoomFactor(sngZoomFactor, true);
     m_cur.CropL = m_cur.CropT = m_cur.CropR = m_cur.CropB = 0;
@@ -98,6 +100,7 @@ void DynaPic::SetCropAndSize(const std::optional<QImage> &Pic, float ScaledIWidt
 {
     if (Pic) {
         m_Picture = Pic;
+        m_cache = QImage();
         m_geo.PicWidth = float(Pic->width() * Twips::perPixelX());
         m_geo.PicHeight = float(Pic->height() * Twips::perPixelY());
     }

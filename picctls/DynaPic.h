@@ -1,7 +1,7 @@
 // picctls/DynaPic.h
 #pragma once
 #include "picctls/DynaPicGeometry.h"
-#include "picctls/PicCtlSupport.h"
+#include "picctls/TwipsExtender.h"
 #include "picctls/modSubMain.h"
 #include "zxpicctlsv3_export.h"
 

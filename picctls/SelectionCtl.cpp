@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "picctls/DynaPic.h"
+#include "picctls/PicCtlSupport.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/RuntimeErrors.h"

@@ -1,6 +1,6 @@
 // picctls/SelectionCtl.h
 #pragma once
-#include "picctls/PicCtlSupport.h"
+#include "picctls/TwipsExtender.h"
 #include "picctls/SelectionFrameLayout.h"
 #include "picctls/modSubMain.h"
 #include "zxpicctlsv3_export.h"

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "picctls/DynaPic.h"
+#include "picctls/PicCtlSupport.h"
 #include "platform/Conversions.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"

@@ -1,6 +1,6 @@
 // picctls/SelectionRect.h
 #pragma once
-#include "picctls/PicCtlSupport.h"
+#include "picctls/TwipsExtender.h"
 #include "picctls/SelectionRectGeometry.h"
 #include "picctls/modSubMain.h"
 #include "zxpicctlsv3_export.h"

@@ -183,6 +183,37 @@ TEST_F(SelectionCtlTest, RubberBandLeavesThePictureUntilTheRelease)
     EXPECT_TRUE(reports[0].scale);
 }
 
+TEST_F(SelectionCtlTest, PaintsTheHandlesOnlyWhenSelected)
+{
+    startEditing();
+    const QPoint corner = frame->mapTo(&host.container, QPoint(2, 2));     // inside handle 1
+    const QPoint edge = frame->mapTo(&host.container, rightHandle());       // inside handle 5
+    QImage shot = host.container.grab().toImage();
+    EXPECT_EQ(shot.pixel(corner), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(edge), qRgb(0, 0, 128));
+    const QRgb background = host.container.palette().color(QPalette::Window).rgb();
+    frame->setSelectionState(UnSelected_ops);
+    shot = host.container.grab().toImage();
+    EXPECT_EQ(shot.pixel(corner), background);
+    frame->setSelectionState(Locked_ops); // handles show white, outlined
+    shot = host.container.grab().toImage();
+    EXPECT_EQ(shot.pixel(corner), qRgb(255, 255, 255));
+}
+
+TEST_F(SelectionCtlTest, ReportsClicksAndDoubleClicks)
+{
+    startEditing();
+    QSignalSpy clicks(frame, &SelectionCtl::Click);
+    QSignalSpy doubles(frame, &SelectionCtl::DblClick);
+    // What the window system sends for a double click: a click, then a double click and a release.
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    QTest::mouseDClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_FALSE(frame->SelectionCtlBusy());
+}
+
 TEST_F(SelectionCtlTest, MembersThatNeedTheChildRaiseWithoutIt)
 {
     SelectionCtl lone(&host.container);

@@ -113,6 +113,16 @@ TEST_F(SelectionRectTest, SelectingAZoomedTargetReportsPicturePixels)
     EXPECT_EQ(d, PicMargins{});
 }
 
+TEST_F(SelectionRectTest, AnyWidgetCanBeTheTargetAtZoomOne)
+{
+    QWidget plain(&host.container);
+    plain.setGeometry(40, 40, 200, 100);
+    sel->setTarget(&plain);
+    ASSERT_TRUE(sel->SelectTarget());
+    EXPECT_EQ(box(), (SelectionRectGeometry::Box{555, 555, 3090, 1590}));
+    EXPECT_EQ(areas.back().area, (PicRect{0, 0, 3000, 1500}));
+}
+
 TEST_F(SelectionRectTest, TinyTargetCannotBeSelected)
 {
     ASSERT_TRUE(sel->SelectTarget());
