@@ -293,6 +293,13 @@ TEST(clsSHFileOp, AllowUndoMovesToTheTrash)
     QFile trashed(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Trash/files/old.txt"_s);
     ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
     EXPECT_EQ(trashed.readAll(), "remember me");
+
+    // A link goes to the trash as a link; its target stays where it is.
+    t.file(u"target/keep.txt"_s);
+    const QString link = t.link(u"link"_s, t.path(u"target"_s));
+    EXPECT_TRUE(op.DelFolder(nullptr, link, false, true, true));
+    EXPECT_FALSE(t.has(u"link"_s));
+    EXPECT_TRUE(t.has(u"target/keep.txt"_s));
 }
 
 TEST(clsSHFileOp, DeleteFailureAsOrdinaryUserIsReported)
