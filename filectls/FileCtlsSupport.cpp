@@ -18,10 +18,10 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
-#include "platform/MessageBoxService.h"
-#include "platform/ScreenPointer.h"
 #include "platform/ZxError.h"
 #include "tools/modErrors.h"
+#include "visitools/clsMsgBoxEx.h"
+#include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -338,117 +338,29 @@ QString GetSpecialFolder(qint32 csidl) noexcept
 
 QString GetDirOutOfDateMsg(const QString &sPath, bool bIsFile)
 {
-    return u"'"_s + sPath + u"' is not accessible.\r\n\r\nThis "_s + (bIsFile ? u"File"_s : u"Folder"_s)
-           + u" was moved, removed or renamed, but the\r\nfile-system directory has not yet been updated."_s;
+    return clsVisiFileTool::instance().GetDirOutOfDateMsg(sPath, bIsFile);
 }
 
 QString GetValidDefaultFolder(const QString &InitialFolder)
 {
-    const QStringList candidates = {InitialFolder, GetSpecialFolder(5), GetSpecialFolder(0), QDir::currentPath(),
-                                    QDir::homePath(), u"/"_s};
-    for (const QString &c : candidates) {
-        if (c.isEmpty() || !c.startsWith(u'/'))
-            continue;
-        const QString p = PreparePath(c);
-        if (DirExists(p) && ::access(enc(p).constData(), R_OK | X_OK) == 0)
-            return p;
-    }
-    return QString();
+    return clsVisiFileTool::instance().GetValidDefaultFolder(InitialFolder, true, QString(), 0, 0);
 }
 
 bool ConfirmDelete(const QString &sName, bool bIsFile, bool bMultiSelected)
 {
-    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
-    QString kind, prompt;
-    if (bMultiSelected) {
-        kind = u"Multiple File"_s;
-        prompt = u"Are you sure you want to permanently delete the selected items?"_s;
-    } else {
-        kind = bIsFile ? u"file"_s : u"folder"_s;
-        prompt = u"Are you sure you want to permanently delete the "_s + kind + u" '"_s + sName.trimmed() + u"'?"_s;
-    }
-    return MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation,
-                                     u"Confirm "_s + kind + u" Delete"_s)
-           == MsgBox::vbYes;
+    return clsMsgBoxEx::instance().ConfirmDelete(sName, bIsFile, bMultiSelected);
 }
 
-qint32 DeleteItemEx(const QString &sName, const QString &sParentFolder, bool bIsFile, bool, qint32)
+qint32 DeleteItemEx(const QString &sName, const QString &sParentFolder, bool bIsFile, bool bMultiSelected,
+                    qint32 ItemNo)
 {
-    const QString kind = bIsFile ? u"File"_s : u"Folder"_s;
-    const QString path = PreparePath(sParentFolder) + sName;
-    try {
-        ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
-        const QByteArray p = enc(path);
-        struct stat st {};
-        if (sName.isEmpty() || sName.contains(u'/') || ::lstat(p.constData(), &st) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR || sName.isEmpty())
-                ::modErrors::RaiseObjError(enuobeNotAccessibleBecauseMovedOrRemoved);
-            raiseErrno(errno, path, bIsFile);
-        }
-        // A link is removed as a link, never through it into its target.
-        const bool removeAsFile = bIsFile || S_ISLNK(st.st_mode);
-        if (::unlinkat(AT_FDCWD, p.constData(), removeAsFile ? 0 : AT_REMOVEDIR) != 0)
-            raiseErrno(errno, path, bIsFile);
-        ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
-        return 6;
-    } catch (const ZxError &e) {
-        ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
-        const qint32 n = e.number();
-        QString msg;
-        if (n == ::modErrors::ObjError(enuobeNotAccessibleBecauseMovedOrRemoved))
-            msg = GetDirOutOfDateMsg(sName, bIsFile);
-        else if (n == ::modErrors::ApiError(145))
-            msg = u"Can't delete '"_s + sName + u"'.\r\n\r\nThe folder is not empty."_s;
-        else if (n == ::modErrors::ApiError(32))
-            msg = u"Can't delete '"_s + sName + u"', there has been a sharing violation.\r\n\r\nThe "_s + kind
-                  + u" may be in use."_s;
-        else
-            msg = u"Can't delete '"_s + sName + u"'.\r\n\r\n"_s + e.description() + u" ("_s
-                  + QString::number(::modErrors::GetErrorCode(n)) + u')';
-        MessageBoxService::msgBox(msg, MsgBox::vbCritical, kind + u" Delete"_s);
-        return 2;
-    }
+    QString folder = sParentFolder;
+    return clsVisiFileTool::instance().DeleteItemEx(sName, folder, bIsFile, bMultiSelected, ItemNo, false, true, false);
 }
 
 bool Rename(const QString &sParentFolder, const QString &sOldName, const QString &sNewName, bool bIsFile)
 {
-    const QString kind = bIsFile ? u"File"_s : u"Folder"_s;
-    const QString title = kind + u" Rename Error"_s;
-    if (GetFileExt(sNewName).compare(GetFileExt(sOldName), Qt::CaseInsensitive) != 0) {
-        if (MessageBoxService::msgBox(u"If you change a filename extension, the file may become unusable.\r\n\r\n"
-                                      u"Are you sure you want to change it?"_s,
-                                      MsgBox::vbYesNo | MsgBox::vbExclamation, u"Rename"_s)
-            != MsgBox::vbYes)
-            return false;
-    }
-    const QString n = sNewName;
-    if (n.trimmed().isEmpty() || n == u"."_s || n == u".."_s || !PathNameIsValid(n) || n.contains(u'/')
-        || n.contains(u':')) {
-        MessageBoxService::msgBox(u"'"_s + n + u"'\r\n\r\nThe above name is invalid."_s, MsgBox::vbCritical, title);
-        return false;
-    }
-    if (n == sOldName)
-        return true;
-    const QString oldPath = PreparePath(sParentFolder) + sOldName;
-    const QString newPath = PreparePath(sParentFolder) + n;
-    struct stat st {};
-    if (::lstat(enc(oldPath).constData(), &st) != 0) {
-        MessageBoxService::msgBox(GetDirOutOfDateMsg(oldPath, bIsFile), MsgBox::vbCritical, title);
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, enc(oldPath).constData(), AT_FDCWD, enc(newPath).constData(), RENAME_NOREPLACE) != 0) {
-        const int err = errno;
-        if (err == EEXIST)
-            MessageBoxService::msgBox(u"Cannot rename '"_s + oldPath + u"' to '"_s + newPath
-                                          + u"', the name already exists.\r\nSpecify a different name."_s,
-                                      MsgBox::vbCritical, title);
-        else
-            MessageBoxService::msgBox(u"Cannot rename '"_s + oldPath + u"'.\r\n\r\n"_s
-                                          + ::modErrors::ApiErrorMessage(::modErrors::SystemCodeFromErrno(err, oldPath)),
-                                      MsgBox::vbCritical, title);
-        return false;
-    }
-    return true;
+    return clsVisiFileTool::instance().Rename(sParentFolder, sOldName, sNewName, bIsFile, true);
 }
 
 qint16 mouseButtonCode(Qt::MouseButton b)

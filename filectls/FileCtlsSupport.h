@@ -38,7 +38,7 @@ bool FileExists(const QString &sPath) noexcept;
 bool DirExists(const QString &sPath) noexcept;
 // False only when the entry is really gone (ENOENT, ENOTDIR); any other failure of the test raises,
 // so an unreadable entry is never taken for a vanished one.
-bool FileOrDirExists(const QString &sPath, bool bIsFile);
+ZXFILECTLSV3_EXPORT bool FileOrDirExists(const QString &sPath, bool bIsFile);
 // The volume that holds the path can be listed.
 bool IsDeviceReady(const QString &sPath) noexcept;
 QString GetUniqueName(const QString &sName, const QString &sFolder, bool bIsFileName);

@@ -111,6 +111,8 @@ namespace ZxFileCtlsV3::detail {
 class DirectoryList : public QTreeWidget
 {
 public:
+    QTreeWidgetItem *itemAt(const QModelIndex &index) const { return itemFromIndex(index); }
+    using QTreeWidget::itemAt;
     explicit DirectoryList(FolderView *owner) : QTreeWidget(owner), m_owner(owner)
     {
         connect(header(), &QHeaderView::sectionClicked, this,
@@ -156,6 +158,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         QTreeWidgetItem *before = currentItem();
+        if (e->key() == Qt::Key_Space && m_owner->m_listCheckBoxes && before && e->modifiers() == Qt::NoModifier) {
+            // The check mark sits in the name column whichever column has the focus.
+            before->setCheckState(0, before->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return;
+        }
         QTreeWidget::keyPressEvent(e);
         QTreeWidgetItem *now = currentItem();
         if (now && now != before && now->isSelected())
@@ -200,12 +207,16 @@ public:
         const bool folder = index.siblingAtColumn(2).data().toString().compare(u"Folder"_s, Qt::CaseInsensitive) == 0;
         line->setText(folder ? text.mid(1) : text);
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         auto *line = qobject_cast<QLineEdit *>(editor);
         bool cancel = false;
         QString text = line ? line->text() : QString();
+        // The edit may end when another item has become current (focus moved away): the entry
+        // renamed is always the one whose label was edited.
+        m_owner->m_editedItem = m_owner->lvwDirectoryList->itemAt(index);
         m_owner->lvwDirectoryList_AfterLabelEdit(cancel, text);
+        m_owner->m_editedItem = nullptr;
     }
 
 private:
@@ -1354,15 +1365,17 @@ void FolderView::mnuPopUpDelete_Click()
         } else if (anyDeleted && anyKept) {
             QTreeWidgetItem *cur = currentListItem();
             bool isFile = true;
-            if (cur && GetItemName(cur, isFile) == currName) {
-                SetSelectionAndNotify(m_CurrFolder, GetItemName(cur, isFile), isFile);
+            const QString curName = cur ? GetItemName(cur, isFile) : QString();
+            if (cur && curName == currName) {
+                SetSelectionAndNotify(m_CurrFolder, curName, isFile);
             } else if (several) {
                 QTreeWidgetItem *still = nullptr;
                 for (int i = lvwDirectoryList->topLevelItemCount() - 1; i >= 0 && !still; --i)
                     if (lvwDirectoryList->topLevelItem(i)->isSelected())
                         still = lvwDirectoryList->topLevelItem(i);
+                const QString stillName = still ? GetItemName(still, isFile) : QString();
                 if (still)
-                    SetSelectionAndNotify(m_CurrFolder, GetItemName(still, isFile), isFile);
+                    SetSelectionAndNotify(m_CurrFolder, stillName, isFile);
                 else
                     SetSelectionAndNotify(QString(), QString(), true);
             }
@@ -1494,7 +1507,7 @@ void FolderView::ReName()
 void FolderView::lvwDirectoryList_AfterLabelEdit(bool &Cancel, QString &NewString)
 {
     try {
-        QTreeWidgetItem *cur = lvwDirectoryList->currentItem();
+        QTreeWidgetItem *cur = m_editedItem ? m_editedItem : lvwDirectoryList->currentItem();
         if (!cur) {
             Cancel = true;
             MessageBoxService::msgBox(u"No item selected."_s, MsgBox::vbOKOnly, u"Error Renaming File"_s);

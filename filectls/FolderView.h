@@ -215,6 +215,7 @@ private:
     bool m_listMultiSelect = false;
     bool m_listCheckBoxes = false;
     bool m_settingChecks = false;
+    QTreeWidgetItem *m_editedItem = nullptr;
     int m_sortKey = 0;
     bool m_sortDescending = false;
 };

@@ -1,1 +1,560 @@
+// filectls/tests/tst_FolderView.cpp
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "FileTree.h"
+#include "filectls/FolderView.h"
+#include "platform/PropertyBag.h"
+#include "platform/ZxError.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/QtPrinters.h"
+#include "tools/modErrors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FolderViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        t.folder(u"alpha"_s);
+        t.folder(u"zeta"_s);
+        t.file(u"a.jpg"_s, 1536);
+        t.file(u"b.jpg"_s, 1536);
+        t.file(u"c.txt"_s, 1023);
+        fv = new FolderView(&host);
+        fv->setObjectName(u"FolderView1"_s);
+        fv->InitProperties();
+        fv->setView(3);
+        fv->setGeometry(0, 0, 500, 300);
+        host.resize(500, 300);
+        QObject::connect(fv, &FolderView::FolderChange, [this](bool &root, bool &err) {
+            log << u"FolderChange(%1,%2)"_s.arg(root).arg(err);
+        });
+        QObject::connect(fv, &FolderView::ItemSelected, [this](QString &folder, QString &file, bool changed, bool dirErr) {
+            log << u"ItemSelected(%1|%2|%3|%4)"_s.arg(rel(folder), file).arg(changed).arg(dirErr);
+        });
+        QObject::connect(fv, &FolderView::Click, [this](bool &hit) { log << u"Click(%1)"_s.arg(hit); });
+        QObject::connect(fv, &FolderView::DblClick, [this](bool &isFile, bool &hit) {
+            log << u"DblClick(%1,%2)"_s.arg(isFile).arg(hit);
+        });
+        QObject::connect(fv, &FolderView::SelectionCount, [this](qint16 n, qint32 &size, ESelectionStyleQyr &style) {
+            log << u"SelectionCount(%1,%2,%3)"_s.arg(n).arg(size).arg(int(style));
+        });
+        QObject::connect(fv, &FolderView::ItemOutOfDate, [this] { log << u"ItemOutOfDate"_s; });
+    }
+
+    // Paths in the log are shown relative to the tree ("" is its root).
+    QString rel(const QString &p) const { return p.startsWith(t.root()) ? p.mid(t.root().size()) : p; }
+
+    void show(const QString &file = {})
+    {
+        fv->InitFileAndFolder(t.root(), file);
+        host.show();
+        log.clear();
+    }
+    QTreeWidget *list() const { return fv->findChild<QTreeWidget *>(u"lvwDirectoryList"_s); }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            out << list()->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem *item(const QString &text) const
+    {
+        const auto found = list()->findItems(text, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QPoint at(const QString &text) const { return list()->visualItemRect(item(text)).center(); }
+    void click(const QString &text, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseClick(list()->viewport(), b, mods, at(text));
+    }
+    QPoint emptySpace() const { return QPoint(20, list()->viewport()->height() - 5); }
+    void doubleClick(const QString &text)
+    {
+        QWidget *vp = list()->viewport();
+        const QPoint p = at(text);
+        QTest::mousePress(vp, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    }
+    QStringList selected() const
+    {
+        QStringList out;
+        for (QTreeWidgetItem *i : list()->selectedItems())
+            out << i->text(0);
+        out.sort();
+        return out;
+    }
+
+    FileTree t;
+    QWidget host;
+    FolderView *fv = nullptr;
+    QStringList log;
+    MessageBoxAnswers boxes;
+};
+
+qint32 obj(qint32 n) { return modErrors::ObjError(n); }
+
+TEST_F(FolderViewTest, FirstShowListsTheStartFolderAndSelectsTheNamedFile)
+{
+    fv->InitFileAndFolder(t.root(), u"b.jpg"_s);
+    host.show();
+    EXPECT_EQ(log, QStringList({u"FolderChange(0,0)"_s, u"ItemSelected(|b.jpg|1|0)"_s, u"SelectionCount(1,-1,0)"_s}));
+    EXPECT_EQ(texts(), QStringList({u" alpha"_s, u" zeta"_s, u"a.jpg"_s, u"b.jpg"_s, u"c.txt"_s}));
+    EXPECT_EQ(fv->CurrFolder(), t.root());
+    EXPECT_EQ(QDir::currentPath() + u'/', t.root());
+    EXPECT_EQ(item(u"a.jpg"_s)->text(1), u"1KB"_s);
+    EXPECT_EQ(item(u" zeta"_s)->text(2), u"Folder"_s);
+}
+
+TEST_F(FolderViewTest, ASecondShowListsTheStartFolderAgain)
+{
+    show(u"b.jpg"_s);
+    fv->setCurrFolder(t.root() + u"zeta"_s);
+    host.hide();
+    host.show();
+    EXPECT_EQ(fv->CurrFolder(), t.root());
+    EXPECT_EQ(fv->SelectedFile(), u"b.jpg"_s);
+}
+
+TEST_F(FolderViewTest, ClicksReportTheItemTheClickAndTheCount)
+{
+    show();
+    click(u"a.jpg"_s);
+    EXPECT_EQ(log, QStringList({u"ItemSelected(|a.jpg|1|0)"_s, u"Click(1)"_s, u"SelectionCount(1,-1,0)"_s}));
+    log.clear();
+    click(u" zeta"_s);
+    EXPECT_EQ(log.first(), u"ItemSelected(zeta||1|0)"_s);
+    EXPECT_EQ(fv->SelectedFolder(), t.root() + u"zeta"_s);
+    EXPECT_EQ(fv->SelectedFile(), QString());
+    log.clear();
+    // Empty space: no item is reported, the selection goes and the names stay.
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, emptySpace());
+    EXPECT_EQ(log, QStringList({u"Click(0)"_s, u"SelectionCount(0,-1,0)"_s}));
+    EXPECT_EQ(fv->SelectedFolder(), t.root() + u"zeta"_s);
+}
+
+TEST_F(FolderViewTest, AShiftClickIsReportedByTheClickAfterTheRangeIsSelected)
+{
+    fv->setSelectionStyle(MultiSelectZx);
+    show();
+    click(u"a.jpg"_s);
+    log.clear();
+    click(u"c.txt"_s, Qt::ShiftModifier);
+    EXPECT_EQ(log, QStringList({u"Click(1)"_s, u"ItemSelected(|c.txt|1|0)"_s, u"SelectionCount(3,-1,1)"_s}));
+}
+
+TEST_F(FolderViewTest, DoubleClickEntersAFolderAndReportsFiles)
+{
+    t.file(u"zeta/inner.jpg"_s);
+    show();
+    doubleClick(u" zeta"_s);
+    EXPECT_EQ(fv->CurrFolder(), t.root() + u"zeta/"_s);
+    EXPECT_EQ(texts(), QStringList({u"inner.jpg"_s}));
+    EXPECT_TRUE(log.contains(u"FolderChange(0,0)"_s));
+    EXPECT_EQ(log.last(), u"DblClick(0,1)"_s);
+    EXPECT_EQ(log[log.size() - 2], u"SelectionCount(0,-1,0)"_s);
+    log.clear();
+    doubleClick(u"inner.jpg"_s);
+    EXPECT_EQ(log.last(), u"DblClick(1,1)"_s);
+}
+
+TEST_F(FolderViewTest, AFileDeletedBehindTheListIsReportedOnceAndBlocksTheDoubleClick)
+{
+    show();
+    QFile::remove(t.path(u"a.jpg"_s));
+    boxes.queue(MsgBox::vbOK);
+    click(u"a.jpg"_s);
+    EXPECT_EQ(log, QStringList({u"ItemSelected(|a.jpg|1|1)"_s, u"Click(1)"_s, u"ItemOutOfDate"_s,
+                                u"SelectionCount(0,-1,0)"_s}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"File Select"_s);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(u"'"_s + t.path(u"a.jpg"_s) + u"' is not accessible."_s));
+    log.clear();
+    boxes.queue(MsgBox::vbOK);
+    doubleClick(u"a.jpg"_s);
+    EXPECT_FALSE(log.filter(u"DblClick"_s).size());
+}
+
+TEST_F(FolderViewTest, FilterRelistsOnlyWhenItChanges)
+{
+    show();
+    fv->setFilter(u".jpg"_s);
+    EXPECT_EQ(fv->Filter(), u".JPG"_s);
+    EXPECT_EQ(texts(), QStringList({u" alpha"_s, u" zeta"_s, u"a.jpg"_s, u"b.jpg"_s}));
+    EXPECT_EQ(log.last(), u"SelectionCount(0,-1,0)"_s);
+    log.clear();
+    fv->setFilter(u".JPG"_s);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(FolderViewTest, HeaderClicksFlipTheOrderWhicheverColumnIsClicked)
+{
+    show();
+    QHeaderView *h = list()->header();
+    auto clickHeader = [&](int section) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+    };
+    clickHeader(0);
+    EXPECT_EQ(texts(), QStringList({u"c.txt"_s, u"b.jpg"_s, u"a.jpg"_s, u" zeta"_s, u" alpha"_s}));
+    clickHeader(1);
+    EXPECT_EQ(texts(), QStringList({u" alpha"_s, u" zeta"_s, u"c.txt"_s, u"a.jpg"_s, u"b.jpg"_s}));
+}
+
+TEST_F(FolderViewTest, FileNameListNamesTheChosenSupportedFiles)
+{
+    show();
+    fv->setSupportedFmts(u".JPG.JPEG.JIFF"_s);
+    click(u"a.jpg"_s);
+    try {
+        fv->FileNameList();
+        ADD_FAILURE() << "single selection gives no list";
+    } catch (const ZxError &e) {
+        EXPECT_EQ(e.number(), obj(enuobeFilesSelectedAreNotSupported));
+        EXPECT_EQ(e.description(), u"None of the items selected have supported types"_s);
+    }
+    fv->setSelectionStyle(MultiSelectZx);
+    click(u"a.jpg"_s);
+    click(u"c.txt"_s, Qt::ControlModifier);
+    click(u" zeta"_s, Qt::ControlModifier);
+    EXPECT_EQ(fv->FileNameList(), u"|a.jpg"_s);
+    fv->AllClear();
+    click(u" zeta"_s);
+    EXPECT_THROW(fv->FileNameList(), ZxError);
+}
+
+TEST_F(FolderViewTest, CheckBoxesReportTheCheckedFilesAndRefuseFolders)
+{
+    fv->setCannotCheckFolders(true);
+    show();
+    fv->setSelectionStyle(CheckBoxesZx);
+    fv->setSupportedFmts(u".JPG"_s);
+    ASSERT_EQ(item(u"b.jpg"_s)->checkState(0), Qt::Unchecked);
+    list()->setFocus();
+    click(u"b.jpg"_s);
+    log.clear();
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_EQ(item(u"b.jpg"_s)->checkState(0), Qt::Checked);
+    EXPECT_EQ(log.first(), u"ItemSelected(|b.jpg|0|0)"_s);
+    EXPECT_EQ(fv->FileNameList(), u"|b.jpg"_s);
+    EXPECT_FALSE(fv->NoneChecked());
+
+    click(u" alpha"_s);
+    log.clear();
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_EQ(item(u" alpha"_s)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(item(u" alpha"_s)->isSelected());
+    EXPECT_EQ(log.first(), u"ItemSelected(alpha||0|0)"_s);
+    EXPECT_EQ(fv->GetSelectionCnt(), 1);
+}
+
+TEST_F(FolderViewTest, SizesAreDividedBeforeTheyAreAdded)
+{
+    fv->setSelectionStyle(MultiSelectZx);
+    fv->setCalcSelFileSize(true);
+    show();
+    click(u"a.jpg"_s);
+    click(u"b.jpg"_s, Qt::ControlModifier);
+    EXPECT_EQ(log.last(), u"SelectionCount(2,2,1)"_s);
+    click(u"c.txt"_s, Qt::ControlModifier);
+    qint32 size = 0;
+    EXPECT_EQ(fv->GetSelectionCnt(&size), 3);
+    EXPECT_EQ(size, 2);
+    fv->setCalcSelFileSize(false);
+    EXPECT_EQ(fv->GetSelectionCnt(&size), 3);
+    EXPECT_EQ(size, -1);
+}
+
+TEST_F(FolderViewTest, AllSelectAndAllClear)
+{
+    fv->AllClear(false, true);
+    EXPECT_TRUE(log.isEmpty());
+    fv->setSelectionStyle(MultiSelectZx);
+    fv->setCannotCheckFolders(true);
+    show();
+    fv->AllSelect();
+    EXPECT_EQ(selected(), QStringList({u"a.jpg"_s, u"b.jpg"_s, u"c.txt"_s}));
+    EXPECT_EQ(log, QStringList({u"SelectionCount(3,-1,1)"_s}));
+    log.clear();
+    fv->AllClear(false, true);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_EQ(log, QStringList({u"ItemSelected(||1|0)"_s, u"SelectionCount(0,-1,1)"_s}));
+    fv->setSelectionStyle(SingleSelectZx);
+    log.clear();
+    fv->AllSelect();
+    EXPECT_EQ(log, QStringList({u"SelectionCount(0,-1,0)"_s}));
+}
+
+TEST_F(FolderViewTest, TheSameFolderInAnotherFormIsNoChange)
+{
+    show();
+    fv->setCurrFolder(t.root().chopped(1));
+    fv->setCurrFolder(t.root() + u"zeta/.."_s);
+    EXPECT_TRUE(log.isEmpty());
+    fv->setCurrFolder(QString(), nullptr, true);
+    EXPECT_EQ(log.first(), u"FolderChange(0,0)"_s);
+}
+
+struct FailCase
+{
+    const char *label;
+    QString folder;   // relative to the tree, or absolute when it starts with "/"
+    bool userEntered;
+    QString promptPart;
+};
+
+class FolderViewFailure : public FolderViewTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FolderViewFailure, TellsTheUserRestoresTheFolderAndRaises1028)
+{
+    const FailCase &c = GetParam();
+    show();
+    const QString target = c.folder.startsWith(u'/') ? c.folder : t.path(c.folder);
+    boxes.queue(MsgBox::vbOK);
+    QString title;
+    try {
+        fv->setCurrFolder(target, &title, false, c.userEntered);
+        ADD_FAILURE() << "no error";
+    } catch (const ZxError &e) {
+        EXPECT_EQ(e.number(), obj(enuobeCantUpdateCurrFolder));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.contains(c.promptPart)) << boxes.last().prompt.toStdString();
+    EXPECT_EQ(boxes.last().title, u"Error Current Folder"_s);
+    EXPECT_EQ(title, u"Error Current Folder"_s);
+    EXPECT_EQ(log, QStringList({u"FolderChange(0,1)"_s}));
+    EXPECT_EQ(fv->CurrFolder(), t.root());
+    EXPECT_EQ(QDir::currentPath() + u'/', t.root());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderViewFailure, ::testing::Values(
+    FailCase{"DeletedFolderGivesTheMovedText", u"gone"_s, false, u"This Folder was moved, removed or renamed"_s},
+    FailCase{"BarInThePathIsAnInvalidName", u"a|b"_s, false, u"The above name is invalid."_s},
+    FailCase{"TooLongPath", u"/"_s + QString(5000, u'x'), false, u" character limit."_s},
+    FailCase{"TypedMissingFolderGoesToTheFileErrorDialog", u"gone"_s, true, u"gone"_s}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FolderViewTest, UpOneLevelListsTheParentAndStopsAtTheRoot)
+{
+    show();
+    fv->setCurrFolder(t.root() + u"zeta"_s);
+    bool root = true;
+    EXPECT_EQ(fv->CurrFolderParent(&root), t.root());
+    EXPECT_FALSE(root);
+    fv->UpOneLevel();
+    EXPECT_EQ(fv->CurrFolder(), t.root());
+    fv->setCurrFolder(u"/"_s);
+    EXPECT_TRUE(fv->IsRootFolder());
+    EXPECT_EQ(fv->CurrFolderParent(&root), QString());
+    EXPECT_TRUE(root);
+    log.clear();
+    fv->UpOneLevel();
+    EXPECT_EQ(log, QStringList({u"FolderChange(1,0)"_s}));
+}
+
+TEST_F(FolderViewTest, ArrowKeysSelectAndTheKeyReleaseCounts)
+{
+    show(u"a.jpg"_s);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(log, QStringList({u"ItemSelected(|b.jpg|1|0)"_s, u"SelectionCount(1,-1,0)"_s}));
+}
+
+TEST_F(FolderViewTest, DeleteAsksOnceRemovesTheEntryAndClearsTheSelection)
+{
+    show(u"c.txt"_s);
+    boxes.queue(MsgBox::vbNo);
+    fv->Delete();
+    EXPECT_TRUE(QFile::exists(t.path(u"c.txt"_s)));
+    EXPECT_TRUE(log.isEmpty());
+    boxes.queue(MsgBox::vbYes);
+    fv->Delete();
+    EXPECT_FALSE(QFile::exists(t.path(u"c.txt"_s)));
+    EXPECT_EQ(item(u"c.txt"_s), nullptr);
+    EXPECT_EQ(log, QStringList({u"ItemSelected(||1|0)"_s, u"SelectionCount(0,-1,0)"_s}));
+    EXPECT_EQ(boxes.shown().first().title, u"Confirm file Delete"_s);
+}
+
+TEST_F(FolderViewTest, AFolderThatIsALinkIsDeletedAsALink)
+{
+    const QString real = t.folder(u"real"_s);
+    t.file(u"real/keep.jpg"_s);
+    t.link(real, u"alias"_s);
+    show();
+    click(u" alias"_s);
+    boxes.queue(MsgBox::vbYes);
+    fv->Delete();
+    EXPECT_FALSE(QFileInfo::exists(t.path(u"alias"_s)));
+    EXPECT_TRUE(QFile::exists(t.path(u"real/keep.jpg"_s)));
+}
+
+TEST_F(FolderViewTest, ADeletionThatStopsKeepsTheRestAndReportsWhatIsLeft)
+{
+    t.file(u"zeta/full.jpg"_s);
+    fv->setSelectionStyle(MultiSelectZx);
+    show();
+    click(u" zeta"_s);
+    click(u"c.txt"_s, Qt::ControlModifier);
+    log.clear();
+    boxes.queue(MsgBox::vbYes);   // the one confirmation
+    boxes.queue(MsgBox::vbOK);    // the folder is not empty
+    fv->Delete();
+    EXPECT_FALSE(QFile::exists(t.path(u"c.txt"_s)));
+    EXPECT_TRUE(QFile::exists(t.path(u"zeta/full.jpg"_s)));
+    EXPECT_NE(item(u" zeta"_s), nullptr);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.last().prompt.contains(u"The folder is not empty."_s));
+    EXPECT_EQ(log.first(), u"ItemSelected(zeta||1|0)"_s);
+}
+
+QLineEdit *editor(QTreeWidget *list)
+{
+    for (QLineEdit *e : list->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+void typeAndEnter(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the edit ends through a queued call
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FolderViewTest, RenameInPlaceTrimsTheNameAndReportsIt)
+{
+    show(u"a.jpg"_s);
+    fv->ReName();
+    QLineEdit *e = editor(list());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), u"a.jpg"_s);
+    log.clear();
+    typeAndEnter(e, u"  new.jpg  "_s);
+    EXPECT_TRUE(QFile::exists(t.path(u"new.jpg"_s)));
+    EXPECT_NE(item(u"new.jpg"_s), nullptr);
+    EXPECT_EQ(fv->SelectedFile(), u"new.jpg"_s);
+    EXPECT_EQ(log.first(), u"ItemSelected(|new.jpg|1|0)"_s);
+
+    click(u" alpha"_s);
+    fv->ReName();
+    typeAndEnter(editor(list()), u"beta"_s);
+    EXPECT_NE(item(u" beta"_s), nullptr);
+    EXPECT_EQ(fv->SelectedFolder(), t.root() + u"beta"_s);
+    EXPECT_TRUE(QFileInfo(t.path(u"beta"_s)).isDir());
+}
+
+TEST_F(FolderViewTest, ARefusedRenameKeepsTheOldLabel)
+{
+    show(u"a.jpg"_s);
+    fv->ReName();
+    boxes.queue(MsgBox::vbOK);
+    typeAndEnter(editor(list()), u"b.jpg"_s);
+    EXPECT_NE(item(u"a.jpg"_s), nullptr);
+    EXPECT_TRUE(QFile::exists(t.path(u"a.jpg"_s)));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.contains(u"already exists"_s)) << boxes.last().prompt.toStdString();
+}
+
+TEST_F(FolderViewTest, RenameWithNothingSelectedSaysSo)
+{
+    show();
+    boxes.queue(MsgBox::vbOK);
+    fv->ReName();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, u"No item is selected."_s);
+    EXPECT_EQ(boxes.last().title, u"Rename Error"_s);
+}
+
+TEST_F(FolderViewTest, NewFolderTakesTheNextFreeNameAndStartsItsRename)
+{
+    t.folder(u"New Folder"_s);
+    show();
+    fv->CreateNewFolder();
+    EXPECT_TRUE(QFileInfo(t.path(u"New Folder (2)"_s)).isDir());
+    QTreeWidgetItem *it = item(u" New Folder (2)"_s);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->text(1), u" "_s);
+    EXPECT_EQ(it->text(4), u" "_s);
+    EXPECT_EQ(log.first(), u"ItemSelected(New Folder (2)||1|0)"_s);
+    ASSERT_NE(editor(list()), nullptr);
+    EXPECT_EQ(editor(list())->text(), u"New Folder (2)"_s);
+}
+
+QStringList visibleEntries(QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? u"-"_s : a->text());
+    return out;
+}
+
+TEST_F(FolderViewTest, TheContextMenuOffersWhatFitsTheClick)
+{
+    fv->setSelectionStyle(MultiSelectZx);
+    show();
+    auto *menu = fv->findChild<QMenu *>(u"mnuPopup"_s);
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, emptySpace());
+    EXPECT_EQ(visibleEntries(menu), QStringList({u"&New"_s, u"-"_s, u"&Refresh"_s}));
+    menu->hide();
+    click(u"a.jpg"_s, {}, Qt::RightButton);
+    EXPECT_EQ(visibleEntries(menu), QStringList({u"Rename"_s, u"-"_s, u"Delete"_s, u"-"_s, u"&Refresh"_s}));
+    menu->hide();
+    click(u"b.jpg"_s, Qt::ControlModifier);
+    click(u"b.jpg"_s, Qt::ControlModifier, Qt::RightButton);
+    EXPECT_EQ(visibleEntries(menu), QStringList({u"Delete"_s, u"-"_s, u"&Refresh"_s}));
+    menu->hide();
+}
+
+TEST_F(FolderViewTest, StoresOnlyWhatDiffersAndReadsItBack)
+{
+    FolderView fresh;
+    fresh.InitProperties();
+    PropertyBag empty;
+    fresh.WriteProperties(empty);
+    EXPECT_EQ(empty.count(), 0);
+    fv->setSelectionStyle(CheckBoxesZx);
+    fv->setCannotCheckFolders(true);
+    fv->setAttrExclusionMask(0);
+    fv->setCalcSelFileSize(true);
+    PropertyBag bag;
+    fv->WriteProperties(bag);
+    EXPECT_EQ(bag.names(), QStringList({u"SelectionStyle"_s, u"CannotCheckFolders"_s, u"View"_s,
+                                        u"AttrExclusionMask"_s, u"CalcSelFileSize"_s}));
+    FolderView other;
+    other.ReadProperties(PropertyBag::fromContents(bag.Contents()));
+    EXPECT_EQ(other.SelectionStyle(), CheckBoxesZx);
+    EXPECT_TRUE(other.CannotCheckFolders());
+    EXPECT_EQ(other.View(), 3);
+    EXPECT_EQ(other.AttrExclusionMask(), 0);
+    EXPECT_TRUE(other.CalcSelFileSize());
+    EXPECT_EQ(other.Filter(), u"*.*"_s);
+}
+
+TEST_F(FolderViewTest, SelectedAndCheckedCountFromOne)
+{
+    show();
+    EXPECT_THROW(fv->Selected(0), ZxError);
+    fv->setSelected(1, true);
+    EXPECT_TRUE(fv->Selected(1));
+    EXPECT_THROW(fv->Checked(6), ZxError);
+}
+
+} // namespace
