@@ -102,11 +102,13 @@ public:
     static bool FileOrDirExists(const QString &sPath, bool bIsFile);
     // True only for an existing folder.
     static bool DirExists(const QString &Path);
-    // 0 when OldName in ParentPath may take the name NewName (trimmed), else 5004, 52, 5001 or 58 (raised
-    // again when bRaiseError). A change of case passes only when the new name is the same file.
+    // 0 when OldName in ParentPath may take the name NewName (trimmed), else the error number as raised
+    // (object errors 5004 and 5001 with the base added; 52, 58), raised again when bRaiseError. A change
+    // of case passes only when the entry of the new name is the same file (a volume that folds case).
     static qint32 ValidateReName(const QString &ParentPath, const QString &OldName, const QString &NewName,
                                  bool bIsFile, bool bRaiseError = false);
-    // 0 when NewName (trimmed) may be created in ParentPath, else 52, 5001 or 58.
+    // 0 when NewName (trimmed) may be created in ParentPath, else 52, 5001 (with the base) or 58; any
+    // entry of that name blocks it, a file and a folder cannot share a name.
     static qint32 ValidateNewName(const QString &ParentPath, const QString &NewName, bool bIsFile,
                                   bool bRaiseError = false);
     // True when sPath has more than TypedPathLimit characters.
