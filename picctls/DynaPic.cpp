@@ -98,9 +98,9 @@ void DynaPic::setPicture(const std::optional<QImage> &pic, float sngZoomFactor)
 void DynaPic::SetCropAndSize(const std::optional<QImage> &Pic, float ScaledIWidth, float /*ScaledIHeight*/,
                              float CropL, float CropT, float CropR, float CropB)
 {
+    m_Picture = Pic;
+    m_cache = QImage();
     if (Pic) {
-        m_Picture = Pic;
-        m_cache = QImage();
         m_geo.PicWidth = float(Pic->width() * Twips::perPixelX());
         m_geo.PicHeight = float(Pic->height() * Twips::perPixelY());
     }

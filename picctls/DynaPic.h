@@ -64,8 +64,8 @@ public:
     float IScaleFactor() const { return m_cur.Scale / m_ZoomFactor; }
     void setIScaleFactor(float v, bool bQuiet = false);
 
-    // Shows Pic (nothing keeps the current picture) cropped by the margins and scaled so that the
-    // cropped width becomes ScaledIWidth; the height follows the aspect.
+    // Shows Pic cropped by the margins and scaled so that the cropped width becomes ScaledIWidth;
+    // the height follows the aspect. Nothing as Pic removes the picture but keeps its size.
     void SetCropAndSize(const std::optional<QImage> &Pic, float ScaledIWidth, float ScaledIHeight, float CropL,
                         float CropT, float CropR, float CropB);
     void GetCropAndSize(float &IWidth, float &IHeight, float &ScaledIWidth, float &ScaledIHeight, float &CropL,

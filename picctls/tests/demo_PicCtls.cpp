@@ -109,7 +109,7 @@ private:
         float w = 0, h = 0, l = 0, t = 0, r = 0, b = 0, iw = 0, ih = 0;
         DynaPic1->GetCropAndSize(iw, ih, w, h, l, t, r, b);
         const float px = float(Twips::perPixelX());
-        SelectionCtl1->StartCropAndResize(std::nullopt, w / px, h / px, l / px, t / px, r / px, b / px);
+        SelectionCtl1->StartCropAndResize(DynaPic1->Picture(), w / px, h / px, l / px, t / px, r / px, b / px);
     }
     void selectionMode()
     {

@@ -73,13 +73,14 @@ TEST_F(DynaPicTest, EmptyPictureMakesTheControlZeroButNothingKeepsItsSize)
 TEST_F(DynaPicTest, SetCropAndSizeScalesByWidthAndCutsUsedUpCrops)
 {
     // 100 px = 1500 twips wide; crops of 550 + 550 leave 400.
-    pic->SetCropAndSize(TestImages::gradient(100, 100), 200, 99999, 550, 0, 550, 0);
+    const QImage square = TestImages::gradient(100, 100);
+    pic->SetCropAndSize(square, 200, 99999, 550, 0, 550, 0);
     EXPECT_FLOAT_EQ(pic->IScaleFactor(), 0.5f);
     EXPECT_FLOAT_EQ(pic->CtlWidth(), 200);
     EXPECT_EQ(pic->GetAllowedDirection(ocWest), WEST_ops); // cropped, and at the minimum width
     EXPECT_EQ(pic->GetAllowedDirection(ocNorth), SOUTH_ops);
     // Crops that use up the width keep the scale and one pixel.
-    pic->SetCropAndSize(std::nullopt, 200, 0, 1000, 0, 1000, 0);
+    pic->SetCropAndSize(square, 200, 0, 1000, 0, 1000, 0);
     EXPECT_FLOAT_EQ(pic->IScaleFactor(), 0.5f);
     float l, t, r, b;
     crops(l, t, r, b);
@@ -170,7 +171,7 @@ TEST_F(DynaPicTest, PaintsTheCroppedPartFromAReducedCopy)
     // 800 by 600 at zoom 0.25: drawn from a reduced copy; crop away the left half.
     const QImage corners = TestImages::corners(800, 600);
     pic->setPicture(corners, 0.25f);
-    pic->SetCropAndSize(std::nullopt, 6000, 0, 6000, 0, 0, 0);
+    pic->SetCropAndSize(corners, 6000, 0, 6000, 0, 0, 0);
     EXPECT_EQ(pic->geometry().size(), QSize(100, 150));
     const QImage shot = pic->grab().toImage();
     EXPECT_TRUE(TestImages::near(shot.pixel(50, 30), qRgb(0, 255, 0), 40)) << std::hex << shot.pixel(50, 30);
