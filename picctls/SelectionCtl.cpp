@@ -368,13 +368,16 @@ void SelectionCtl::mouseReleaseEvent(QMouseEvent *e)
             Q_EMIT MouseUp(a.button, a.shift, a.X, a.Y, m_SelectionState);
             return;
         }
-        const bool inside = a.X >= 0 && a.Y >= 0 && a.X <= m_ext.width() && a.Y <= m_ext.height();
+        // The pointer in the container, tested against the frame where the drag leaves it.
+        const float pointerX = m_ext.left() + a.X, pointerY = m_ext.top() + a.Y;
         const bool selected = m_SelectionState & Selected_ops;
         if (selected) {
             float W = 0, H = 0;
             if (child().Navigate_End(a.X, a.Y, W, H))
                 frameAround(a.X, a.Y, W, H);
         }
+        const float x = pointerX - m_ext.left(), y = pointerY - m_ext.top();
+        const bool inside = x >= 0 && y >= 0 && x <= m_ext.width() && y <= m_ext.height();
         if (!inside)
             m_pointer.showPointer(this, ScreenPointer::vbDefault);
         if ((m_SelectionState & Selected_ops) && (m_SelectionState & Hidden_ops)) {

@@ -57,7 +57,8 @@ void SelectionRect::readTarget()
     if (!t)
         throw ZxError(RuntimeErrors::ObjectVariableNotSet, u"SelectionRect"_s, {});
     double l, tp, w, h;
-    if (auto *pic = qobject_cast<DynaPic *>(t)) {
+    auto *pic = qobject_cast<DynaPic *>(t);
+    if (pic && t->parentWidget() == parentWidget()) {
         l = pic->CtlLeft();
         tp = pic->CtlTop();
         w = pic->CtlWidth();
@@ -76,7 +77,7 @@ void SelectionRect::readTarget()
     const qint32 bottom = Conv::toInt32(qint64(top) + Conv::toInt32(h));
     m_target = G::Edges{left, top, right, bottom};
     m_zoom = 1;
-    if (qobject_cast<DynaPic *>(t)) {
+    if (pic) {
         bool ok = false;
         const float z = t->property("ZoomFactor").toFloat(&ok);
         if (ok)
