@@ -31,23 +31,6 @@ QMessageBox::Icon iconOf(qint32 style)
     }
 }
 
-QMessageBox::ButtonRole roleOf(qint32 result)
-{
-    switch (result) {
-    case MsgBox::vbOK:
-    case MsgBox::vbYes:
-    case MsgBox::vbRetry:
-        return QMessageBox::AcceptRole;
-    case MsgBox::vbCancel:
-    case MsgBox::vbAbort:
-        return QMessageBox::RejectRole;
-    case MsgBox::vbNo:
-        return QMessageBox::NoRole;
-    default:
-        return QMessageBox::ActionRole;
-    }
-}
-
 qint32 showReal(const MsgBoxRequest &r)
 {
     QMessageBox box(r.parent);
@@ -55,8 +38,9 @@ qint32 showReal(const MsgBoxRequest &r)
     box.setText(r.prompt);
     box.setIcon(iconOf(r.style));
     QList<QPushButton *> buttons;
+    // One role for all, so the buttons stand in the caller's order (roles would regroup them).
     for (const MsgBoxButton &b : r.buttons)
-        buttons << box.addButton(b.text, roleOf(b.result));
+        buttons << box.addButton(b.text, QMessageBox::ActionRole);
     QPushButton *help = nullptr;
     if (r.style & MsgBox::vbMsgBoxHelpButton)
         help = box.addButton(QMessageBox::Help);

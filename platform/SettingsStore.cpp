@@ -15,14 +15,19 @@ QString &machineFolderOverride()
 std::unique_ptr<QSettings> open(const QString &appName, SettingsStore::Scope scope)
 {
     const QString app = appName.isEmpty() ? SettingsStore::programTitle() : appName;
+    std::unique_ptr<QSettings> s;
     if (scope == SettingsStore::Scope::Machine && !machineFolderOverride().isEmpty())
-        return std::make_unique<QSettings>(machineFolderOverride() + QStringLiteral("/Pelmora/") + app
-                                               + QStringLiteral(".ini"),
-                                           QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::IniFormat,
-                                       scope == SettingsStore::Scope::User ? QSettings::UserScope
-                                                                           : QSettings::SystemScope,
-                                       SettingsStore::programTitle(), app);
+        s = std::make_unique<QSettings>(machineFolderOverride() + QStringLiteral("/Pelmora/") + app
+                                            + QStringLiteral(".ini"),
+                                        QSettings::IniFormat);
+    else
+        s = std::make_unique<QSettings>(QSettings::IniFormat,
+                                        scope == SettingsStore::Scope::User ? QSettings::UserScope
+                                                                            : QSettings::SystemScope,
+                                        SettingsStore::programTitle(), app);
+    // The two stores are separate: a user value never comes from the machine-wide file.
+    s->setFallbacksEnabled(false);
+    return s;
 }
 
 QString keyPath(const QString &section, const QString &key)

@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,11 +49,7 @@ TEST(MessageBoxService, CustomButtonsAndTitleDefault)
 
 TEST(MessageBoxService, RealBoxAnswersByItsDefaultButton)
 {
-    // The real box, closed by Enter on its default button.
-    QTimer::singleShot(50, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
-    });
+    // The real box, closed by its default button.
     auto closer = [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
@@ -91,4 +89,25 @@ TEST(ScreenPointer, HoldsAtMostOneOverride)
     ScreenPointer::setPositionOverride(QPoint(10, 20));
     EXPECT_EQ(ScreenPointer::position(), QPoint(10, 20));
     ScreenPointer::setPositionOverride(std::nullopt);
+}
+
+TEST(MessageBoxService, RealBoxKeepsTheCallersButtonOrder)
+{
+    QStringList shownOrder;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                QList<QAbstractButton *> bs = box->buttons();
+                std::sort(bs.begin(), bs.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+                for (auto *b : bs)
+                    shownOrder << b->text();
+                box->defaultButton()->click();
+            }
+    });
+    MsgBoxRequest r;
+    r.prompt = u"Replace?"_s;
+    r.buttons = {{u"&Yes"_s, 6}, {u"Yes To &All"_s, -16}, {u"&No"_s, 7}, {u"Cancel"_s, 2}};
+    r.defaultIndex = 2;
+    EXPECT_EQ(MessageBoxService::show(r), 7);
+    EXPECT_EQ(shownOrder, (QStringList{u"&Yes"_s, u"Yes To &All"_s, u"&No"_s, u"Cancel"_s}));
 }

@@ -45,3 +45,14 @@ TEST(SettingsStore, MachineStoreRefusesAWriteTheUserMayNotMake)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(SettingsStore::getSetting(u"App"_s, u"Sec"_s, u"Key"_s, {}, SettingsStore::Scope::Machine), u"v1"_s);
 }
+
+TEST(SettingsStore, UserReadsNeverFallBackToTheMachineStore)
+{
+    SettingsStore::setMachineFolderForTests({});
+    // The system store of the test sandbox (XDG_CONFIG_DIRS), where a fallback would look.
+    QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_DIRS") + u"/Pelmora"_s);
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"OnlyMachine"_s, u"m"_s, SettingsStore::Scope::Machine));
+    ASSERT_TRUE(SettingsStore::fileName(u"Pelmora"_s, SettingsStore::Scope::Machine).startsWith(qEnvironmentVariable("XDG_CONFIG_DIRS")));
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"OnlyMachine"_s, {}, SettingsStore::Scope::Machine), u"m"_s);
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"OnlyMachine"_s, u"none"_s), u"none"_s);
+}
