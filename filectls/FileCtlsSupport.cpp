@@ -385,10 +385,5 @@ qint16 shiftCode(Qt::KeyboardModifiers m)
     return s;
 }
 
-void setHelpIds(QWidget *inner, QWidget *outer, const char *name, qint32 id)
-{
-    inner->setProperty(name, id);
-    outer->setProperty(name, id);
-}
 
 } // namespace ZxFileCtlsV3::detail

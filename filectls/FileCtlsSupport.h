@@ -15,7 +15,7 @@ namespace ZxFileCtlsV3::detail {
 
 // Paths: POSIX, a folder path carries one trailing "/", the root is "/".
 QString PreparePath(const QString &sPath);
-QString UnPreparePath(const QString &sPath);
+ZXFILECTLSV3_EXPORT QString UnPreparePath(const QString &sPath);
 bool IsRootDirectory(const QString &sFolder);
 // "/a/b/" gives "/a/"; the root fails with 52.
 QString ParentFolder(const QString &sPath);
@@ -71,9 +71,8 @@ qint32 DeleteItemEx(const QString &sName, const QString &sParentFolder, bool bIs
 // True when the entry now has the new name; the reason for a refusal has been shown.
 bool Rename(const QString &sParentFolder, const QString &sOldName, const QString &sNewName, bool bIsFile);
 
-// Help and mouse codes shared by the controls.
+// Mouse codes as the hosts expect them: buttons 1 left, 2 right, 4 middle; shift bits 1, 2, 4.
 qint16 mouseButtonCode(Qt::MouseButton b);
 qint16 shiftCode(Qt::KeyboardModifiers m);
-void setHelpIds(QWidget *inner, QWidget *outer, const char *name, qint32 id);
 
 } // namespace ZxFileCtlsV3::detail

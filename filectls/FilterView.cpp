@@ -145,32 +145,15 @@ void FilterView::cmbFilterNames_Click(int index)
 
 void FilterView::WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId)
 {
-    m_WhatsThisHelpFile = sWhatsThisHelpFile;
-    if (m_bWhatsThisHelp)
-        App::setHelpFile(sWhatsThisHelpFile);
-    cmbFilterNames->setProperty("Tag", QString::number(lWhatsThisHelpId));
-    detail::setHelpIds(cmbFilterNames, this, "WhatsThisHelpID", lWhatsThisHelpId);
+    m_help.WhatsThisHelp(cmbFilterNames, this, sWhatsThisHelpFile, lWhatsThisHelpId);
 }
 
 void FilterView::StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId)
 {
-    m_StdHelpFile = sStdHelpFile;
-    if (!m_bWhatsThisHelp)
-        App::setHelpFile(sStdHelpFile);
-    detail::setHelpIds(cmbFilterNames, this, "HelpContextID", lHelpContextId);
+    m_help.StdHelp(cmbFilterNames, this, sStdHelpFile, lHelpContextId);
 }
 
-void FilterView::setbWhatsThisHelp(bool v)
-{
-    m_bWhatsThisHelp = v;
-    if (v) {
-        detail::setHelpIds(cmbFilterNames, this, "WhatsThisHelpID", cmbFilterNames->property("Tag").toString().toInt());
-        App::setHelpFile(m_WhatsThisHelpFile);
-    } else {
-        detail::setHelpIds(cmbFilterNames, this, "WhatsThisHelpID", 0);
-        App::setHelpFile(m_StdHelpFile);
-    }
-}
+void FilterView::setbWhatsThisHelp(bool v) { m_help.setMode(cmbFilterNames, this, v); }
 
 void FilterView::resizeEvent(QResizeEvent *e)
 {

@@ -2,6 +2,8 @@
 #pragma once
 #include "zxfilectlsv3_export.h"
 
+#include "filectls/HelpMembers.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -42,7 +44,7 @@ public:
 
     void WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId);
     void StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId);
-    bool bWhatsThisHelp() const { return m_bWhatsThisHelp; }
+    bool bWhatsThisHelp() const { return m_help.mode(); }
     void setbWhatsThisHelp(bool v);
 
     // A new placement and a restored one are alike: the fallback row, Tag "0".
@@ -67,6 +69,5 @@ private:
     QString m_AllSupportedFmts;
     qint32 m_FileFilterFlag = 0;
     bool m_ignoreClick = false;
-    QString m_StdHelpFile, m_WhatsThisHelpFile;
-    bool m_bWhatsThisHelp = false;
+    ZxFileCtlsV3::HelpMembers m_help;
 };

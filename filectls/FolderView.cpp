@@ -823,32 +823,15 @@ void FolderView::setHideSelection(bool v)
 
 void FolderView::WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId)
 {
-    m_WhatsThisHelpFile = sWhatsThisHelpFile;
-    if (m_bWhatsThisHelp)
-        ZxFileCtlsV3::App::setHelpFile(sWhatsThisHelpFile);
-    lvwDirectoryList->setProperty("Tag", QString::number(lWhatsThisHelpId));
-    setHelpIds(lvwDirectoryList, this, "WhatsThisHelpID", lWhatsThisHelpId);
+    m_help.WhatsThisHelp(lvwDirectoryList, this, sWhatsThisHelpFile, lWhatsThisHelpId);
 }
 
 void FolderView::StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId)
 {
-    m_StdHelpFile = sStdHelpFile;
-    if (!m_bWhatsThisHelp)
-        ZxFileCtlsV3::App::setHelpFile(sStdHelpFile);
-    setHelpIds(lvwDirectoryList, this, "HelpContextID", lHelpContextId);
+    m_help.StdHelp(lvwDirectoryList, this, sStdHelpFile, lHelpContextId);
 }
 
-void FolderView::setbWhatsThisHelp(bool v)
-{
-    m_bWhatsThisHelp = v;
-    if (v) {
-        setHelpIds(lvwDirectoryList, this, "WhatsThisHelpID", lvwDirectoryList->property("Tag").toString().toInt());
-        ZxFileCtlsV3::App::setHelpFile(m_WhatsThisHelpFile);
-    } else {
-        setHelpIds(lvwDirectoryList, this, "WhatsThisHelpID", 0);
-        ZxFileCtlsV3::App::setHelpFile(m_StdHelpFile);
-    }
-}
+void FolderView::setbWhatsThisHelp(bool v) { m_help.setMode(lvwDirectoryList, this, v); }
 
 // ---- selection reporting
 

@@ -2,6 +2,8 @@
 #pragma once
 #include "zxfilectlsv3_export.h"
 
+#include "filectls/HelpMembers.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -107,7 +109,7 @@ public:
     void setCalcSelFileSize(bool v) { m_CalcSelFileSize = v; }
     void WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId);
     void StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId);
-    bool bWhatsThisHelp() const { return m_bWhatsThisHelp; }
+    bool bWhatsThisHelp() const { return m_help.mode(); }
     void setbWhatsThisHelp(bool v);
 
     void InitProperties();
@@ -203,8 +205,7 @@ private:
     qint32 m_LastMouseX = 0, m_LastMouseY = 0;
     QTreeWidgetItem *m_LastItem = nullptr;
     bool m_CalcSelFileSize = false;
-    QString m_StdHelpFile, m_WhatsThisHelpFile;
-    bool m_bWhatsThisHelp = false;
+    ZxFileCtlsV3::HelpMembers m_help;
 
     // The inner list's own properties.
     qint32 m_View = 2;

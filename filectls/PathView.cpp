@@ -232,29 +232,12 @@ bool PathView::eventFilter(QObject *watched, QEvent *e)
 
 void PathView::WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId)
 {
-    m_WhatsThisHelpFile = sWhatsThisHelpFile;
-    if (m_bWhatsThisHelp)
-        ZxFileCtlsV3::App::setHelpFile(sWhatsThisHelpFile);
-    imgcmbPathList->setProperty("Tag", QString::number(lWhatsThisHelpId));
-    setHelpIds(imgcmbPathList, this, "WhatsThisHelpID", lWhatsThisHelpId);
+    m_help.WhatsThisHelp(imgcmbPathList, this, sWhatsThisHelpFile, lWhatsThisHelpId);
 }
 
 void PathView::StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId)
 {
-    m_StdHelpFile = sStdHelpFile;
-    if (!m_bWhatsThisHelp)
-        ZxFileCtlsV3::App::setHelpFile(sStdHelpFile);
-    setHelpIds(imgcmbPathList, this, "HelpContextID", lHelpContextId);
+    m_help.StdHelp(imgcmbPathList, this, sStdHelpFile, lHelpContextId);
 }
 
-void PathView::setbWhatsThisHelp(bool v)
-{
-    m_bWhatsThisHelp = v;
-    if (v) {
-        setHelpIds(imgcmbPathList, this, "WhatsThisHelpID", imgcmbPathList->property("Tag").toString().toInt());
-        ZxFileCtlsV3::App::setHelpFile(m_WhatsThisHelpFile);
-    } else {
-        setHelpIds(imgcmbPathList, this, "WhatsThisHelpID", 0);
-        ZxFileCtlsV3::App::setHelpFile(m_StdHelpFile);
-    }
-}
+void PathView::setbWhatsThisHelp(bool v) { m_help.setMode(imgcmbPathList, this, v); }

@@ -2,6 +2,8 @@
 #pragma once
 #include "zxfilectlsv3_export.h"
 
+#include "filectls/HelpMembers.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -36,7 +38,7 @@ public:
     void setCurrPath(const QString &v);
     void WhatsThisHelp(const QString &sWhatsThisHelpFile, qint32 lWhatsThisHelpId);
     void StdHelp(const QString &sStdHelpFile, qint32 lHelpContextId);
-    bool bWhatsThisHelp() const { return m_bWhatsThisHelp; }
+    bool bWhatsThisHelp() const { return m_help.mode(); }
     void setbWhatsThisHelp(bool v);
 
     void InitProperties();
@@ -63,6 +65,5 @@ private:
     QString m_CurrPath;
     int m_currentRow = -1;
     bool m_shown = false;
-    QString m_StdHelpFile, m_WhatsThisHelpFile;
-    bool m_bWhatsThisHelp = false;
+    ZxFileCtlsV3::HelpMembers m_help;
 };

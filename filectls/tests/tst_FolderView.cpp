@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "FileTree.h"
+#include "filectls/FileCtlsApp.h"
 #include "filectls/FolderView.h"
 #include "platform/PropertyBag.h"
 #include "platform/ZxError.h"
@@ -555,6 +556,29 @@ TEST_F(FolderViewTest, SelectedAndCheckedCountFromOne)
     fv->setSelected(1, true);
     EXPECT_TRUE(fv->Selected(1));
     EXPECT_THROW(fv->Checked(6), ZxError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FolderViewHelp, TheModeChoosesTheFileAndTheWhatsThisIds)
+{
+    FolderView fv;
+    fv.InitProperties();
+    auto *list = fv.findChild<QTreeWidget *>(u"lvwDirectoryList"_s);
+    fv.StdHelp(u"Pelmora.chm"_s, 77);
+    fv.WhatsThisHelp(u"Pelmora.chm::/filedialogwhatsthishelp.txt"_s, 12);
+    EXPECT_EQ(ZxFileCtlsV3::App::HelpFile(), u"Pelmora.chm"_s);
+    EXPECT_EQ(list->property("HelpContextID").toInt(), 77);
+    EXPECT_EQ(fv.property("HelpContextID").toInt(), 77);
+    EXPECT_EQ(list->property("Tag").toString(), u"12"_s);
+    fv.setbWhatsThisHelp(true);
+    EXPECT_EQ(ZxFileCtlsV3::App::HelpFile(), u"Pelmora.chm::/filedialogwhatsthishelp.txt"_s);
+    EXPECT_EQ(fv.property("WhatsThisHelpID").toInt(), 12);
+    fv.setbWhatsThisHelp(false);
+    EXPECT_EQ(ZxFileCtlsV3::App::HelpFile(), u"Pelmora.chm"_s);
+    EXPECT_EQ(list->property("WhatsThisHelpID").toInt(), 0);
 }
 
 } // namespace
