@@ -81,7 +81,6 @@ public:
     // The pointer the control shows now (0 default, 99 with the direction cursor CurrentIcon()).
     qint32 CurrentPointer() const { return m_pointer.pointer(); }
     qint32 CurrentIcon() const { return m_pointer.icon(); }
-    const DynaPicGeometry &geometryCore() const { return m_geo; }
 
 Q_SIGNALS:
     void MouseDown(qint16 &Button, qint16 &Shift, float &X, float &Y);
