@@ -188,7 +188,7 @@ QStringList typeAndParents(const QString &filePath)
 }
 
 // Ids in order: the defaults, the added associations, the entries that name the type.
-QStringList candidateIds(const QString &filePath, bool defaultsOnly)
+QStringList candidateIds(const QString &filePath)
 {
     const QStringList types = typeAndParents(filePath);
     QList<QHash<QString, Group>> lists;
@@ -208,8 +208,6 @@ QStringList candidateIds(const QString &filePath, bool defaultsOnly)
     for (const QString &t : types) {
         for (const auto &l : lists)
             add(listValue(l.value(u"Default Applications"_s).value(t)));
-        if (defaultsOnly)
-            continue;
         for (const auto &l : lists) {
             QStringList added = listValue(l.value(u"Added Associations"_s).value(t));
             added.removeIf([&](const QString &id) { return removed.contains(id); });
@@ -257,7 +255,7 @@ QString mimeTypeOf(const QString &filePath)
 std::optional<DesktopApp> defaultApplication(const QString &filePath)
 {
     // A default that cannot run gives way to the next application that can, as desktops do.
-    const QList<DesktopApp> apps = resolve(candidateIds(filePath, false), filePath, true);
+    const QList<DesktopApp> apps = resolve(candidateIds(filePath), filePath, true);
     if (apps.isEmpty())
         return std::nullopt;
     return apps.first();
@@ -265,7 +263,7 @@ std::optional<DesktopApp> defaultApplication(const QString &filePath)
 
 QList<DesktopApp> applicationsFor(const QString &filePath)
 {
-    return resolve(candidateIds(filePath, false), filePath, false);
+    return resolve(candidateIds(filePath), filePath, false);
 }
 
 bool commandFor(const DesktopApp &app, const QString &filePath, QString &program, QStringList &arguments)
