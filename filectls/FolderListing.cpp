@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,14 +56,34 @@ int FolderListing::iconFor(const QString &ext)
 
 QString FolderListing::sizeText(qint64 bytes)
 {
-    QLocale loc;
-    loc.setNumberOptions(QLocale::DefaultNumberOptions);
-    return loc.toString(bytes / 1024) + u"KB"_s;
+    // Formatting through QLocale per entry dominates a large listing; the separator is read once.
+    static const QString group = [] {
+        QLocale loc;
+        const QString s = loc.groupSeparator();
+        return s.isEmpty() || loc.language() == QLocale::C ? u","_s : s;
+    }();
+    const QString digits = QString::number(bytes / 1024);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3 + 2);
+    const int lead = int(digits.size() % 3);
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (i - lead) % 3 == 0 && digits[i - 1] != u'-')
+            out += group;
+        out += digits[i];
+    }
+    return out + u"KB"_s;
 }
 
-QString FolderListing::modifiedText(const QDateTime &t)
+QString FolderListing::modifiedText(qint64 secs)
 {
-    return QLocale::c().toString(t, u"MM/dd/yy hh:mm AP"_s);
+    const time_t t = time_t(secs);
+    struct tm lt {};
+    ::localtime_r(&t, &lt);
+    const int hour12 = lt.tm_hour % 12 == 0 ? 12 : lt.tm_hour % 12;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d %s", lt.tm_mon + 1, lt.tm_mday, lt.tm_year % 100,
+                  hour12, lt.tm_min, lt.tm_hour < 12 ? "AM" : "PM");
+    return QString::fromLatin1(buf);
 }
 
 QString FolderListing::attributeText(bool readOnly)
@@ -83,6 +105,9 @@ std::vector<FolderEntry> FolderListing::read(const QString &folder, const QStrin
         const QByteArray raw(de->d_name);
         if (raw.startsWith('.') || ZxFileCtlsV3::detail::NameIsUnsafe(raw))
             continue;
+        // Files the filter leaves out need no system call beyond the directory read.
+        if (!allFiles && de->d_type == DT_REG && !filter.contains(paddedExt(QString::fromUtf8(raw)), Qt::CaseInsensitive))
+            continue;
         struct stat st {};
         // A link is shown as what it points at; a dangling one as a file.
         if (::fstatat(fd, de->d_name, &st, 0) != 0 && ::fstatat(fd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -96,7 +121,7 @@ std::vector<FolderEntry> FolderListing::read(const QString &folder, const QStrin
         FolderEntry e;
         e.name = QString::fromUtf8(raw);
         e.isFolder = S_ISDIR(st.st_mode);
-        e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+        e.modified = qint64(st.st_mtim.tv_sec);
         e.readOnly = readOnly;
         e.modifiedText = modifiedText(e.modified);
         e.attrText = attributeText(readOnly);

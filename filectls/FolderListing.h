@@ -2,7 +2,6 @@
 #pragma once
 #include "zxfilectlsv3_export.h"
 
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -12,7 +11,7 @@ struct ZXFILECTLSV3_EXPORT FolderEntry
     QString name;          // the entry's name as on disk
     bool isFolder = false;
     qint64 size = 0;       // bytes; 0 for a folder
-    QDateTime modified;    // local time
+    qint64 modified = 0;   // seconds since the epoch
     bool readOnly = false;
     int icon = 1;          // 1 folder, 2 other file, 3 to 13 the picture formats
     QString text;          // " " + name for a folder, the name for a file
@@ -42,6 +41,7 @@ public:
     // Icon number of a padded extension; 2 when it is no picture format.
     static int iconFor(const QString &paddedExt);
     static QString sizeText(qint64 bytes);
-    static QString modifiedText(const QDateTime &t);
+    // Local time, "MM/dd/yy hh:mm AM"; the seconds are dropped.
+    static QString modifiedText(qint64 secsSinceEpoch);
     static QString attributeText(bool readOnly);
 };

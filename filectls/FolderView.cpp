@@ -1379,7 +1379,7 @@ QTreeWidgetItem *FolderView::addFolderItem(const QString &name)
     struct stat st {};
     if (::stat(QFile::encodeName(PreparePath(m_CurrFolder) + name).constData(), &st) != 0)
         modErrors::RaiseErrno(errno, m_CurrFolder + name);
-    e.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    e.modified = qint64(st.st_mtim.tv_sec);
     e.modifiedText = FolderListing::modifiedText(e.modified);
     auto *item = new FolderItem(std::move(e));
     item->setFlags(item->flags() | Qt::ItemIsEditable);

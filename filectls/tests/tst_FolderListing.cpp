@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "FileTree.h"
 #include "filectls/FileCtlsSupport.h"
 #include "filectls/FolderListing.h"
@@ -65,7 +68,8 @@ TEST(FolderListing, FolderAndFileItemsCarryTheirColumnTexts)
     EXPECT_EQ(plain->typeText, u"File"_s);
     EXPECT_EQ(plain->icon, 2);
     EXPECT_EQ(plain->attrText, u" "_s);
-    EXPECT_EQ(pic->modifiedText, QLocale::c().toString(pic->modified, u"MM/dd/yy hh:mm AP"_s));
+    EXPECT_EQ(pic->modifiedText,
+              QLocale::c().toString(QDateTime::fromSecsSinceEpoch(pic->modified), u"MM/dd/yy hh:mm AP"_s));
     EXPECT_TRUE(pic->modifiedText.endsWith(u"AM"_s) || pic->modifiedText.endsWith(u"PM"_s));
 }
 
