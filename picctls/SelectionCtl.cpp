@@ -17,12 +17,6 @@
 using namespace Qt::StringLiterals;
 using PicCtlSupport::roundToInt;
 
-using PicCtlSupport::MouseArgs;
-
-namespace {
-MouseArgs argsOf(const QMouseEvent *e, bool held) { return PicCtlSupport::mouseArgs(e, held); }
-} // namespace
-
 SelectionCtl::SelectionCtl(QWidget *parent) : QWidget(parent)
 {
     modSubMain::Main();
@@ -297,7 +291,7 @@ void SelectionCtl::showHostPointer()
 
 void SelectionCtl::mouseMoveEvent(QMouseEvent *e)
 {
-    MouseArgs a = argsOf(e, true);
+    auto a = PicCtlSupport::mouseArgs(e, true);
     try {
         if (m_SelectionState & (UnSelected_ops | Locked_ops | GroupLocked_ops)) {
             if (m_SelectionState & (Locked_ops | GroupLocked_ops))
@@ -337,7 +331,7 @@ void SelectionCtl::mouseMoveEvent(QMouseEvent *e)
 
 void SelectionCtl::mousePressEvent(QMouseEvent *e)
 {
-    MouseArgs a = argsOf(e, false);
+    auto a = PicCtlSupport::mouseArgs(e, false);
     try {
         if (a.button == 1) {
             m_busy = true;
@@ -362,7 +356,7 @@ void SelectionCtl::mousePressEvent(QMouseEvent *e)
 
 void SelectionCtl::mouseReleaseEvent(QMouseEvent *e)
 {
-    MouseArgs a = argsOf(e, false);
+    auto a = PicCtlSupport::mouseArgs(e, false);
     try {
         if (a.button != 1) {
             Q_EMIT MouseUp(a.button, a.shift, a.X, a.Y, m_SelectionState);

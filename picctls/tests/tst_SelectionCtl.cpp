@@ -86,6 +86,28 @@ TEST_F(SelectionCtlTest, EdgeHandleCropsAndReportsPixels)
     EXPECT_FLOAT_EQ(frame->CtlWidth(), pic->CtlWidth() + 212);
     EXPECT_EQ(frame->SelectionState(), Selected_ops);
     EXPECT_FALSE(frame->SelectionCtlBusy());
+    // Leaving the mode gives the same sizes back.
+    float sw = 0, sh = 0, cl = 1, ct = 1, cr = 0, cb = 1;
+    bool crop = false, scale = true;
+    frame->EndCropAndResize(0, 0, &sw, &sh, &cl, &ct, &cr, &cb, &crop, &scale);
+    EXPECT_FLOAT_EQ(sw, 180);
+    EXPECT_FLOAT_EQ(sh, 150);
+    EXPECT_FLOAT_EQ(cr, 20);
+    EXPECT_EQ(cl + ct + cb, 0);
+    EXPECT_TRUE(crop);
+    EXPECT_FALSE(scale);
+}
+
+TEST_F(SelectionCtlTest, ZoomChangeReframesUnlessQuiet)
+{
+    startEditing();
+    frame->setZoomFactor(0.5f);
+    EXPECT_FLOAT_EQ(pic->CtlWidth(), 1500);
+    EXPECT_FLOAT_EQ(frame->CtlWidth(), 1500 + 212);
+    frame->setZoomFactor(2, true);
+    EXPECT_FLOAT_EQ(frame->ZoomFactor(), 2);
+    EXPECT_FLOAT_EQ(frame->CtlWidth(), 1500 + 212);
+    EXPECT_FLOAT_EQ(frame->IScaleFactor(), 1);
 }
 
 TEST_F(SelectionCtlTest, FlagsAreClearedAtEachPress)
