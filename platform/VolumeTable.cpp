@@ -195,8 +195,8 @@ int VolumeTable::drives(QList<Volume> &out)
         if (systemArea)
             continue;
         // Files bound over files (a container's /etc/hosts) are no volumes. Only local mount points are
-        // looked at, so a dead network mount cannot block the listing.
-        if (driveType(v) != Remote) {
+        // looked at, so a dead network or user-space mount cannot block the listing.
+        if (driveType(v) != Remote && !v.fsType.startsWith(u"fuse."_s)) {
             struct stat st;
             if (::stat(QFile::encodeName(m).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
                 continue;
