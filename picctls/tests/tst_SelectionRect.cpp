@@ -7,6 +7,7 @@
 
 #include "PicHost.h"
 #include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
 #include "platform/PropertyBag.h"
 #include "platform/ZxError.h"
@@ -231,6 +232,37 @@ TEST_F(SelectionRectTest, ActiveClearsTheReportedSelection)
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].area, PicRect{});
     EXPECT_FALSE(areas[0].selected);
+}
+
+TEST_F(SelectionRectTest, RealDragOverTheUnselectedFrameSelectsPicturePixels)
+{
+    // Wired as the main window wires them: the unselected frame's left-button events draw.
+    pic->setPicture(TestImages::gradient(200, 150), 0.5f); // 1500 by 1125 twips at 600, 600
+    SelectionCtl frame(&host.container);
+    frame.setChildControl(pic);
+    frame.setSelectionState(UnSelected_ops);
+    frame.show();
+    using Member = void (SelectionRect::*)(qint16 &, qint16 &, float &, float &, float, float);
+    const auto forward = [&](Member m) {
+        return [&, m](qint16 &b, qint16 &s, float &x, float &y, qint32 &state) {
+            if ((state & UnSelected_ops) && (b & 1))
+                (sel->*m)(b, s, x, y, frame.CtlLeft(), frame.CtlTop());
+        };
+    };
+    QObject::connect(&frame, &SelectionCtl::MouseDown, forward(&SelectionRect::Draw_MouseDown));
+    QObject::connect(&frame, &SelectionCtl::MouseMove, forward(&SelectionRect::Draw_MouseMove));
+    QObject::connect(&frame, &SelectionCtl::MouseUp, forward(&SelectionRect::Draw_MouseUp));
+    sel->setActive(true);
+    // From 10 px inside the picture's top-left corner to 50 px inside: 40 by 30 px on screen.
+    const QPoint topLeft = frame.mapFromParent(pic->pos());
+    leftDrag(&frame, topLeft + QPoint(10, 10), {topLeft + QPoint(30, 20), topLeft + QPoint(50, 40)});
+    EXPECT_FALSE(sel->isHidden());
+    PicRect a;
+    PicMargins d;
+    ASSERT_TRUE(sel->GetSelection(a, d));
+    // The interior starts one line inside the band; picture pixels are twice the screen's.
+    EXPECT_EQ(a, (PicRect{22, 22, 78, 58}));
+    EXPECT_EQ(d, (PicMargins{22, 22, 100, 70}));
 }
 
 TEST_F(SelectionRectTest, StoresUseRubberBandOnlyWhenOff)
