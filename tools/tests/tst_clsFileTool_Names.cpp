@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,21 @@ TEST(GetUniqueName, RefusesBadNamesAndMissingFolders)
     // A name must not lead out of its folder.
     EXPECT_EQ(errorOf([&] { FT::GetUniqueName(u"../x.jpg"_s, f.path(), true); }), enuvbeBadFileNameOrNumber);
     EXPECT_EQ(errorOf([&] { FT::GetUniqueName(u"../x"_s, f.path(), false); }), enuvbeBadFileNameOrNumber);
+}
+
+TEST(GetUniqueName, TheSixteenBitCounterOverflowsAfterTheLastCandidate)
+{
+    Folder f;
+    const QByteArray base = QFile::encodeName(f.slashed());
+    for (int n = 1; n <= 32766; ++n) {
+        const QByteArray name = n == 1 ? QByteArray("x.jpg") : "x(" + QByteArray::number(n) + ").jpg";
+        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(FT::GetUniqueName(u"x.jpg"_s, f.path(), true), u"x(32767).jpg"_s);
+    f.file(u"x(32767).jpg"_s);
+    EXPECT_EQ(errorOf([&] { FT::GetUniqueName(u"x.jpg"_s, f.path(), true); }), 6);
 }
 
 TEST(GetUniqueNameEx, WritesBackAndCreatesPrivatelyNeverThroughALink)
