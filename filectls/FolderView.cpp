@@ -277,9 +277,13 @@ void FolderView::AddColumnHeaders()
 {
     lvwDirectoryList->setColumnCount(5);
     lvwDirectoryList->setHeaderLabels({u"Name"_s, u"Size"_s, u"Type"_s, u"Modified"_s, u"Attributes"_s});
+    // The given widths, widened where this platform's font would clip the longest text of a column.
     const int widths[] = {2000, 850, 950, 1600, 550};
+    const QString widest[] = {QString(), u"888,888KB"_s, u"Image File"_s, u"88/88/88 88:88 PM"_s, u"Attributes"_s};
+    const QFontMetrics fm(lvwDirectoryList->font());
     for (int i = 0; i < 5; ++i)
-        lvwDirectoryList->setColumnWidth(i, twipsToPx(widths[i]));
+        lvwDirectoryList->setColumnWidth(i, std::max(twipsToPx(widths[i]), fm.horizontalAdvance(widest[i]) + 16));
+    lvwDirectoryList->header()->setStretchLastSection(false);
     QTreeWidgetItem *h = lvwDirectoryList->headerItem();
     h->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     h->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
