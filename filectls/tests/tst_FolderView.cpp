@@ -108,6 +108,15 @@ protected:
 
 qint32 obj(qint32 n) { return modErrors::ObjError(n); }
 
+QLineEdit *editor(QTreeWidget *list)
+{
+    for (QLineEdit *e : list->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+
 TEST_F(FolderViewTest, FirstShowListsTheStartFolderAndSelectsTheNamedFile)
 {
     fv->InitFileAndFolder(t.root(), u"b.jpg"_s);
@@ -348,6 +357,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderViewFailure, ::testing::Values(
     FailCase{"TypedMissingFolderGoesToTheFileErrorDialog", u"gone"_s, true, u"gone"_s}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(FolderViewTest, SelectionStyleRelistsOnlyWhenCheckBoxesComeOrGo)
+{
+    show(u"b.jpg"_s);
+    fv->setSelectionStyle(MultiSelectZx);
+    EXPECT_TRUE(log.filter(u"FolderChange"_s).isEmpty());
+    fv->setSelectionStyle(CheckBoxesZx);
+    EXPECT_EQ(log.filter(u"FolderChange"_s).size(), 1);
+    EXPECT_TRUE(log.contains(u"ItemSelected(|b.jpg|0|0)"_s));
+    EXPECT_EQ(item(u"a.jpg"_s)->checkState(0), Qt::Unchecked);
+    log.clear();
+    fv->setSelectionStyle(ESelectionStyleQyr(5));
+    EXPECT_EQ(fv->SelectionStyle(), ESelectionStyleQyr(5));
+    EXPECT_TRUE(log.filter(u"FolderChange"_s).isEmpty());
+    fv->setSelectionStyle(SingleSelectZx);
+    EXPECT_EQ(log.filter(u"FolderChange"_s).size(), 1);
+    EXPECT_TRUE(item(u"a.jpg"_s)->data(0, Qt::CheckStateRole).isNull());
+}
+
+TEST_F(FolderViewTest, ACodeSelectionOfAVanishedEntryShowsNoMessage)
+{
+    show();
+    QFile::remove(t.path(u"b.jpg"_s));
+    fv->FindFileInCurrFolder(u"b.jpg"_s);
+    EXPECT_EQ(log, QStringList({u"ItemSelected(|b.jpg|1|1)"_s, u"ItemOutOfDate"_s, u"SelectionCount(0,-1,0)"_s}));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(FolderViewTest, OperationsOnAVanishedEntryTellTheUserAndChangeNothing)
+{
+    show(u"a.jpg"_s);
+    QFile::remove(t.path(u"a.jpg"_s));
+    boxes.queue(MsgBox::vbOK);
+    fv->ReName();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Rename Error"_s);
+    EXPECT_TRUE(boxes.last().prompt.contains(u"This File was moved, removed or renamed"_s));
+    EXPECT_EQ(editor(list()), nullptr);
+
+    boxes.queue(MsgBox::vbYes);
+    boxes.queue(MsgBox::vbOK);
+    log.clear();
+    fv->Delete();
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.last().title, u"File Delete"_s);
+    EXPECT_NE(item(u"a.jpg"_s), nullptr);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(FolderViewTest, ANewFolderInAFolderThatVanishedGoesToTheFileErrorDialog)
+{
+    fv->setSelectionStyle(MultiSelectZx);
+    show();
+    fv->setCurrFolder(t.path(u"zeta"_s));
+    QDir(t.path(u"zeta"_s)).removeRecursively();
+    boxes.queue(MsgBox::vbCancel);
+    fv->CreateNewFolder();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"New Folder Error"_s);
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(QFileInfo::exists(t.path(u"zeta/New Folder"_s)));
+}
+
 TEST_F(FolderViewTest, UpOneLevelListsTheParentAndStopsAtTheRoot)
 {
     show();
@@ -421,13 +492,6 @@ TEST_F(FolderViewTest, ADeletionThatStopsKeepsTheRestAndReportsWhatIsLeft)
     EXPECT_EQ(log.first(), u"ItemSelected(zeta||1|0)"_s);
 }
 
-QLineEdit *editor(QTreeWidget *list)
-{
-    for (QLineEdit *e : list->viewport()->findChildren<QLineEdit *>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
 
 void typeAndEnter(QLineEdit *e, const QString &text)
 {
