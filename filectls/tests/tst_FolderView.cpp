@@ -271,6 +271,18 @@ TEST_F(FolderViewTest, CheckBoxesReportTheCheckedFilesAndRefuseFolders)
     EXPECT_EQ(fv->GetSelectionCnt(), 1);
 }
 
+TEST_F(FolderViewTest, AClickOnTheCheckMarkChecksAndReportsOnce)
+{
+    show();
+    fv->setSelectionStyle(CheckBoxesZx);
+    log.clear();
+    const QRect r = list()->visualItemRect(item(u"c.txt"_s));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    EXPECT_EQ(item(u"c.txt"_s)->checkState(0), Qt::Checked);
+    EXPECT_EQ(log.filter(u"ItemSelected"_s), QStringList({u"ItemSelected(|c.txt|1|0)"_s}));
+    EXPECT_EQ(log.last(), u"SelectionCount(1,-1,2)"_s);
+}
+
 TEST_F(FolderViewTest, SizesAreDividedBeforeTheyAreAdded)
 {
     fv->setSelectionStyle(MultiSelectZx);
