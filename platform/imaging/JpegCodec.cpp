@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -277,14 +279,36 @@ int runEncode(EncodeJob *job)
 
 // ---- end of the C-style part ----
 
+void freePixels(void *pixels) { std::free(pixels); }
+
+// Large pictures go into memory that may use huge pages: a 24 MP picture otherwise takes some
+// 25,000 page faults, a third of the time of its decoding.
 uchar *allocateRgb32(void *ctx, int width, int height, qsizetype *bytesPerLine)
 {
     auto *image = static_cast<QImage *>(ctx);
-    *image = QImage(width, height, QImage::Format_RGB32);
-    if (image->isNull())
+    const qsizetype bpl = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(bpl) * std::size_t(height);
+    constexpr std::size_t kHuge = 2u << 20;
+    if (bytes < 4 * kHuge) {
+        *image = QImage(width, height, QImage::Format_RGB32);
+        if (image->isNull())
+            return nullptr;
+        *bytesPerLine = image->bytesPerLine();
+        return image->bits();
+    }
+    void *pixels = std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge);
+    if (!pixels)
         return nullptr;
-    *bytesPerLine = image->bytesPerLine();
-    return image->bits();
+#ifdef MADV_HUGEPAGE
+    madvise(pixels, bytes, MADV_HUGEPAGE);
+#endif
+    *image = QImage(static_cast<uchar *>(pixels), width, height, bpl, QImage::Format_RGB32, freePixels, pixels);
+    if (image->isNull()) {
+        std::free(pixels);
+        return nullptr;
+    }
+    *bytesPerLine = bpl;
+    return static_cast<uchar *>(pixels);
 }
 
 DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)

@@ -40,7 +40,9 @@ IMAGING_EXPORT qint16 readInfo(const uchar *data, std::size_t size, Info &info);
 IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out,
                              Info *info = nullptr);
 
-// The smallest reduction 0-3 whose decoded picture is still at least minWidth x minHeight.
+// The largest reduction 0-3 whose decoded picture is still at least minWidth x minHeight. The
+// codec's scaled decoding filters like a box; asking for twice the final size keeps a following
+// Lanczos shrink within about half a dB of one from the full-size picture.
 IMAGING_EXPORT int reductionFor(int width, int height, int minWidth, int minHeight);
 
 // Encodes an RGB32/ARGB32 picture (other formats are converted first). out receives exactly the

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include <QPainter>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PixelOps {
 namespace {
@@ -28,7 +34,9 @@ double lanczos3(double x)
 }
 
 // For each output position: the first source index, the number of taps and their fixed-point
-// weights (summing to exactly kOne, so flat areas stay flat).
+// weights (summing to exactly kOne, so flat areas stay flat). Tap counts are padded with zero
+// weights to a multiple of four (moving the start left at the far edge), so the vector loop reads
+// whole groups and never past the end of a line.
 struct Contributions
 {
     std::vector<int> start;
@@ -43,7 +51,7 @@ Contributions contributions(int srcLen, int dstLen)
     const double scale = double(dstLen) / srcLen;
     const double stretch = scale < 1.0 ? 1.0 / scale : 1.0;
     const double support = 3.0 * stretch;
-    c.maxTaps = int(std::ceil(support)) * 2 + 1;
+    c.maxTaps = (int(std::ceil(support)) * 2 + 1 + 3) / 4 * 4;
     c.start.resize(dstLen);
     c.count.resize(dstLen);
     c.weights.assign(size_t(dstLen) * c.maxTaps, 0);
@@ -74,51 +82,169 @@ Contributions contributions(int srcLen, int dstLen)
                 biggest = k;
         }
         out[biggest] = int16_t(out[biggest] + (kOne - total));
+        int count = hi - lo;
+        const int padded = (count + 3) / 4 * 4;
+        if (padded <= srcLen) {
+            const int shift = std::max(0, lo + padded - srcLen);
+            std::copy_backward(out, out + count, out + count + shift);
+            std::fill(out, out + shift, int16_t(0));
+            lo -= shift;
+            count = padded;
+        }
         c.start[i] = lo;
-        c.count[i] = hi - lo;
+        c.count[i] = count;
     }
     return c;
 }
 
-void horizontalPass(const QImage &src, QImage &dst, const Contributions &c)
+inline quint32 packPixel(int r, int g, int b)
 {
-    const int width = dst.width();
-    for (int y = 0; y < src.height(); ++y) {
-        const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
-        auto *out = reinterpret_cast<quint32 *>(dst.scanLine(y));
+    return 0xff000000u | (quint32(clampByte(r >> kWeightBits)) << 16) | (quint32(clampByte(g >> kWeightBits)) << 8)
+           | clampByte(b >> kWeightBits);
+}
+
+[[maybe_unused]] quint32 filterPixel(const quint32 *p, const int16_t *w, int n)
+{
+    int r = kHalf, g = kHalf, b = kHalf;
+    for (int k = 0; k < n; ++k) {
+        const quint32 px = p[k];
+        r += w[k] * int((px >> 16) & 0xff);
+        g += w[k] * int((px >> 8) & 0xff);
+        b += w[k] * int(px & 0xff);
+    }
+    return packPixel(r, g, b);
+}
+
+#if defined(__SSE2__)
+// Two taps at a time: the bytes of two pixels are interleaved, widened to 16 bits and multiplied
+// by the weight pair with one madd, which yields the four channel sums.
+quint32 filterPixelSse2(const quint32 *p, const int16_t *w, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = _mm_set1_epi32(kHalf);
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+        // Four pixels; 16-bit halves re-paired so each channel of two pixels sits side by side.
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        const __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        const __m128i p01 = _mm_unpacklo_epi16(lo, _mm_srli_si128(lo, 8));
+        const __m128i p23 = _mm_unpacklo_epi16(hi, _mm_srli_si128(hi, 8));
+        qint32 w01, w23;
+        std::memcpy(&w01, w + k, 4);
+        std::memcpy(&w23, w + k + 2, 4);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(p01, _mm_set1_epi32(w01)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(p23, _mm_set1_epi32(w23)));
+    }
+    for (; k + 1 < n; k += 2) {
+        const __m128i pair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[k])), _mm_cvtsi32_si128(int(p[k + 1])));
+        const __m128i weights = _mm_set1_epi32(int(quint32(quint16(w[k])) | (quint32(quint16(w[k + 1])) << 16)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(pair, zero), weights));
+    }
+    if (k < n) {
+        const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p[k])), zero), zero);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(one, _mm_set1_epi32(int(quint16(w[k])))));
+    }
+    sum = _mm_srai_epi32(sum, kWeightBits);
+    sum = _mm_packs_epi32(sum, sum);
+    return quint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) | 0xff000000u;
+}
+#endif
+
+// Plain views of the pixels, taken once on the calling thread: QImage::scanLine() bumps a
+// counter on every call and must not run on several threads at once.
+struct SourceRows
+{
+    const uchar *bits;
+    qsizetype stride;
+    const uchar *row(int y) const { return bits + y * stride; }
+};
+struct TargetRows
+{
+    uchar *bits;
+    qsizetype stride;
+    int width;
+    uchar *row(int y) const { return bits + y * stride; }
+};
+
+// Runs rows [0, rows) in blocks on up to eight threads when the work (multiply-adds) is large
+// enough to pay for them; every row is computed the same way, so the result does not depend on
+// the split.
+template <typename Fn>
+void forRows(int rows, qint64 work, Fn fn)
+{
+    constexpr qint64 kWorkPerThread = 32'000'000;
+    const int hw = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = int(std::clamp<qint64>(work / kWorkPerThread, 1, std::min({8, hw, rows})));
+    if (threads <= 1) {
+        fn(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads - 1));
+    const int block = (rows + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(fn, std::min(rows, t * block), std::min(rows, (t + 1) * block));
+    fn(0, std::min(rows, block));
+    for (std::thread &th : pool)
+        th.join();
+}
+
+void horizontalPass(SourceRows src, TargetRows dst, const Contributions &c, int y0, int y1)
+{
+    const int width = dst.width;
+    for (int y = y0; y < y1; ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(src.row(y));
+        auto *out = reinterpret_cast<quint32 *>(dst.row(y));
         for (int x = 0; x < width; ++x) {
             const int16_t *w = &c.weights[size_t(x) * c.maxTaps];
-            const quint32 *p = in + c.start[x];
-            int r = kHalf, g = kHalf, b = kHalf;
-            for (int k = 0, n = c.count[x]; k < n; ++k) {
-                const quint32 px = p[k];
-                r += w[k] * int((px >> 16) & 0xff);
-                g += w[k] * int((px >> 8) & 0xff);
-                b += w[k] * int(px & 0xff);
-            }
-            out[x] = 0xff000000u | (quint32(clampByte(r >> kWeightBits)) << 16)
-                     | (quint32(clampByte(g >> kWeightBits)) << 8) | clampByte(b >> kWeightBits);
+#if defined(__SSE2__)
+            out[x] = filterPixelSse2(in + c.start[x], w, c.count[x]);
+#else
+            out[x] = filterPixel(in + c.start[x], w, c.count[x]);
+#endif
         }
     }
 }
 
-void verticalPass(const QImage &src, QImage &dst, const Contributions &c)
+void verticalPass(SourceRows src, TargetRows dst, const Contributions &c, int y0, int y1)
 {
-    const int bytes = dst.width() * 4;
-    std::vector<int32_t> acc(static_cast<size_t>(bytes));
-    for (int y = 0; y < dst.height(); ++y) {
-        std::fill(acc.begin(), acc.end(), kHalf);
+    const int bytes = dst.width * 4;
+    for (int y = y0; y < y1; ++y) {
         const int16_t *w = &c.weights[size_t(y) * c.maxTaps];
-        for (int k = 0, n = c.count[y]; k < n; ++k) {
-            const uchar *row = src.constScanLine(c.start[y] + k);
-            const int32_t wk = w[k];
-            int32_t *a = acc.data();
-            for (int i = 0; i < bytes; ++i)
-                a[i] += wk * row[i];
+        const int n = c.count[y];
+        const uchar *first = src.row(c.start[y]);
+        const qsizetype stride = src.stride;
+        uchar *out = dst.row(y);
+        int i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes across all taps in registers; rows are taken two at a time.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= bytes; i += 16) {
+            __m128i s0 = _mm_set1_epi32(kHalf), s1 = s0, s2 = s0, s3 = s0;
+            int k = 0;
+            for (; k < n; k += 2) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + k * stride + i));
+                const __m128i b = k + 1 < n ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(first + (k + 1) * stride + i))
+                                            : zero;
+                const int wb = k + 1 < n ? w[k + 1] : 0;
+                const __m128i weights = _mm_set1_epi32(int(quint32(quint16(w[k])) | (quint32(quint16(wb)) << 16)));
+                const __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+                s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), weights));
+                s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), weights));
+                s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), weights));
+                s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), weights));
+            }
+            const __m128i l = _mm_packs_epi32(_mm_srai_epi32(s0, kWeightBits), _mm_srai_epi32(s1, kWeightBits));
+            const __m128i h = _mm_packs_epi32(_mm_srai_epi32(s2, kWeightBits), _mm_srai_epi32(s3, kWeightBits));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(l, h));
         }
-        uchar *out = dst.scanLine(y);
-        for (int i = 0; i < bytes; ++i)
-            out[i] = clampByte(acc[i] >> kWeightBits);
+#endif
+        for (; i < bytes; ++i) {
+            int acc = kHalf;
+            for (int k = 0; k < n; ++k)
+                acc += w[k] * first[k * stride + i];
+            out[i] = clampByte(acc >> kWeightBits);
+        }
     }
 }
 
@@ -150,14 +276,22 @@ QImage resample(const QImage &picture, int width, int height)
         QImage tmp(width, src.height(), QImage::Format_RGB32);
         if (tmp.isNull())
             return tmp;
-        horizontalPass(src, tmp, contributions(src.width(), width));
+        const Contributions c = contributions(src.width(), width);
+        const SourceRows in{src.constBits(), src.bytesPerLine()};
+        const TargetRows out{tmp.bits(), tmp.bytesPerLine(), width};
+        forRows(src.height(), qint64(src.height()) * width * c.maxTaps,
+                [&](int y0, int y1) { horizontalPass(in, out, c, y0, y1); });
         src = std::move(tmp);
     }
     if (height != src.height()) {
         QImage tmp(src.width(), height, QImage::Format_RGB32);
         if (tmp.isNull())
             return tmp;
-        verticalPass(src, tmp, contributions(src.height(), height));
+        const Contributions c = contributions(src.height(), height);
+        const SourceRows in{src.constBits(), src.bytesPerLine()};
+        const TargetRows out{tmp.bits(), tmp.bytesPerLine(), src.width()};
+        forRows(height, qint64(height) * src.width() * c.maxTaps,
+                [&](int y0, int y1) { verticalPass(in, out, c, y0, y1); });
         src = std::move(tmp);
     }
     return src;
@@ -196,13 +330,27 @@ QImage rotateQuarters(const QImage &picture, int quarters)
     const qsizetype dstride = out.bytesPerLine() / 4;
     auto *o = reinterpret_cast<quint32 *>(out.bits());
     constexpr int kTile = 64;
-    // Counter-clockwise: the top-right corner comes to the top left.
-    for (int ty = 0; ty < w; ty += kTile)
-        for (int tx = 0; tx < h; tx += kTile)
-            for (int y = ty; y < std::min(w, ty + kTile); ++y)
-                for (int x = tx; x < std::min(h, tx + kTile); ++x)
-                    o[y * dstride + x] = quarters == 1 ? in[qsizetype(x) * sstride + (w - 1 - y)]
-                                                       : in[qsizetype(h - 1 - x) * sstride + y];
+    // Tiles keep both the rows read and the rows written in cache. Counter-clockwise, the
+    // top-right corner comes to the top left: out(x, y) = in(w - 1 - y, x); clockwise
+    // out(x, y) = in(y, h - 1 - x).
+    for (int ty = 0; ty < w; ty += kTile) {
+        const int yEnd = std::min(w, ty + kTile);
+        for (int tx = 0; tx < h; tx += kTile) {
+            const int xEnd = std::min(h, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                quint32 *row = o + y * dstride;
+                if (quarters == 1) {
+                    const quint32 *column = in + (w - 1 - y);
+                    for (int x = tx; x < xEnd; ++x)
+                        row[x] = column[qsizetype(x) * sstride];
+                } else {
+                    const quint32 *column = in + y;
+                    for (int x = tx; x < xEnd; ++x)
+                        row[x] = column[qsizetype(h - 1 - x) * sstride];
+                }
+            }
+        }
+    }
     return out;
 }
 
@@ -337,13 +485,15 @@ QImage adjust(const QImage &picture, const Levels &levels)
             table[ch][v] = clampByte(int(std::lround(x)) + shift);
         }
     }
-    QImage out = toWorking(picture);   // written below, so a shared picture detaches here
+    const QImage src = toWorking(picture);
+    QImage out(src.size(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    for (int y = 0; y < out.height(); ++y) {
+    for (int y = 0; y < src.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
         auto *p = reinterpret_cast<quint32 *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const quint32 px = p[x];
+        for (int x = 0; x < src.width(); ++x) {
+            const quint32 px = in[x];
             p[x] = 0xff000000u | (quint32(table[0][(px >> 16) & 0xff]) << 16)
                    | (quint32(table[1][(px >> 8) & 0xff]) << 8) | table[2][px & 0xff];
         }

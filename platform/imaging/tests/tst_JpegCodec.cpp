@@ -191,9 +191,22 @@ TEST(JpegDecode, ReadInfoReportsExif)
     JpegCodec::Info info;
     ASSERT_EQ(JpegCodec::readInfo(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), info), 0);
     EXPECT_FALSE(info.exif);
-    const QByteArray exif("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 20);
+    const QByteArray exif("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 18);
     bytes.insert(2, exif);
     ASSERT_EQ(JpegCodec::readInfo(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), info), 0);
     EXPECT_TRUE(info.exif);
     EXPECT_EQ(info.width, 16);
+}
+
+TEST(JpegDecode, LargePicturesAreOrdinaryWritableSharedImages)
+{
+    // Above 8 MB the decoder uses its own (huge-page) buffer; it must behave like any QImage.
+    QImage decoded;
+    ASSERT_EQ(decodeBytes(encodeOrFail(corners(1600, 1400)), decoded), ImxError::Ok);
+    QImage copy = decoded;
+    copy.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_TRUE(near(decoded.pixel(0, 0), qRgb(255, 0, 0), 6));
+    decoded.setPixel(1599, 1399, qRgb(4, 5, 6));
+    EXPECT_EQ(decoded.pixel(1599, 1399), qRgb(4, 5, 6));
+    EXPECT_TRUE(near(copy.pixel(1599, 1399), qRgb(255, 255, 0), 6));
 }

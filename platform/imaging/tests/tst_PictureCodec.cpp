@@ -119,9 +119,9 @@ TEST(LoadJpeg, FormatNumbersTellBaselineProgressiveAndExif)
 {
     QTemporaryDir dir;
     QByteArray exif = jpegBytes(photoLike(16, 8));
-    exif.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 20));
+    exif.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 18));
     QByteArray exifProgressive = jpegBytes(photoLike(16, 8), true);
-    exifProgressive.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 20));
+    exifProgressive.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 18));
     struct Case { const char *label; QByteArray bytes; int number; };
     for (const Case &c : {Case{"baseline", jpegBytes(photoLike(16, 8)), PictureCodec::FormatJpeg},
                           Case{"progressive", jpegBytes(photoLike(16, 8), true), PictureCodec::FormatJpegProgressive},
@@ -171,6 +171,17 @@ QByteArray pngHeaderClaiming(quint32 w, quint32 h)
     return png;
 }
 
+QByteArray jpegHeaderClaiming(quint16 w, quint16 h)
+{
+    QByteArray jpeg = jpegBytes(photoLike(16, 16));
+    const qsizetype sof = jpeg.indexOf("\xff\xc0");
+    jpeg[sof + 5] = char(h >> 8);
+    jpeg[sof + 6] = char(h & 0xff);
+    jpeg[sof + 7] = char(w >> 8);
+    jpeg[sof + 8] = char(w & 0xff);
+    return jpeg;
+}
+
 struct BadFileCase { const char *label; QByteArray bytes; qint16 code; };
 class LoadDamaged : public ::testing::TestWithParam<BadFileCase> {};
 
@@ -193,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadDamaged, ::testing::Values(
     BadFileCase{"PcxFile", QByteArray("\x0a\x05\x01\x08\0\0\0\0\x0f\0\x0f\0", 12) + QByteArray(116, '\0'), ImxError::Unsupported},
     BadFileCase{"TruncatedJpeg", jpegBytes(photoLike(64, 64)).left(600), ImxError::ReadError},
     BadFileCase{"TruncatedPng", encodeWithQt(photoLike(64, 64), "png").left(300), ImxError::ReadError},
-    BadFileCase{"PngWiderThan32767", pngHeaderClaiming(40000, 10), ImxError::TooLarge}),
+    BadFileCase{"PngWiderThan32767", pngHeaderClaiming(40000, 10), ImxError::TooLarge},
+    BadFileCase{"JpegTallerThan32767", jpegHeaderClaiming(16, 40000), ImxError::TooLarge}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(LoadFile, MissingFolderAndBadNamesAreTheirOwnErrors)
@@ -290,4 +302,29 @@ TEST(Memory, EncodedBlockLoadsBackWithItsSize)
     EXPECT_EQ(out.size(), QSize(16, 16));
     EXPECT_EQ(info.fileSize, block.size());
     EXPECT_EQ(PictureCodec::loadData(block.left(block.size() / 3), 0, 0, out, info), ImxError::ReadError);
+}
+
+TEST(Memory, RandomlyDamagedBlocksFailCleanly)
+{
+    // Bytes overwritten anywhere after the signature: every load either works or reports a code.
+    QByteArray jpeg;
+    JpegCodec::EncodeParams progressive;
+    progressive.progressive = true;
+    ASSERT_EQ(PictureCodec::encode(photoLike(48, 40), PictureCodec::SaveJpeg, progressive, jpeg), 0);
+    const QByteArray png = encodeWithQt(photoLike(48, 40), "png");
+    quint32 seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    for (const QByteArray &good : {jpeg, png}) {
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bad = good;
+            for (int n = 0; n < 1 + round % 4; ++n)
+                bad[4 + int(next() % quint32(bad.size() - 4))] = char(next() & 0xff);
+            QImage out;
+            FileInfo info;
+            const qint16 code = PictureCodec::loadData(bad, round % 4, 0, out, info);
+            EXPECT_TRUE(code == 0 || code == ImxError::ReadError || code == ImxError::Unsupported || code == ImxError::TooLarge)
+                << code;
+            EXPECT_EQ(code == 0, !out.isNull());
+        }
+    }
 }
