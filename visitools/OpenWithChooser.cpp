@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "visitools/FileToolBridge.h"
+#include "platform/ShellOpen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,10 +32,9 @@ OpenWithChooser::OpenWithChooser(const QString &fileName, QWidget *parent) : QDi
     prompt->setWordWrap(true);
     layout->addWidget(prompt);
     lstApps = named(new QListWidget(this), "lstApps");
-    for (const auto &app : ZxVisiToolsV3::ft::applicationsFor(fileName)) {
-        auto *item = new QListWidgetItem(app.name, lstApps);
-        item->setData(Qt::UserRole, app.desktopId);
-    }
+    m_apps = ShellOpen::applicationsFor(fileName);
+    for (const auto &app : m_apps)
+        new QListWidgetItem(app.name, lstApps);
     if (lstApps->count() > 0)
         lstApps->setCurrentRow(0);
     layout->addWidget(lstApps);
@@ -58,7 +57,8 @@ OpenWithChooser::~OpenWithChooser() = default;
 
 void OpenWithChooser::cmdOK_Click()
 {
-    if (QListWidgetItem *item = lstApps->currentItem())
-        m_started = ZxVisiToolsV3::ft::startApplication(item->data(Qt::UserRole).toString(), m_fileName);
+    const int row = lstApps->currentRow();
+    if (row >= 0 && row < m_apps.size())
+        m_started = ShellOpen::startWith(m_apps[row], m_fileName);
     accept();
 }

@@ -3,7 +3,10 @@
 #include "zxvisitoolsv3_export.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+#include "platform/ShellOpen.h"
 
 class QListWidget;
 class QPushButton;
@@ -24,6 +27,7 @@ private:
     void cmdOK_Click();
 
     QString m_fileName;
+    QList<ShellOpen::DesktopApp> m_apps;
     bool m_started = false;
     QListWidget *lstApps = nullptr;
     QPushButton *cmdOK = nullptr;

@@ -11,19 +11,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/MessageBoxService.h"
 #include "platform/ScreenPointer.h"
 #include "platform/ZxError.h"
 #include "tools/clsSHFileOp.h"
 #include "tools/modErrors.h"
-#include "visitools/FileToolBridge.h"
+#include "platform/VolumeTable.h"
+#include "tools/clsFileTool.h"
 #include "visitools/OpenWithChooser.h"
 #include "visitools/modErrors.h"
 
 using namespace Qt::StringLiterals;
-namespace ft = ZxVisiToolsV3::ft;
+using FT = clsFileTool;
 using ZxVisiToolsV3::modErrors::DirErrorsEx;
 
 namespace {
@@ -96,6 +96,39 @@ QString kindWord(bool bIsFile)
     return bIsFile ? u"File"_s : u"Folder"_s;
 }
 
+bool isBlank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// The mount point of the volume that holds the path (the current folder for an empty one).
+QString volumeRoot(const QString &path)
+{
+    VolumeTable::Volume v;
+    if (VolumeTable::volumeOf(path.isEmpty() ? QDir::currentPath() : path, v) != 0)
+        return u"/"_s;
+    return v.mountPoint;
+}
+
+qint32 driveType(const QString &root)
+{
+    VolumeTable::Volume v;
+    return VolumeTable::volumeOf(root, v) == 0 ? qint32(VolumeTable::driveType(v)) : qint32(VolumeTable::Unknown);
+}
+
+// "/", a mount point and the home folder (or a folder above it) are never deleted.
+bool isProtectedFolder(const QString &folder)
+{
+    const QString f = QDir::cleanPath(folder);
+    if (f.isEmpty() || f == u"/"_s)
+        return true;
+    VolumeTable::Volume v;
+    if (VolumeTable::volumeOf(f, v) == 0 && v.mountPoint == f)
+        return true;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    return home == f || home.startsWith(f + u'/');
+}
+
 bool isSimpleName(const QString &name)
 {
     return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(QChar(0));
@@ -123,7 +156,7 @@ QString clsVisiFileTool::GetUniqueNameVisi(const QString &sName, const QString &
 {
     for (;;) {
         try {
-            return ft::GetUniqueName(sName, sPath, bIsFileName);
+            return FT::GetUniqueName(sName, sPath, bIsFileName);
         } catch (const std::exception &ex) {
             const ZxError e = asZxError(ex);
             if (bQuietMode)
@@ -144,15 +177,14 @@ void clsVisiFileTool::SHOpenFileEx(const QString &sFileName, QWidget *, const QS
 {
     for (;;) {
         try {
-            ft::SHOpenFile(sFileName);
+            FT::SHOpenFile(sFileName);
             return;
         } catch (const std::exception &ex) {
             const ZxError e = asZxError(ex);
-            const QString folder = ft::ParentFolder(sFileName);
-            const QString name = QFileInfo(sFileName).fileName();
+            const TPath_Spec spec = FT::parsePath(sFileName);
             if (e.number() == modErrors::ObjError(enuobeNoAppAssociatedWithFileType)) {
                 const QString prompt = u"Your computer has no application registered\r\nfor opening files with the '"_s
-                                       + ft::GetFileExt(name) + u"' file extension."_s + blankLine
+                                       + spec.FExt + u"' file extension."_s + blankLine
                                        + u"Would you like to try to find an application\r\nto open these files?"_s;
                 if (MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation, sTitle) == MsgBox::vbYes)
                     OpenWithDialog(sFileName);
@@ -164,7 +196,7 @@ void clsVisiFileTool::SHOpenFileEx(const QString &sFileName, QWidget *, const QS
                     MsgBox::vbCritical, sTitle);
                 return;
             }
-            if (DirErrorsEx(e.number(), folder, name, sTitle, AllChoices_qyr, false) != Resume_fop)
+            if (DirErrorsEx(e.number(), spec.Dir, spec.FName, sTitle, AllChoices_qyr, false) != Resume_fop)
                 return;
         }
     }
@@ -175,7 +207,7 @@ QString clsVisiFileTool::GetValidDefaultFolder(const QString &InitialFolder, boo
 {
     auto passes = [](QString candidate, QString &out) {
         try {
-            if (!ft::isBlank(candidate) && ft::TestDeviceAndPermission(candidate, false) == 0) {
+            if (!isBlank(candidate) && FT::TestDeviceAndPermission(candidate, false) == 0) {
                 out = candidate;
                 return true;
             }
@@ -186,17 +218,17 @@ QString clsVisiFileTool::GetValidDefaultFolder(const QString &InitialFolder, boo
     QString result;
     if (passes(InitialFolder, result))
         return result;
-    if (!(ExFolderTypes & ExPersonal) && passes(ft::GetSpecialFolder(5), result))
+    if (!(ExFolderTypes & ExPersonal) && passes(FT::GetSpecialFolder(CSIDL_PERSONAL), result))
         return result;
-    if (!(ExFolderTypes & ExDeskTop) && passes(ft::GetSpecialFolder(0), result))
+    if (!(ExFolderTypes & ExDeskTop) && passes(FT::GetSpecialFolder(CSIDL_DESKTOP), result))
         return result;
     if (!(ExFolderTypes & ExCurDir)) {
         // One current folder for the process: on InitialFolder's volume it stands for that volume's
         // current folder, elsewhere the volume's own mount point does.
         if (QDir::isAbsolutePath(InitialFolder)) {
-            const QString root = ft::volumeRoot(InitialFolder);
-            const QString cwd = ft::PreparePath(QDir::currentPath());
-            const QString candidate = ft::volumeRoot(cwd) == root ? cwd : ft::PreparePath(root);
+            const QString root = volumeRoot(InitialFolder);
+            const QString cwd = FT::PreparePath(QDir::currentPath());
+            const QString candidate = volumeRoot(cwd) == root ? cwd : FT::PreparePath(root);
             if (passes(candidate, result))
                 return result;
         }
@@ -208,7 +240,7 @@ QString clsVisiFileTool::GetValidDefaultFolder(const QString &InitialFolder, boo
     QString title = sCaption.isEmpty() ? u"Initial Folder Error"_s : sCaption;
     try {
         const QString drive = GetFirstValidDrive(&title, bPromptUser, ExDriveTypes);
-        if (!drive.isEmpty() && passes(ft::PreparePath(drive), result))
+        if (!drive.isEmpty() && passes(FT::PreparePath(drive), result))
             return result;
     } catch (...) {
     }
@@ -223,10 +255,10 @@ QString findUsableDriveOfType(const QStringList &drives, qint32 type)
     for (const QString &d : drives) {
         // Mount points keep their case: POSIX names are case-sensitive.
         QString root = d;
-        if (ft::driveType(root) != type)
+        if (driveType(root) != type)
             continue;
         try {
-            ft::TestDeviceAndPermission(root, true);
+            FT::TestDeviceAndPermission(root, true);
             return root;
         } catch (const ZxError &e) {
             const qint32 n = e.number();
@@ -255,7 +287,7 @@ QString driveListText(const QStringList &drives)
 QString clsVisiFileTool::GetFirstValidDrive(QString *strTitle, bool bPromptUser, qint32 ExDriveTypes)
 {
     QString title = strTitle ? *strTitle : QString();
-    if (ft::isBlank(title)) {
+    if (isBlank(title)) {
         title = u"Drive Error"_s;
         if (strTitle)
             *strTitle = title;
@@ -265,7 +297,7 @@ QString clsVisiFileTool::GetFirstValidDrive(QString *strTitle, bool bPromptUser,
         QStringList drives;
         bool listed = false;
         try {
-            drives = ft::GetDrives2();
+            drives = FT::GetDrives2(true);
             listed = true;
         } catch (const std::exception &ex) {
             const ZxError e = asZxError(ex);
@@ -317,7 +349,7 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
     try {
         hourglass();
         QCoreApplication::processEvents();
-        const QString parent = ft::PreparePath(sParentFolder);
+        const QString parent = FT::PreparePath(sParentFolder);
         const QString path = parent + sName;
         // Only a plain name inside an absolute folder is deleted, and never a protected folder.
         if (!isSimpleName(sName) || !QDir::isAbsolutePath(parent))
@@ -343,9 +375,9 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
             return Yeszx;
         }
         if (!bIsFile && !isLink) {
-            if (ft::isProtectedFolder(path))
+            if (isProtectedFolder(path))
                 throw ZxError(enuvbePermissionDenied);
-            if (!ft::HasPermission(path))
+            if (!FT::HasPermission(path))
                 throw ZxError(enuvbePermissionDenied);
         }
         const EMsgBoxExResults answer = clsMsgBoxEx::instance().ConfirmDeleteAttr(
@@ -354,7 +386,7 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
         QCoreApplication::processEvents();
         if (answer == Yeszx) {
             if (!bIsFile)
-                ft::LockFolder(parent);
+                FT::LockFolder(parent);
             // A link is removed as a link, whatever it points to.
             const int rc = (bIsFile || isLink) ? ::unlink(native.constData()) : ::rmdir(native.constData());
             if (rc != 0)
@@ -419,13 +451,13 @@ bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldNa
     QString newName = sNewName;
     const std::vector<std::function<Step()>> steps = {
         [&] {
-            if (ft::GetFileExt(newName).compare(ft::GetFileExt(oldName), Qt::CaseInsensitive) != 0)
+            if (FT::GetFileExt(newName).compare(FT::GetFileExt(oldName), Qt::CaseInsensitive) != 0)
                 modErrors::RaiseObjError(enuobeChangingFileExtMayMakeFileUnusable);
             return Step::Next;
         },
         [&] {
             if (bValidate)
-                ft::ValidateReName(sParentFolder, oldName, newName, bIsFile, true);
+                FT::ValidateReName(sParentFolder, oldName, newName, bIsFile, true);
             return Step::Next;
         },
         [&] {
@@ -440,13 +472,13 @@ bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldNa
         [&] {
             if (bIsFile) {
                 QString parent = sParentFolder;
-                ft::SetAndTestCurrDriveAndDir(parent);
+                FT::SetAndTestCurrDriveAndDir(parent, true);
             } else {
-                oldName = ft::PreparePath(oldName);
-                newName = ft::PreparePath(newName);
+                oldName = FT::PreparePath(oldName);
+                newName = FT::PreparePath(newName);
                 QString folder = oldName;
-                ft::SetAndTestCurrDriveAndDir(folder);
-                ft::LockFolder(sParentFolder);
+                FT::SetAndTestCurrDriveAndDir(folder, true);
+                FT::LockFolder(sParentFolder);
             }
             return Step::Next;
         },
@@ -456,7 +488,7 @@ bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldNa
         },
         [&] {
             if (!bIsFile)
-                ft::LockFolder(newName);
+                FT::LockFolder(newName);
             return Step::Next;
         },
     };
@@ -481,7 +513,7 @@ bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldNa
                                       MsgBox::vbCritical, title);
         } else if (n == modErrors::ObjError(enuobePathIsTooLong)) {
             MessageBoxService::msgBox(newName + blankLine + u"The new path is too long (Max: "_s
-                                          + QString::number(PATH_MAX) + u")"_s,
+                                          + QString::number(FT::TypedPathLimit) + u")"_s,
                                       MsgBox::vbCritical, title);
         } else if (DirErrorsEx(n, sParentFolder, newName, title, RetryCancel_qyr, false) == Resume_fop) {
             return OnError::Retry;
@@ -498,12 +530,12 @@ bool clsVisiFileTool::ShowDeviceErrors(const QString &sPath, const QString &sCap
     const QString title = sCaption.isEmpty() ? ZxVisiToolsV3::appTitle() : sCaption;
     const std::vector<std::function<Step()>> steps = {
         [&] {
-            ft::TestDevice(sPath);
+            FT::TestDevice(sPath);
             return Step::Next;
         },
         [&] {
             if (bTestWrite)
-                ft::TestWrite(sPath);
+                FT::TestWrite(sPath);
             return Step::Next;
         },
     };
@@ -543,19 +575,19 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
     bool fromMkDir = false;
     auto mkdirStep = [&] {
         fromMkDir = true;
-        ft::MkDirApi(path);
+        FT::MkDirApi(path);
         fromMkDir = false;
     };
     const std::vector<std::function<Step()>> steps = {
         [&] {
-            path = ft::PreparePath(sFolderName);
-            ft::TestDevice(path);
+            path = FT::PreparePath(sFolderName);
+            FT::TestDevice(path);
             return Step::Next;
         },
         [&] {
-            if (!ft::isBlank(sFolderName_UniquePart))
-                path = ft::PreparePath(path + ft::GetUniqueName(sFolderName_UniquePart, path, false));
-            exists = ft::DirExists(path);
+            if (!isBlank(sFolderName_UniquePart))
+                path = FT::PreparePath(path + FT::GetUniqueName(sFolderName_UniquePart, path, false));
+            exists = FT::DirExists(path);
             return Step::Next;
         },
         [&] {
@@ -573,8 +605,8 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                 return Step::Succeed;
             }
             if (!overWrite) {
-                ft::TestPermission(path);
-                ft::TestWrite(path);
+                FT::TestPermission(path);
+                FT::TestWrite(path);
                 result = true;
                 return Step::Succeed;
             }
@@ -583,7 +615,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
         // Over-write of an existing folder from here on.
         [&] {
             // "/", mount points and the home folder are never deleted (in any mode).
-            if (ft::isProtectedFolder(path)) {
+            if (isProtectedFolder(path)) {
                 if (bQuietMode)
                     throw ZxError(enuvbePermissionDenied);
                 if (bOverWritePrompt) {
@@ -595,9 +627,9 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             }
             if (bQuietMode) {
                 QString folder = path;
-                ft::SetAndTestCurrDriveAndDir(folder);
-                ft::LockFolder(ft::ParentFolder(path));
-                ft::TestWrite(path);
+                FT::SetAndTestCurrDriveAndDir(folder, true);
+                FT::LockFolder(FT::ParentFolder(path));
+                FT::TestWrite(path);
                 ignoreErrors = true;
             } else if (bOverWritePrompt) {
                 const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
@@ -612,7 +644,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
         [&] {
             bool deleted = false;
             try {
-                deleted = clsSHFileOp().DelFolder(hParentWnd, ft::PreparePath(path).chopped(1), false, false, true);
+                deleted = clsSHFileOp().DelFolder(hParentWnd, path, false, false, true);
             } catch (...) {
                 if (!ignoreErrors)
                     throw;
@@ -626,7 +658,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                     throw;
             }
             // Quiet mode gives the folder only when it really was emptied and exists again.
-            result = ft::DirExists(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            result = FT::DirExists(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             return result ? Step::Succeed : Step::Fail;
         },
     };

@@ -5,7 +5,8 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ZxError.h"
 #include "tools/modErrors.h"
-#include "visitools/FileToolBridge.h"
+#include "platform/VolumeTable.h"
+#include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +40,10 @@ void handledError(qint32 &number, QString &description)
 
 QString DriveOf(const QString &sFolder)
 {
-    return sFolder.isEmpty() ? QString() : ft::mountPointOf(sFolder);
+    if (sFolder.isEmpty())
+        return {};
+    VolumeTable::Volume v;
+    return VolumeTable::volumeOf(sFolder, v) == 0 ? v.mountPoint : u"/"_s;
 }
 
 EErrorReturnCodes DirErrorsEx(qint32 lErrNumber, const QString &sFolder, const QString &sFile, const QString &sTitle,
@@ -72,9 +76,7 @@ EErrorReturnCodes DirErrorsEx(qint32 lErrNumber, const QString &sFolder, const Q
         msg = u"Out of space on drive '"_s + D + u"'."_s;
         kind = Kind::Notice;
     } else if (lErrNumber == noApp) {
-        const int dot = sFile.lastIndexOf(u'.');
-        const QString ext = dot < 0 ? QString() : sFile.mid(dot + 1);
-        msg = u"Your computer has no application registered\r\nto open files with the '"_s + ext
+        msg = u"Your computer has no application registered\r\nto open files with the '"_s + clsFileTool::GetFileExt(sFile)
               + u"' file extension."_s;
         kind = Kind::Notice;
     } else if (lErrNumber == enuvbeDeviceIOError) {

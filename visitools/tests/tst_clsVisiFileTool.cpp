@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +18,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "tools/modErrors.h"
+#include "visitools/OpenWithChooser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +75,32 @@ int asOrdinaryUser(const Tree &t, const std::function<int()> &check)
 {
     OrdinaryUser::openUpForOthers(t.dir.path());
     return OrdinaryUser::run(check);
+}
+
+// Acts on the Open With window once it is shown; never leaves a test waiting in its event loop.
+void onChooser(const std::function<void(OpenWithChooser *)> &act)
+{
+    auto *poll = new QTimer;
+    auto *tries = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        OpenWithChooser *chooser = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<OpenWithChooser *>(w); c && c->isVisible())
+                chooser = c;
+        if (!chooser && ++*tries < 500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete tries;
+        if (!chooser) {
+            ADD_FAILURE() << "the Open With window did not show";
+            return;
+        }
+        act(chooser);
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+    poll->start(10);
 }
 
 } // namespace
@@ -514,4 +546,68 @@ TEST(SHOpenFileEx, UnregisteredTypeOffersOpenWith)
                                      "these files?"_s);
     EXPECT_EQ(answers.last().title, u"Open Log"_s);
     EXPECT_EQ(answers.last().style, 4 + 48);
+
+    // Any other failure goes to the file-error dialog with the file's folder and name.
+    MessageBoxAnswers more({1});
+    tool().SHOpenFileEx(t.at(u"gone.jpg"_s), nullptr, u"Open Log"_s);
+    EXPECT_EQ(more.last().prompt, u"'"_s + t.at(u"gone.jpg"_s) + u"'\r\n\r\nFile not found."_s);
+}
+
+// The sandbox has no desktop data: one document type and one application for it, which copies the
+// document it is given to copyTo.
+void registerCopier(const QString &copyTo)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    ASSERT_TRUE(QDir().mkpath(data + u"/applications"_s));
+    ASSERT_TRUE(QDir().mkpath(data + u"/mime/packages"_s));
+    ASSERT_TRUE(write(data + u"/mime/packages/pelmora-test.xml"_s,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                      "  <mime-type type=\"application/x-pelmora-test\"><comment>Test</comment>"
+                      "<glob pattern=\"*.pelmoratest\"/></mime-type>\n</mime-info>\n"));
+    ASSERT_TRUE(write(data + u"/applications/copier.desktop"_s,
+                      (u"[Desktop Entry]\nType=Application\nName=Copier\nExec=/bin/cp %f "_s + copyTo
+                       + u"\nMimeType=application/x-pelmora-test;\n"_s).toUtf8()));
+}
+
+TEST(OpenWithDialog, StartsTheChosenApplicationWithTheFileAsOneArgument)
+{
+    Tree t;
+    // A name a shell would split and run: it must reach the program as one argument.
+    const QString doc = t.at(u"my report; touch pwned $(id).pelmoratest"_s);
+    ASSERT_TRUE(write(doc, "contents"));
+    const QString copy = t.at(u"copied.txt"_s);
+    registerCopier(copy);
+    QString listed;
+    onChooser([&](OpenWithChooser *chooser) {
+        auto *list = chooser->findChild<QListWidget *>(u"lstApps"_s);
+        if (!list)
+            return;
+        for (int i = 0; i < list->count(); ++i)
+            listed += list->item(i)->text() + u';';
+        QTest::mouseClick(chooser->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    });
+    tool().OpenWithDialog(doc);
+    EXPECT_EQ(listed, u"Copier;"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(copy) == "contents"; }, 5000));
+    EXPECT_FALSE(exists(t.at(u"pwned"_s)));
+    EXPECT_FALSE(exists(QDir::currentPath() + u"/pwned"_s));
+}
+
+TEST(OpenWithDialog, CancelStartsNothing)
+{
+    Tree t;
+    const QString doc = t.at(u"a.pelmoratest"_s);
+    ASSERT_TRUE(write(doc));
+    const QString copy = t.at(u"copied.txt"_s);
+    registerCopier(copy);
+    bool sawChooser = false;
+    onChooser([&](OpenWithChooser *chooser) {
+        sawChooser = true;
+        QTest::mouseClick(chooser->findChild<QPushButton *>(u"cmdCancel"_s), Qt::LeftButton);
+    });
+    tool().OpenWithDialog(doc);
+    EXPECT_TRUE(sawChooser);
+    QTest::qWait(200);
+    EXPECT_FALSE(exists(copy));
 }
