@@ -432,7 +432,8 @@ TEST(CreateFolderExx, Issue7_QuietOverWriteThatCannotEmptyGivesNothing)
         answers.answerDefaultsSilently(true);
         const QString r = tool().CreateFolderExx(t.at(u"Out"_s), {}, nullptr, true, false, false, true);
         chmodTo(t.at(u"Out/ro"_s), 0755);
-        return r.isEmpty() ? 0 : 10;
+        // The shell's delete reports the item it could not remove; the folder is not handed back.
+        return r.isEmpty() && exists(t.at(u"Out/ro/stuck.jpg"_s)) ? 0 : 10;
     });
     EXPECT_EQ(rc, 0);
 }
