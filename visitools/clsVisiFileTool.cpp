@@ -14,11 +14,11 @@
 
 #include "platform/MessageBoxService.h"
 #include "platform/ScreenPointer.h"
+#include "platform/VolumeTable.h"
 #include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
 #include "tools/clsSHFileOp.h"
 #include "tools/modErrors.h"
-#include "platform/VolumeTable.h"
-#include "tools/clsFileTool.h"
 #include "visitools/OpenWithChooser.h"
 #include "visitools/modErrors.h"
 
@@ -86,7 +86,7 @@ bool runSteps(const std::vector<std::function<Step()>> &steps,
     return true;
 }
 
-qint32 errnoCodeOf(const ZxError &e)
+qint32 plainCode(const ZxError &e)
 {
     return modErrors::GetErrorCode(e.number());
 }
@@ -175,6 +175,7 @@ QString clsVisiFileTool::GetUniqueNameVisi(const QString &sName, const QString &
 
 void clsVisiFileTool::SHOpenFileEx(const QString &sFileName, QWidget *, const QString &sTitle)
 {
+    const QString title = sTitle.isEmpty() ? ZxVisiToolsV3::appTitle() : sTitle;
     for (;;) {
         try {
             FT::SHOpenFile(sFileName);
@@ -186,17 +187,17 @@ void clsVisiFileTool::SHOpenFileEx(const QString &sFileName, QWidget *, const QS
                 const QString prompt = u"Your computer has no application registered\r\nfor opening files with the '"_s
                                        + spec.FExt + u"' file extension."_s + blankLine
                                        + u"Would you like to try to find an application\r\nto open these files?"_s;
-                if (MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation, sTitle) == MsgBox::vbYes)
+                if (MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation, title) == MsgBox::vbYes)
                     OpenWithDialog(sFileName);
                 return;
             }
             if (e.number() == enuvbeOutOfMemory7) {
                 MessageBoxService::msgBox(
                     u"Out of memory, close any unnecessary\r\napplications and documents that are open."_s,
-                    MsgBox::vbCritical, sTitle);
+                    MsgBox::vbCritical, title);
                 return;
             }
-            if (DirErrorsEx(e.number(), spec.Dir, spec.FName, sTitle, AllChoices_qyr, false) != Resume_fop)
+            if (DirErrorsEx(e.number(), spec.Dir, spec.FName, title, AllChoices_qyr, false) != Resume_fop)
                 return;
         }
     }
@@ -301,7 +302,7 @@ QString clsVisiFileTool::GetFirstValidDrive(QString *strTitle, bool bPromptUser,
             listed = true;
         } catch (const std::exception &ex) {
             const ZxError e = asZxError(ex);
-            failure = e.description() + u" ("_s + QString::number(errnoCodeOf(e)) + u")"_s + blankLine;
+            failure = e.description() + u" ("_s + QString::number(plainCode(e)) + u")"_s + blankLine;
         }
         if (listed && !drives.isEmpty()) {
             QString result;
@@ -409,7 +410,7 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
                   + kind + u" may be in use."_s;
         else
             msg = u"Can't delete '"_s + sName + u"'."_s + blankLine + e.description() + u" ("_s
-                  + QString::number(errnoCodeOf(e)) + u")"_s;
+                  + QString::number(plainCode(e)) + u")"_s;
         MessageBoxService::msgBox(msg, MsgBox::vbCritical, kind + u" Delete"_s);
         if (bRaiseErr)
             throw ZxError(e.number(), ZxVisiToolsV3::exeName() + u".DeleteItemEx"_s, e.description());
@@ -678,7 +679,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             hourglass();
             return OnError::Retry;
         }
-        MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(errnoCodeOf(e)) + u")."_s + blankLine
+        MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(plainCode(e)) + u")."_s + blankLine
                                       + u"Cannot create folder."_s + blankLine + path,
                                   MsgBox::vbCritical, dlgTitle);
         return OnError::Fail;
