@@ -156,8 +156,11 @@ qint32 SystemCodeFromErrno(int err, const QString &path, bool isFile)
     case ENOENT: {
         if (path.isEmpty())
             return 2;
-        const QFileInfo fi(path);
-        return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
+        // A folder path carries a trailing "/"; its container is the folder above it.
+        QString p = path;
+        while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+            p.chop(1);
+        return QFileInfo(QFileInfo(p).absolutePath()).isDir() ? 2 : 3;
     }
     case ENOTDIR: return 3;
     case EACCES:

@@ -172,6 +172,8 @@ TEST(ErrnoMapping, TellsAMissingFolderFromAMissingFile)
     const QString tmp = QDir::tempPath();
     EXPECT_EQ(SystemCodeFromErrno(ENOENT, tmp + u"/missing.jpg"_s), 2);
     EXPECT_EQ(SystemCodeFromErrno(ENOENT, tmp + u"/nofolder/missing.jpg"_s), 3);
+    EXPECT_EQ(SystemCodeFromErrno(ENOENT, tmp + u"/missingfolder/"_s), 2);
+    EXPECT_EQ(SystemCodeFromErrno(ENOENT, tmp + u"/nofolder/missingfolder/"_s), 3);
 }
 
 TEST(ApiErrorMessage, UsesStrerrorBeyondTheTable)
