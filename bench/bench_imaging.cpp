@@ -11,6 +11,7 @@
 
 #include "ImagingJob.h"
 #include "platform/imaging/JpegCodec.h"
+#include "platform/imaging/PictureCodec.h"
 #include "platform/imaging/PixelOps.h"
 
 namespace {
@@ -140,6 +141,17 @@ void BM_Levels(benchmark::State &state)
         benchmark::DoNotOptimize(PixelOps::adjust(largePicture(), levels));
 }
 BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond);
+
+// The temporary input that a free rotation writes: PNG at a fast level, BMP above 16 MP.
+void BM_SaveLossless(benchmark::State &state)
+{
+    const QImage src = state.range(0) ? largePicture() : PixelOps::resample(largePicture(), 4000, 2667);
+    for (auto _ : state) {
+        QByteArray out;
+        benchmark::DoNotOptimize(PictureCodec::encode(src, PictureCodec::SaveLossless, {}, out));
+    }
+}
+BENCHMARK(BM_SaveLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PerPictureJob(benchmark::State &state)
 {

@@ -71,6 +71,8 @@ int shiftState(Qt::KeyboardModifiers m)
 ImagingCtl::ImagingCtl(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button pressed are reported too: callers choose the pointer from them.
+    setMouseTracking(true);
 }
 
 ImagingCtl::~ImagingCtl() = default;

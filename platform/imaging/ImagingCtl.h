@@ -25,7 +25,8 @@ namespace PixelOps { struct Levels; }
 // Errors: every operation sets LastError() (0 success, a negative ImxError code) and returns
 // true on success; nothing throws. A failed operation leaves the picture as it was.
 //
-// Member numbers of the original control are noted as [n] for the callers that know them.
+// The control lives on the user-interface thread. The member numbers by which callers know the
+// members are noted as [n].
 class IMAGING_EXPORT ImagingCtl : public QWidget
 {
     Q_OBJECT

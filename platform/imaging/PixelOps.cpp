@@ -333,24 +333,27 @@ QImage rotateQuarters(const QImage &picture, int quarters)
     // Tiles keep both the rows read and the rows written in cache. Counter-clockwise, the
     // top-right corner comes to the top left: out(x, y) = in(w - 1 - y, x); clockwise
     // out(x, y) = in(y, h - 1 - x).
-    for (int ty = 0; ty < w; ty += kTile) {
-        const int yEnd = std::min(w, ty + kTile);
-        for (int tx = 0; tx < h; tx += kTile) {
-            const int xEnd = std::min(h, tx + kTile);
-            for (int y = ty; y < yEnd; ++y) {
-                quint32 *row = o + y * dstride;
-                if (quarters == 1) {
-                    const quint32 *column = in + (w - 1 - y);
-                    for (int x = tx; x < xEnd; ++x)
-                        row[x] = column[qsizetype(x) * sstride];
-                } else {
-                    const quint32 *column = in + y;
-                    for (int x = tx; x < xEnd; ++x)
-                        row[x] = column[qsizetype(h - 1 - x) * sstride];
+    const int tileRows = (w + kTile - 1) / kTile;
+    forRows(tileRows, qint64(w) * h * 4, [&](int b0, int b1) {
+        for (int ty = b0 * kTile; ty < std::min(w, b1 * kTile); ty += kTile) {
+            const int yEnd = std::min(w, ty + kTile);
+            for (int tx = 0; tx < h; tx += kTile) {
+                const int xEnd = std::min(h, tx + kTile);
+                for (int y = ty; y < yEnd; ++y) {
+                    quint32 *row = o + y * dstride;
+                    if (quarters == 1) {
+                        const quint32 *column = in + (w - 1 - y);
+                        for (int x = tx; x < xEnd; ++x)
+                            row[x] = column[qsizetype(x) * sstride];
+                    } else {
+                        const quint32 *column = in + y;
+                        for (int x = tx; x < xEnd; ++x)
+                            row[x] = column[qsizetype(h - 1 - x) * sstride];
+                    }
                 }
             }
         }
-    }
+    });
     return out;
 }
 
@@ -391,35 +394,39 @@ QImage rotate(const QImage &picture, double degrees, QRgb background)
     // Source position (in pixel-centre coordinates shifted by half a pixel) of each output pixel:
     // the output rotated back by the angle.
     const auto stepX = qint64(std::llround(cs * kScale)), stepY = qint64(std::llround(sn * kScale));
-    for (int y = 0; y < size.height(); ++y) {
-        auto *o = reinterpret_cast<quint32 *>(out.scanLine(y));
-        const double dy = y + 0.5 - dcy, dx0 = 0.5 - dcx;
-        qint64 fx = std::llround((dx0 * cs - dy * sn + scx - 0.5) * kScale);
-        qint64 fy = std::llround((dx0 * sn + dy * cs + scy - 0.5) * kScale);
-        for (int x = 0; x < size.width(); ++x, fx += stepX, fy += stepY) {
-            const int ix = int(fx >> kFrac), iy = int(fy >> kFrac);
-            if (ix < -1 || iy < -1 || ix >= w || iy >= h) {
-                o[x] = bg;
-                continue;
+    uchar *outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    forRows(size.height(), qint64(size.width()) * size.height() * 8, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            auto *o = reinterpret_cast<quint32 *>(outBits + y * outStride);
+            const double dy = y + 0.5 - dcy, dx0 = 0.5 - dcx;
+            qint64 fx = std::llround((dx0 * cs - dy * sn + scx - 0.5) * kScale);
+            qint64 fy = std::llround((dx0 * sn + dy * cs + scy - 0.5) * kScale);
+            for (int x = 0; x < size.width(); ++x, fx += stepX, fy += stepY) {
+                const int ix = int(fx >> kFrac), iy = int(fy >> kFrac);
+                if (ix < -1 || iy < -1 || ix >= w || iy >= h) {
+                    o[x] = bg;
+                    continue;
+                }
+                const int ax = int((fx >> (kFrac - 8)) & 0xff), ay = int((fy >> (kFrac - 8)) & 0xff);
+                quint32 p00, p10, p01, p11;
+                if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
+                    const quint32 *p = in + qsizetype(iy) * stride + ix;
+                    p00 = p[0]; p10 = p[1]; p01 = p[stride]; p11 = p[stride + 1];
+                } else {
+                    p00 = fetch(ix, iy); p10 = fetch(ix + 1, iy); p01 = fetch(ix, iy + 1); p11 = fetch(ix + 1, iy + 1);
+                }
+                quint32 result = 0xff000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int top = int((p00 >> shift) & 0xff) * (256 - ax) + int((p10 >> shift) & 0xff) * ax;
+                    const int bottom = int((p01 >> shift) & 0xff) * (256 - ax) + int((p11 >> shift) & 0xff) * ax;
+                    const int v = (top * (256 - ay) + bottom * ay + (1 << 15)) >> 16;
+                    result |= quint32(v) << shift;
+                }
+                o[x] = result;
             }
-            const int ax = int((fx >> (kFrac - 8)) & 0xff), ay = int((fy >> (kFrac - 8)) & 0xff);
-            quint32 p00, p10, p01, p11;
-            if (ix >= 0 && iy >= 0 && ix + 1 < w && iy + 1 < h) {
-                const quint32 *p = in + qsizetype(iy) * stride + ix;
-                p00 = p[0]; p10 = p[1]; p01 = p[stride]; p11 = p[stride + 1];
-            } else {
-                p00 = fetch(ix, iy); p10 = fetch(ix + 1, iy); p01 = fetch(ix, iy + 1); p11 = fetch(ix + 1, iy + 1);
-            }
-            quint32 result = 0xff000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int top = int((p00 >> shift) & 0xff) * (256 - ax) + int((p10 >> shift) & 0xff) * ax;
-                const int bottom = int((p01 >> shift) & 0xff) * (256 - ax) + int((p11 >> shift) & 0xff) * ax;
-                const int v = (top * (256 - ay) + bottom * ay + (1 << 15)) >> 16;
-                result |= quint32(v) << shift;
-            }
-            o[x] = result;
         }
-    }
+    });
     return out;
 }
 
@@ -489,15 +496,19 @@ QImage adjust(const QImage &picture, const Levels &levels)
     QImage out(src.size(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
-    for (int y = 0; y < src.height(); ++y) {
-        const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
-        auto *p = reinterpret_cast<quint32 *>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
-            const quint32 px = in[x];
-            p[x] = 0xff000000u | (quint32(table[0][(px >> 16) & 0xff]) << 16)
-                   | (quint32(table[1][(px >> 8) & 0xff]) << 8) | table[2][px & 0xff];
+    const SourceRows in{src.constBits(), src.bytesPerLine()};
+    const TargetRows dst{out.bits(), out.bytesPerLine(), out.width()};
+    forRows(src.height(), qint64(src.width()) * src.height() * 4, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(in.row(y));
+            auto *p = reinterpret_cast<quint32 *>(dst.row(y));
+            for (int x = 0; x < dst.width; ++x) {
+                const quint32 px = line[x];
+                p[x] = 0xff000000u | (quint32(table[0][(px >> 16) & 0xff]) << 16)
+                       | (quint32(table[1][(px >> 8) & 0xff]) << 8) | table[2][px & 0xff];
+            }
         }
-    }
+    });
     return out;
 }
 

@@ -8,7 +8,8 @@
 // The pixel work of the imaging control, apart from any widget. Every function takes and returns
 // pictures in QImage::Format_RGB32 (toWorking converts anything else once) and leaves its input
 // untouched; results share the input's pixels where nothing changes. A null result means out of
-// memory.
+// memory. Large pictures are worked on by a few threads that are joined before the call returns,
+// so callers see plain synchronous functions that are safe to call from any one thread.
 namespace PixelOps {
 
 // RGB32 copy of any picture; transparent parts are laid over white.

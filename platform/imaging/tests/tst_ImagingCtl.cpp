@@ -52,6 +52,10 @@ TEST(ImagingCtlPicture, CopiesSharePixelsAndStayIndependentOnEdit)
     a.setPicture(corners(40, 30));
     b.setPicture(a.Picture());
     EXPECT_EQ(b.Picture().constBits(), a.Picture().constBits());
+    ImagingCtl c;
+    c.setPicture(a.Picture());
+    ASSERT_TRUE(c.Crop(0, 1, 40, 29));   // a large crop reads the same buffer
+    EXPECT_EQ(c.Picture().constBits(), a.Picture().constScanLine(1));
     const QImage copy = a.BitmapCopy();
     ASSERT_TRUE(b.Mirror());
     EXPECT_EQ(colours(a.Picture())[0], kRed);
@@ -301,6 +305,21 @@ TEST(ImagingCtlEvents, MouseReportsButtonShiftAndTwips)
     EXPECT_EQ(up[0][0].toInt(), 2);
     QTest::mouseDClick(&ctl, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(dbl.count(), 1);
+}
+
+TEST(ImagingCtlEvents, MovesWithoutAButtonAreReported)
+{
+    ImagingCtl ctl;
+    ctl.resize(100, 100);
+    ctl.show();
+    QSignalSpy move(&ctl, &ImagingCtl::MouseMove);
+    QMouseEvent event(QEvent::MouseMove, QPointF(20, 30), ctl.mapToGlobal(QPointF(20, 30)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&ctl, &event);
+    ASSERT_EQ(move.count(), 1);
+    EXPECT_EQ(move[0][0].toInt(), 0);
+    EXPECT_FLOAT_EQ(move[0][2].toFloat(), 300.0f);
+    EXPECT_TRUE(ctl.hasMouseTracking());
 }
 
 TEST(ImagingCtlPrint, DrawsIntoTheTwipsRectangleOfThePage)

@@ -194,3 +194,24 @@ TEST(Levels, BalanceMovesOnlyItsChannelAndContrastSpreadsValues)
     EXPECT_TRUE(near(two.pixel(128, 0), qRgb(128, 0, 128), 2));
     EXPECT_EQ(img, flat(4, 4, QColor(100, 100, 100)));   // the input is untouched
 }
+
+TEST(LargePictures, RowsSplitAcrossThreadsAreAllComputed)
+{
+    // Big enough for the work to be shared out; a row block left out or done twice shows here.
+    const QImage big = gradient(4000, 3000);
+    const QImage small = PixelOps::resample(big, 800, 600);
+    for (int y = 8; y < 592; y += 7)
+        for (int x = 8; x < 792; x += 13)
+            ASSERT_TRUE(near(small.pixel(x, y), qRgb(x * 255 / 799, y * 255 / 599, 128), 2)) << x << "," << y;
+    const QImage turned = PixelOps::rotateQuarters(big, 1);
+    for (int y = 0; y < 4000; y += 37)
+        ASSERT_EQ(turned.pixel(y % 3000, y), big.pixel(3999 - y, y % 3000)) << y;
+    PixelOps::Levels darker;
+    darker.brightness = -10;
+    const QImage dark = PixelOps::adjust(big, darker);
+    for (int y = 0; y < 3000; y += 29)
+        ASSERT_EQ(qGreen(dark.pixel(1234, y)), std::max(0, qGreen(big.pixel(1234, y)) - 26)) << y;
+    const QImage rotated = PixelOps::rotate(big, 10.0, 0);
+    for (int y = rotated.height() / 4; y < rotated.height() * 3 / 4; y += 31)
+        ASSERT_NE(rotated.pixel(rotated.width() / 2, y), 0xff000000u) << y;
+}
