@@ -12,8 +12,10 @@
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/VolumeTable.h"
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
@@ -611,4 +613,48 @@ TEST(OpenWithDialog, CancelStartsNothing)
     EXPECT_TRUE(sawChooser);
     QTest::qWait(200);
     EXPECT_FALSE(exists(copy));
+}
+
+// Volumes from a mount table of the test's own, as the drive and default-folder searches see them.
+TEST(VolumeSearch, FixedFirstSkipsAVolumeThatCannotBeEnteredAndNamesMountPoints)
+{
+    Tree t;
+    const QString base = QDir(t.dir.path()).canonicalPath();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &st), 0);
+    const QString dev = u"%1:%2"_s.arg(major(st.st_dev)).arg(minor(st.st_dev));
+    // "/" is a network volume here, listed first; then a fixed volume that cannot be entered.
+    const QString table = u"1 0 %1 / / rw - nfs server:/ rw\n"_s
+                          u"2 1 %1 / %2/fixA rw - ext4 /dev/a rw\n"_s
+                          u"3 1 %1 / %2/fixB rw - ext4 /dev/b rw\n"_s.arg(dev, base);
+    t.mkdir(u"fixA"_s);
+    t.mkdir(u"fixB"_s);
+    t.file(u"mountinfo"_s, table.toUtf8());
+    OrdinaryUser::openUpForOthers(t.dir.path());
+    chmodTo(t.at(u"fixA"_s), 0);
+    const int rc = OrdinaryUser::run([&]() -> int {
+        VolumeTable::setMountInfoFile(t.at(u"mountinfo"_s));
+        MessageBoxAnswers answers({2});
+        if (tool().GetFirstValidDrive() != base + u"/fixB/"_s)
+            return 10;
+        // Without fixed volumes the network volume is next.
+        if (tool().GetFirstValidDrive(nullptr, false, ExFixed) != u"/"_s)
+            return 11;
+        // The message lists every volume, the first one included.
+        QString title;
+        if (!tool().GetFirstValidDrive(&title, true, ExFixed | ExRemote).isEmpty())
+            return 12;
+        const QString list = u"/ "_s + base + u"/fixA/ "_s + base + u"/fixB/ "_s;
+        if (!answers.last().prompt.contains(u"\r\n\r\n"_s + list + u"\r\n\r\n"_s))
+            return 13;
+        // A missing folder on a volume the current folder is not on: that volume's mount point.
+        QDir::setCurrent(base);
+        if (tool().GetValidDefaultFolder(base + u"/fixB/missing"_s, false, {}, ExPersonal | ExDeskTop)
+            != base + u"/fixB/"_s)
+            return 14;
+        return 0;
+    });
+    VolumeTable::setMountInfoFile({});
+    chmodTo(t.at(u"fixA"_s), 0755);
+    EXPECT_EQ(rc, 0);
 }
