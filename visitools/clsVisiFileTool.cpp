@@ -596,6 +596,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                 if (bCreationPrompt && !bQuietMode) {
                     const QString q = u"The directory '"_s + path + u"' does not exist."_s + blankLine
                                       + u"Do you want to created it?"_s;
+                    defaultPointer();
                     if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
                         != MsgBox::vbYes)
                         return Step::Fail;
@@ -622,6 +623,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                 if (bOverWritePrompt) {
                     const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
                                       + u"Do you want to over-write it?"_s;
+                    defaultPointer();
                     MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle);
                 }
                 return Step::Fail;
@@ -635,6 +637,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             } else if (bOverWritePrompt) {
                 const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
                                   + u"Do you want to over-write it?"_s;
+                defaultPointer();
                 if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
                     != MsgBox::vbYes)
                     return Step::Fail;

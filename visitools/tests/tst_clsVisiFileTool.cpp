@@ -15,6 +15,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "platform/ScreenPointer.h"
 #include "platform/VolumeTable.h"
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
@@ -380,7 +381,10 @@ TEST(CreateFolderExx, OverWriteAskedNoKeepsEverything)
     t.mkdir(u"Out"_s);
     t.file(u"Out/a.jpg"_s);
     MessageBoxAnswers answers({7});
+    // Questions come with the default pointer, and the member ends with it.
+    answers.onShow([](const MsgBoxRequest &) { EXPECT_EQ(ScreenPointer::mousePointer(), ScreenPointer::vbDefault); });
     EXPECT_EQ(tool().CreateFolderExx(t.at(u"Out"_s), {}, nullptr, true, true, false, false, u"Save"_s), QString());
+    EXPECT_EQ(ScreenPointer::mousePointer(), ScreenPointer::vbDefault);
     EXPECT_EQ(answers.last().prompt,
               u"The folder '"_s + t.at(u"Out/"_s) + u" already exists.\r\n\r\nDo you want to over-write it?"_s);
     EXPECT_EQ(answers.last().title, u"Save"_s);
