@@ -111,4 +111,4 @@ echo "quantisation tables written for luminance factor 30, chrominance factor 60
 djpeg -verbose -verbose -outfile /dev/null "$out/q.jpg" 2>&1 | grep -A8 'Define Quantization Table' | head -18
 
 echo "== micro-benchmarks (Google Benchmark) on the first picture"
-PELMORA_BENCH_JPEG=$first "$build/bin/bench_imaging" --benchmark_min_time=0.2
+PELMORA_BENCH_JPEG=$first "$build/bin/bench_imaging" --benchmark_min_time=0.5
