@@ -36,6 +36,7 @@ if ! ls "$photos"/*.jpg >/dev/null 2>&1; then
     mkdir -p "$photos"
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT
+    chmod 755 "$tmp"   # apt's download user must be able to write there
     (cd "$tmp" && apt-get download "$package" >/dev/null)
     dpkg-deb -x "$tmp"/"$package"_*.deb "$tmp/x"
     find "$tmp/x" -path '*/nature/*.jpg' -exec cp {} "$photos/" \;
