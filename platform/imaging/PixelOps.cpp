@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -182,8 +183,14 @@ void forRows(int rows, qint64 work, Fn fn)
     std::vector<std::thread> pool;
     pool.reserve(size_t(threads - 1));
     const int block = (rows + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(fn, std::min(rows, t * block), std::min(rows, (t + 1) * block));
+    for (int t = 1; t < threads; ++t) {
+        const int y0 = std::min(rows, t * block), y1 = std::min(rows, (t + 1) * block);
+        try {
+            pool.emplace_back(fn, y0, y1);
+        } catch (const std::system_error &) {
+            fn(y0, y1);   // no thread to be had: this block runs here
+        }
+    }
     fn(0, std::min(rows, block));
     for (std::thread &th : pool)
         th.join();
