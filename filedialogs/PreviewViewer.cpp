@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
 
@@ -125,6 +126,6 @@ void PreviewViewer::paintEvent(QPaintEvent *)
 
 void PreviewViewer::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    event->accept();   // the frame behind must not see it a second time
     Q_EMIT DblClick();
-    QWidget::mouseDoubleClickEvent(event);
 }

@@ -171,6 +171,10 @@ void frmOpenDialog::showModal()
 {
     if (!m_loaded)
         Form_Load();
+    else
+        // The list lists its start folder whenever it is shown: a window kept loaded starts again
+        // where the user left it.
+        ignoreErrors([&] { FolderView1->InitFileAndFolder(FolderView1->CurrFolder(), FolderView1->SelectedFile()); });
     centreOnScreen(this);
     exec();
 }

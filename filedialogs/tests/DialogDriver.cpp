@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QDialog>
 #include <QDir>
@@ -48,11 +47,16 @@ QAbstractItemView *viewIn(QWidget *w)
     return w ? w->findChild<QAbstractItemView *>() : nullptr;
 }
 
+// Lists may pad their entries (folders with a leading space): the entry's trimmed text counts.
 QModelIndex indexOf(QAbstractItemView *v, const QString &text)
 {
-    const QModelIndexList found =
-        v->model()->match(v->model()->index(0, 0, v->rootIndex()), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-    return found.value(0);
+    const QAbstractItemModel *m = v->model();
+    for (int row = 0; row < m->rowCount(v->rootIndex()); ++row) {
+        const QModelIndex i = m->index(row, 0, v->rootIndex());
+        if (i.data().toString().trimmed() == text)
+            return i;
+    }
+    return {};
 }
 
 } // namespace
@@ -83,14 +87,9 @@ void tickItem(QWidget *w, const QString &text)
     ASSERT_NE(v, nullptr);
     const QModelIndex i = indexOf(v, text);
     ASSERT_TRUE(i.isValid()) << text.toStdString();
-    const QRect r = v->visualRect(i);
     // The check box sits at the start of the entry.
-    QStyleOptionViewItem opt;
-    opt.initFrom(v);
-    opt.rect = r;
-    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : QPoint(r.left() + 8, r.center().y()));
+    const QRect r = v->visualRect(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
 }
 
 void typeInto(QWidget *lineEdit, const QString &text)

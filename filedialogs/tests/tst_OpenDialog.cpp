@@ -1,0 +1,448 @@
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "DialogDriver.h"
+#include "filedialogs/FileCtls.h"
+#include "filedialogs/FileDialog.h"
+#include "filedialogs/FileDialogEnums.h"
+#include "filedialogs/PreviewViewer.h"
+#include "platform/HelpService.h"
+#include "testsupport/ImageMakers.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/QtPrinters.h"
+
+using namespace Qt::StringLiterals;
+using namespace DialogDriver;
+
+namespace {
+
+const QString pictureFilter = u"Jpeg (*.jpg;*.jpeg;*.jif;*.jiff)|.JPG.JPEG.JIFF|Bitmap (*.bmp;*.dib;*.rle)|.BMP.DIB.RLE|"
+                              "Portable Network Graphics (*.png)|.PNG|All Files (*.*)|*.*"_s;
+const QString withGif = u"Jpeg (*.jpg)|.JPG|GIF (*.gif)|.GIF|All Files (*.*)|*.*"_s;
+
+// The smallest GIF: one white pixel.
+const QByteArray oneWhitePixelGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
+                                  ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                                  43);
+
+struct Opening
+{
+    TempTree tree;
+    QString pics;
+    FileDialog fd;
+    explicit Opening(const QString &filter = pictureFilter, qint32 flags = DoNotDisplayGifs_ofd | UseClientHelpFile)
+    {
+        pics = tree.folder(u"pics"_s);
+        tree.picture(u"pics/a_beach.jpg"_s, TestImages::photoLike(1200, 800), "jpg");
+        tree.picture(u"pics/b_small.png"_s, TestImages::corners(40, 30), "png");
+        tree.file(u"pics/c_notes.txt"_s, "plain text");
+        tree.file(u"pics/d_broken.jpg"_s, "this is no picture at all");
+        tree.file(u"pics/e_anim.gif"_s, oneWhitePixelGif);
+        tree.file(u"pics/noext"_s, "x");
+        tree.folder(u"pics/sub"_s);
+        fd.setCaption(u"Open Batch"_s);
+        fd.setFilter(filter);
+        fd.setFileDialogFlags(flags);
+        fd.setMaxMultiSelect(32767);
+        fd.setHelpFile(u"/nowhere/Pelmora.chm"_s);
+        fd.setHelpContextId(3600);
+        fd.setInitialFolder(pics);
+    }
+    void run(const std::function<void(QWidget *)> &action)
+    {
+        whenModal(action);
+        fd.ShowOpen();
+    }
+};
+
+QWidget *list(QWidget *dlg) { return child<QWidget>(dlg, "FolderView1"); }
+void click(QWidget *dlg, const char *name) { QTest::mouseClick(child<QWidget>(dlg, name), Qt::LeftButton); }
+void cancelIfOpen(QWidget *dlg)
+{
+    if (dlg->isVisible())
+        click(dlg, "cmdCancel");
+}
+QString text(QWidget *dlg, const char *label) { return child<QLabel>(dlg, label)->text(); }
+
+} // namespace
+
+TEST(OpenDialog, SelectedFileIsReturnedWithItsFolderAndExtension)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), u"Open Batch"_s);
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFileName")->text(), u"a_beach.jpg"_s);
+        EXPECT_EQ(text(dlg, "lblSelectionCnt"), u"1 Item(s) Selected "_s);
+        click(dlg, "cmdOpen");
+        cancelIfOpen(dlg);
+    });
+    EXPECT_FALSE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFileName(), u"a_beach.jpg"_s);
+    EXPECT_EQ(o.fd.ReturnFileExt(), u"jpg"_s);
+    EXPECT_EQ(o.fd.ReturnFolder(), o.pics);
+    EXPECT_FALSE(o.fd.Mirror());
+    EXPECT_EQ(o.fd.RotationAngle(), 0);
+}
+
+TEST(OpenDialog, SelectionLimitRefusesLargerChoices)
+{
+    const QString tooMany = u"Too many items selected. The maximum is %1.\r\n\r\nPlease select fewer items."_s;
+    struct Row { qint32 max; int selected; bool accepted; };
+    for (const Row r : {Row{0, 1, false}, Row{1, 1, true}, Row{1, 2, false}, Row{2, 2, true}}) {
+        Opening o;
+        o.fd.setMaxMultiSelect(r.max);
+        MessageBoxAnswers answers;
+        if (!r.accepted)
+            answers.queue(MsgBox::vbOK);
+        o.run([&](QWidget *dlg) {
+            clickItem(list(dlg), u"a_beach.jpg"_s);
+            if (r.selected == 2)
+                clickItem(list(dlg), u"b_small.png"_s, Qt::ControlModifier);
+            click(dlg, "cmdOpen");
+            EXPECT_EQ(dlg->isVisible(), !r.accepted);
+            cancelIfOpen(dlg);
+        });
+        EXPECT_EQ(o.fd.Cancel(), !r.accepted) << r.max << " " << r.selected;
+        if (!r.accepted) {
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.last().prompt, tooMany.arg(r.max));
+            EXPECT_EQ(answers.last().title, u"Open Batch"_s);
+        }
+    }
+}
+
+// With the type list's first entry only supported files are listed; "All Files" lists every file.
+constexpr qint16 allFilesIndex = 4;
+
+TEST(OpenDialog, SeveralSelectedItemsGiveTheSupportedNamesInListOrder)
+{
+    Opening o;
+    o.fd.setFilterIndex(allFilesIndex);
+    o.run([&](QWidget *dlg) {
+        typeInto(child<QLineEdit>(dlg, "txtFileName"), u"other.jpg"_s);
+        clickItem(list(dlg), u"sub"_s);
+        clickItem(list(dlg), u"b_small.png"_s, Qt::ControlModifier);
+        clickItem(list(dlg), u"c_notes.txt"_s, Qt::ControlModifier);
+        clickItem(list(dlg), u"a_beach.jpg"_s, Qt::ControlModifier);
+        click(dlg, "cmdOpen");
+        cancelIfOpen(dlg);
+    });
+    EXPECT_FALSE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFileNames(), (QStringList{u"a_beach.jpg"_s, u"b_small.png"_s}));
+    EXPECT_EQ(o.fd.ReturnFileName(), u"|a_beach.jpg|b_small.png"_s);
+    EXPECT_EQ(o.fd.ReturnFileExt(), QString());
+    EXPECT_EQ(o.fd.ReturnFolder(), o.pics);
+}
+
+TEST(OpenDialog, CheckBoxModeReturnsTheTickedSupportedFiles)
+{
+    Opening o;
+    o.fd.setFilterIndex(allFilesIndex);
+    MessageBoxAnswers answers({MsgBox::vbOK});
+    o.run([&](QWidget *dlg) {
+        click(dlg, "tglCheckBoxes");
+        EXPECT_EQ(child<FolderViewT>(dlg, "FolderView1")->SelectionStyle(), CheckBoxesZx);
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        click(dlg, "cmdOpen");   // nothing ticked: silence
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(answers.count(), 0);
+        tickItem(list(dlg), u"c_notes.txt"_s);
+        EXPECT_EQ(text(dlg, "lblSelectionCnt"), u"1 Item(s) Checked "_s);
+        click(dlg, "cmdOpen");   // only unsupported ticked
+        EXPECT_TRUE(dlg->isVisible());
+        tickItem(list(dlg), u"b_small.png"_s);
+        tickItem(list(dlg), u"a_beach.jpg"_s);
+        click(dlg, "cmdOpen");
+        cancelIfOpen(dlg);
+    });
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().prompt, u"None of the items selected have supported formats."_s);
+    EXPECT_FALSE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFileNames(), (QStringList{u"a_beach.jpg"_s, u"b_small.png"_s}));
+}
+
+struct OpenUiCase
+{
+    const char *label;
+    qint16 filterIndex;
+    QString typed;
+    QString expectedFile;     // empty: the dialog stays
+    QString expectedPrompt;   // %1: the folder shown; empty: no message
+};
+inline void PrintTo(const OpenUiCase &c, std::ostream *os) { *os << c.label; }
+
+class OpenDialogName : public ::testing::TestWithParam<OpenUiCase> {};
+
+TEST_P(OpenDialogName, IsCheckedBeforeItIsAccepted)
+{
+    const OpenUiCase &c = GetParam();
+    Opening o;
+    o.fd.setFilterIndex(c.filterIndex);
+    MessageBoxAnswers answers;
+    if (!c.expectedPrompt.isEmpty())
+        answers.queue(MsgBox::vbOK);
+    o.run([&](QWidget *dlg) {
+        auto *txt = child<QLineEdit>(dlg, "txtFileName");
+        QTest::mouseClick(txt, Qt::LeftButton);
+        typeInto(txt, c.typed);
+        // The Open button is enabled only while the list reports a selection.
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        QTest::mouseClick(txt, Qt::LeftButton);
+        typeInto(txt, c.typed);
+        click(dlg, "cmdOpen");
+        EXPECT_EQ(dlg->isVisible(), c.expectedFile.isEmpty());
+        cancelIfOpen(dlg);
+    });
+    EXPECT_EQ(o.fd.ReturnFileName(), c.expectedFile);
+    EXPECT_EQ(answers.prompts(), c.expectedPrompt.isEmpty() ? QStringList() : QStringList{c.expectedPrompt.arg(o.pics)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenDialogName, ::testing::Values(
+    OpenUiCase{"TypedNameWinsAfterAClickIntoTheBox", 0, u"b_small.png"_s, u"b_small.png"_s, {}},
+    OpenUiCase{"TypeOfTheListButNotTheSelectedOne", 1, u"b_small.png"_s, u"b_small.png"_s, {}},
+    OpenUiCase{"MissingFileIsNotFound", 0, u"gone.jpg"_s, {}, u"'%1gone.jpg'\r\n\r\nFile not found."_s},
+    OpenUiCase{"FileWithoutExtensionIsUnsupported", 0, u"noext"_s, {}, u"noext\r\n\r\nUnsupported image format."_s},
+    OpenUiCase{"UnsupportedExtension", 0, u"c_notes.txt"_s, {}, u"c_notes.txt\r\n\r\nUnsupported image format."_s},
+    OpenUiCase{"MissingFolderIsPathNotFound", 0, u"nosuch/"_s, {}, u"'nosuch/'\r\n\r\nPath not found."_s},
+    OpenUiCase{"TypedFolderIsOpened", 0, u"sub"_s, {}, {}},
+    OpenUiCase{"SpacesOnlyDoNothing", 0, u"   "_s, {}, {}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(OpenDialog, TypedFolderIsShownAndSelectedFolderIsEntered)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        auto *fv = child<FolderViewT>(dlg, "FolderView1");
+        clickItem(list(dlg), u"sub"_s);
+        click(dlg, "cmdOpen");
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(fv->CurrFolder(), o.pics + u"sub/"_s);
+        auto *txt = child<QLineEdit>(dlg, "txtFileName");
+        QTest::mouseClick(txt, Qt::LeftButton);
+        typeInto(txt, u"../"_s);
+        QTest::keyClick(txt, Qt::Key_Return);
+        cancelIfOpen(dlg);
+    });
+    EXPECT_TRUE(o.fd.Cancel());
+}
+
+TEST(OpenDialog, NothingSelectedDisablesOpen)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        EXPECT_FALSE(child<QPushButton>(dlg, "cmdOpen")->isEnabled());
+        auto *txt = child<QLineEdit>(dlg, "txtFileName");
+        typeInto(txt, u"a_beach.jpg"_s);
+        QTest::keyClick(txt, Qt::Key_Return);
+        EXPECT_TRUE(dlg->isVisible());
+        cancelIfOpen(dlg);
+    });
+    EXPECT_TRUE(o.fd.Cancel());
+}
+
+TEST(OpenDialog, CancelAfterASuccessEmptiesTheResults)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        click(dlg, "cmdOpen");
+    });
+    ASSERT_EQ(o.fd.ReturnFileName(), u"a_beach.jpg"_s);
+    o.run([&](QWidget *dlg) { dlg->close(); });
+    EXPECT_TRUE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFileName(), QString());
+    EXPECT_EQ(o.fd.ReturnFolder(), QString());
+    EXPECT_EQ(o.fd.ReturnFileExt(), QString());
+}
+
+TEST(OpenDialog, PreviewShowsThePictureAndItsProperties)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        const QRect area = viewer->geometry();
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->geometry(), area);                    // larger than the area: fitted into it
+        EXPECT_EQ(viewer->sizingMode(), PreviewViewer::Fit);
+        EXPECT_LT(viewer->picture().width(), 1200);              // decoded reduced
+        EXPECT_EQ(text(dlg, "lblImageFormat"), u"JPEG"_s);
+        EXPECT_EQ(text(dlg, "lblImageSize"), u"1,200w x 800h Pixels"_s);
+        EXPECT_EQ(text(dlg, "lblColorDepth"), u"16777216 Colors"_s);
+        EXPECT_TRUE(text(dlg, "lblFileSize").endsWith(u" Bytes"_s));
+        EXPECT_TRUE(child<QLabel>(dlg, "lblImageFormatCaption")->isVisible());
+        EXPECT_FALSE(child<QLabel>(dlg, "lblIResXCaption")->isVisible());
+        clickItem(list(dlg), u"b_small.png"_s);
+        EXPECT_EQ(viewer->sizingMode(), PreviewViewer::ActualSize);   // smaller: actual size, centred
+        EXPECT_EQ(viewer->size(), QSize(40, 30));
+        EXPECT_NEAR(viewer->geometry().center().x(), area.center().x(), 1);
+        EXPECT_NEAR(viewer->geometry().center().y(), area.center().y(), 1);
+        EXPECT_EQ(text(dlg, "lblImageFormat"), u"PNG-Portable Net Graphics"_s);
+        cancelIfOpen(dlg);
+    });
+}
+
+struct WarningCase
+{
+    const char *label;
+    QString filter;
+    qint16 filterIndex;
+    qint32 flags;
+    QString file;
+    QString expectedWarning;   // empty: the picture is shown
+};
+inline void PrintTo(const WarningCase &c, std::ostream *os) { *os << c.label; }
+
+class PreviewWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(PreviewWarning, TellsWhyNoPictureIsShown)
+{
+    const WarningCase &c = GetParam();
+    Opening o(c.filter, c.flags);
+    o.fd.setFilterIndex(c.filterIndex);
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), c.file);
+        auto *warning = child<QLabel>(dlg, "lblWarningMsg_0");
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        EXPECT_EQ(warning->isVisible(), !c.expectedWarning.isEmpty());
+        EXPECT_EQ(viewer->isVisible(), c.expectedWarning.isEmpty());
+        if (!c.expectedWarning.isEmpty()) {
+            EXPECT_EQ(warning->text(), c.expectedWarning);
+            EXPECT_FALSE(child<QLabel>(dlg, "lblImageFormat")->isVisible());
+            EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        }
+        cancelIfOpen(dlg);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewWarning, ::testing::Values(
+    WarningCase{"ExtensionOutsideTheList", pictureFilter, allFilesIndex, 12, u"c_notes.txt"_s, u"Unknown Format."_s},
+    WarningCase{"GifWithoutAGifType", pictureFilter, allFilesIndex, 12, u"e_anim.gif"_s, u"Unknown Format."_s},
+    WarningCase{"GifWithTheNoGifFlag", withGif, 0, 12, u"e_anim.gif"_s, u"Unsupported Format."_s},
+    WarningCase{"GifShownWithoutTheFlag", withGif, 0, 8, u"e_anim.gif"_s, QString()},
+    WarningCase{"DamagedPicture", pictureFilter, 0, 12, u"d_broken.jpg"_s, u"Error In Image."_s}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(OpenDialog, Issue10_PreviewComparesNamesExactly)
+{
+    Opening o;
+    o.tree.picture(u"pics/IMG.JPG"_s, TestImages::gradient(64, 48), "jpg");
+    o.tree.picture(u"pics/img.jpg"_s, TestImages::gradient(32, 24), "jpg");
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"IMG.JPG"_s);
+        EXPECT_EQ(text(dlg, "lblImageSize"), u"64w x 48h Pixels"_s);
+        clickItem(list(dlg), u"img.jpg"_s);
+        EXPECT_EQ(text(dlg, "lblImageSize"), u"32w x 24h Pixels"_s);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, WarningIsRetriedWhenTheSameFileIsSelectedAgain)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"d_broken.jpg"_s);
+        EXPECT_EQ(text(dlg, "lblWarningMsg_0"), u"Error In Image."_s);
+        // Repaired meanwhile: the warning emptied the previewed name, so the same item loads again.
+        o.tree.picture(u"pics/d_broken.jpg"_s, TestImages::gradient(20, 10), "jpg");
+        clickItem(list(dlg), u"d_broken.jpg"_s);
+        EXPECT_TRUE(child<PreviewViewer>(dlg, "ImagingCtl1")->isVisible());
+        EXPECT_EQ(text(dlg, "lblImageSize"), u"20w x 10h Pixels"_s);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, DoubleClickOnThePictureOpensTheFullSizeWindow)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"b_small.png"_s);
+        bool shown = false;
+        whenModal([&](QWidget *full) {
+            shown = true;
+            EXPECT_EQ(full->objectName(), u"frmPreview"_s);
+            EXPECT_EQ(full->windowTitle(), u"b_small.png"_s);
+            auto *image = child<QLabel>(full, "Image1");
+            EXPECT_EQ(image->size(), QSize(40, 30));
+            EXPECT_EQ(full->size(), QSize(40, 30));
+            QTest::mouseDClick(image, Qt::LeftButton);
+            EXPECT_FALSE(full->isVisible());
+        });
+        QTest::mouseDClick(child<QWidget>(dlg, "ImagingCtl1"), Qt::LeftButton);
+        EXPECT_TRUE(shown);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, OrientationResultsFollowTheMenu)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"b_small.png"_s);
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        const QImage before = viewer->picture();
+        for (int i = 0; i < 5; ++i)
+            child<QAction>(dlg, "mnuOrientation_2")->trigger();
+        child<QAction>(dlg, "mnuOrientation_0")->trigger();
+        // One turn, then mirrored: the picture is flipped upside down after the turn.
+        const QImage expected = before.transformed(QTransform().rotate(-90)).mirrored(false, true);
+        EXPECT_EQ(viewer->picture(), expected);
+        click(dlg, "cmdOpen");
+    });
+    EXPECT_TRUE(o.fd.Mirror());
+    EXPECT_EQ(o.fd.RotationAngle(), 90);
+}
+
+TEST(OpenDialog, WindowKeptLoadedWithFlagOneShowsWhereTheUserLeftIt)
+{
+    for (const qint32 flags : {0, 1}) {
+        Opening o(pictureFilter, flags);
+        o.run([&](QWidget *dlg) {
+            clickItem(list(dlg), u"sub"_s);
+            click(dlg, "cmdOpen");
+            cancelIfOpen(dlg);
+        });
+        QString second;
+        o.run([&](QWidget *dlg) {
+            second = child<FolderViewT>(dlg, "FolderView1")->CurrFolder();
+            cancelIfOpen(dlg);
+        });
+        EXPECT_EQ(second, flags ? o.pics + u"sub/"_s : o.pics) << flags;
+    }
+}
+
+TEST(OpenDialog, HelpAndWhatsThisReachTheHelpService)
+{
+    HelpService::setHandler([](const HelpService::Request &) { return true; });
+    for (const qint32 flags : {4, 12}) {
+        HelpService::clearLastRequest();
+        Opening o(pictureFilter, flags);
+        o.run([&](QWidget *dlg) {
+            QTest::keyClick(child<QLineEdit>(dlg, "txtFileName"), Qt::Key_F1);
+            cancelIfOpen(dlg);
+        });
+        const auto req = HelpService::lastRequest();
+        EXPECT_EQ(req.has_value(), flags == 12);
+        if (req) {
+            EXPECT_EQ(req->helpFile, u"/nowhere/Pelmora.chm"_s);
+            EXPECT_EQ(req->contextId, 3600);
+        }
+    }
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        click(dlg, "cmdWhatsThisHelp");
+        QTest::mouseClick(child<QWidget>(dlg, "txtFileName"), Qt::LeftButton);
+        cancelIfOpen(dlg);
+    });
+    const auto req = HelpService::lastRequest();
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->helpFile, u"/nowhere/Pelmora.chm::/filedialogwhatsthishelp.txt"_s);
+    EXPECT_EQ(req->contextId, 10102);
+}
