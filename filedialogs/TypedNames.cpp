@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "filedialogs/FileDialogEnums.h"
+#include "filectls/FolderView.h"
 #include "filedialogs/FileDialogServices.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
@@ -17,12 +18,7 @@ namespace TypedNames {
 
 bool fmtIsSupported(const QString &ext, const QString &extensionList)
 {
-    if (ext.isEmpty())
-        return false;
-    QString e = ext.startsWith(u'.') ? ext : u'.' + ext;
-    while (e.size() < 4)
-        e += u' ';
-    return extensionList.contains(e, Qt::CaseInsensitive);
+    return FolderView::FmtIsSupported(ext, extensionList);
 }
 
 QString resolveFolder(const QString &currentFolder, const QString &dir)
