@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include "filedialogs/basFileDialog.h"
+#include "platform/imaging/JpegCodec.h"
 
 namespace {
 
@@ -50,27 +51,50 @@ qint16 PreviewViewer::loadFile(const QString &path)
         return m_lastError;
     }
     const QByteArray head = f.read(basFileDialog::formatHeadSize);
-    f.seek(0);
-    QImageReader reader(&f);
-    reader.setDecideFormatFromContent(true);
-    const QSize stored = reader.size();
-    if (!reader.canRead() || !stored.isValid()) {
-        m_lastError = reader.canRead() ? errReadError : errUnsupported;
-        return m_lastError;
-    }
-    // Decode no larger than the area needs: JPEG then uses the codec's scaled decoding.
-    if (stored.width() > m_target.width() && stored.height() > m_target.height()
-        && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(stored.scaled(m_target, Qt::KeepAspectRatioByExpanding));
-    QImage img = reader.read();
-    if (img.isNull()) {
-        m_lastError = errReadError;
-        return m_lastError;
+    const auto *data = reinterpret_cast<const uchar *>(head.constData());
+    QImage img;
+    QSize stored;
+    qint32 colors = 0;
+    if (JpegCodec::looksLikeJpeg(data, std::size_t(head.size()))) {
+        // The imaging component decodes a JPEG already reduced to what the area needs.
+        const QByteArray bytes = head + f.readAll();
+        const auto *all = reinterpret_cast<const uchar *>(bytes.constData());
+        JpegCodec::Info info;
+        if (JpegCodec::readInfo(all, std::size_t(bytes.size()), info) != 0) {
+            m_lastError = errReadError;
+            return m_lastError;
+        }
+        const int reduction = JpegCodec::reductionFor(info.width, info.height, m_target.width(), m_target.height());
+        const qint16 rc = JpegCodec::decode(all, std::size_t(bytes.size()), reduction, img, &info);
+        if (rc != 0 || img.isNull()) {
+            m_lastError = rc != 0 ? rc : errReadError;
+            return m_lastError;
+        }
+        stored = QSize(info.width, info.height);
+        colors = info.components == 1 ? 256 : 16777216;
+    } else {
+        f.seek(0);
+        QImageReader reader(&f);
+        reader.setDecideFormatFromContent(true);
+        stored = reader.size();
+        if (!reader.canRead() || !stored.isValid()) {
+            m_lastError = reader.canRead() ? errReadError : errUnsupported;
+            return m_lastError;
+        }
+        if (stored.width() > m_target.width() && stored.height() > m_target.height()
+            && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(stored.scaled(m_target, Qt::KeepAspectRatioByExpanding));
+        img = reader.read();
+        if (img.isNull()) {
+            m_lastError = errReadError;
+            return m_lastError;
+        }
+        colors = basFileDialog::colorValueOf(img);
     }
     m_image = img;
     m_width = stored.width();
     m_height = stored.height();
-    m_colors = basFileDialog::colorValueOf(img);
+    m_colors = colors;
     m_format = basFileDialog::pictureFormatNumber(head);
     m_fileSize = f.size();
     m_lastError = 0;
