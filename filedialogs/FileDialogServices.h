@@ -11,13 +11,6 @@ class ZxError;
 // carries one trailing "/". Members that "raise" throw ZxError.
 namespace FileDialogServices {
 
-// The error numbers of the file browsing controls that the dialogs report.
-constexpr qint32 errFilesSelectedAreNotSupported = 1027;
-constexpr qint32 errCantUpdateCurrFolder = 1028;
-// The attribute bits of an exclusion mask: entries that carry them are not listed.
-constexpr qint32 attrHidden = 2;
-constexpr qint32 attrSystem = 4;
-
 struct PathSpec
 {
     QString Dir;

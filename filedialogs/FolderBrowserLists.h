@@ -66,8 +66,8 @@ public:
     void setPath(const QString &path);
     QString Pattern() const { return m_pattern; }
     void setPattern(const QString &pattern);
-    void setHidden(bool show) { m_showHidden = show; }
-    void setSystem(bool show) { m_showSystem = show; }
+    void setShowHidden(bool show) { m_showHidden = show; }
+    void setShowSystem(bool show) { m_showSystem = show; }
     void Refresh();
     QStringList names() const;
 

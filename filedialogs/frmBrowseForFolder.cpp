@@ -17,6 +17,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ScreenPointer.h"
 #include "platform/StepRunner.h"
+#include "tools/FileToolTypes.h"
 #include "tools/ToolErrorEnums.h"
 
 using namespace Qt::StringLiterals;
@@ -111,8 +112,8 @@ void frmBrowseForFolder::Form_Load()
 {
     ignoreErrors([&] { setWindowTitle(m_CaptionText); });
     ignoreErrors([&] {
-        File1->setHidden(!(m_AttrExclusionMask & svc::attrHidden));
-        File1->setSystem(!(m_AttrExclusionMask & svc::attrSystem));
+        File1->setShowHidden(!(m_AttrExclusionMask & Hiddenzx));
+        File1->setShowSystem(!(m_AttrExclusionMask & Systemzx));
     });
     ignoreErrors([&] { ShowFileList(chkShowFileList->isChecked()); });
     ignoreErrors([&] {

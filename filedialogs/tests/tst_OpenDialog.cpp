@@ -12,6 +12,7 @@
 #include "filedialogs/FileDialog.h"
 #include "filedialogs/FileDialogEnums.h"
 #include "filedialogs/PreviewViewer.h"
+#include "filedialogs/frmOpenDialog.h"
 #include "platform/HelpService.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/MessageBoxAnswers.h"
@@ -445,4 +446,36 @@ TEST(OpenDialog, HelpAndWhatsThisReachTheHelpService)
     ASSERT_TRUE(req);
     EXPECT_EQ(req->helpFile, u"/nowhere/Pelmora.chm::/filedialogwhatsthishelp.txt"_s);
     EXPECT_EQ(req->contextId, 10102);
+}
+
+TEST(OpenDialog, FolderItemClearsThePreviewAndKeepsTheTypedName)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        EXPECT_TRUE(viewer->isVisible());
+        clickItem(list(dlg), u"sub"_s);
+        EXPECT_FALSE(viewer->isVisible());
+        EXPECT_FALSE(child<QLabel>(dlg, "lblImageFormat")->isVisible());
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFileName")->text(), u"a_beach.jpg"_s);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, VanishedFileClearsThePreviewEvenWhenAlreadyShown)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"b_small.png"_s);
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        ASSERT_TRUE(viewer->isVisible());
+        QFile::remove(o.pics + u"b_small.png"_s);
+        MessageBoxAnswers answers;
+        answers.answerDefaultsSilently(true);   // the list may say that the item vanished
+        clickItem(list(dlg), u"b_small.png"_s);
+        EXPECT_FALSE(viewer->isVisible());
+        EXPECT_EQ(static_cast<frmOpenDialog *>(dlg)->PreviewFile(), QString());
+        cancelIfOpen(dlg);
+    });
 }

@@ -193,9 +193,15 @@ TEST(SaveDialog, Issue10_DelInTheNameBoxEditsTheText)
         QTest::keyClick(txt, Qt::Key_Home);
         QTest::keyClick(txt, Qt::Key_Delete);
         EXPECT_EQ(txt->text(), u"xists.jpg"_s);
+        EXPECT_EQ(answers.count(), 0);
+        // In the list itself Del deletes the selected file after the confirmation.
+        answers.queue(MsgBox::vbNo);
+        clickItem(child<QWidget>(dlg, "FolderView1"), u"exists.jpg"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         cancelIfOpen(dlg);
     });
-    EXPECT_EQ(answers.count(), 0);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_TRUE(answers.last().prompt.contains(u"exists.jpg"_s));
     EXPECT_TRUE(QFileInfo::exists(s.shown + u"exists.jpg"_s));
 }
 
