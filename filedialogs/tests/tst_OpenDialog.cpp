@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -476,6 +477,24 @@ TEST(OpenDialog, VanishedFileClearsThePreviewEvenWhenAlreadyShown)
         clickItem(list(dlg), u"b_small.png"_s);
         EXPECT_FALSE(viewer->isVisible());
         EXPECT_EQ(static_cast<frmOpenDialog *>(dlg)->PreviewFile(), QString());
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, FullSizeWindowOfAPictureLargerThanTheScreenOpensMaximised)
+{
+    Opening o;
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    o.tree.picture(u"pics/f_huge.png"_s, TestImages::flat(screen.width() + 50, 40, Qt::darkGreen), "png");
+    o.run([&](QWidget *dlg) {
+        clickItem(list(dlg), u"f_huge.png"_s);
+        bool maximised = false;
+        whenModal([&](QWidget *full) {
+            maximised = full->windowState() & Qt::WindowMaximized;
+            QTest::mouseDClick(child<QLabel>(full, "Image1"), Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        QTest::mouseDClick(child<QWidget>(dlg, "Frames_1"), Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_TRUE(maximised);
         cancelIfOpen(dlg);
     });
 }
