@@ -4,8 +4,3 @@
 #include "filectls/FolderView.h"
 #include "filectls/PathView.h"
 #include "filectls/ToggleButton2.h"
-
-using FolderViewT = FolderView;
-using FilterViewT = FilterView;
-using PathViewT = PathView;
-using ToggleButton2T = ToggleButton2;

@@ -29,15 +29,15 @@ FileDialogWindow::FileDialogWindow(QWidget *parent)
     : QDialog(parent)
 {
     makeFixedDialog(this);
-    PathView1 = named(new PathViewT(this), "PathView1");
+    PathView1 = named(new PathView(this), "PathView1");
     pbnUpOneLevel = named(new QToolButton(this), "pbnUpOneLevel");
     pbnCreateNewFolder = named(new QToolButton(this), "pbnCreateNewFolder");
-    tglView_0 = named(new ToggleButton2T(this), "tglView_0");
-    tglView_1 = named(new ToggleButton2T(this), "tglView_1");
+    tglView_0 = named(new ToggleButton2(this), "tglView_0");
+    tglView_1 = named(new ToggleButton2(this), "tglView_1");
     cmdWhatsThisHelp = named(new QPushButton(u"?"_s, this), "cmdWhatsThisHelp");
-    FolderView1 = named(new FolderViewT(this), "FolderView1");
+    FolderView1 = named(new FolderView(this), "FolderView1");
     txtFileName = named(new QLineEdit(this), "txtFileName");
-    FilterView1 = named(new FilterViewT(this), "FilterView1");
+    FilterView1 = named(new FilterView(this), "FilterView1");
     cmdCancel = named(new QPushButton(u"Cancel"_s, this), "cmdCancel");
     PathView1->InitProperties();
     FolderView1->InitProperties();
@@ -75,26 +75,26 @@ FileDialogWindow::~FileDialogWindow() = default;
 
 void FileDialogWindow::wireControls()
 {
-    connect(FolderView1, &FolderViewT::FolderChange, this,
+    connect(FolderView1, &FolderView::FolderChange, this,
             [this](bool &bIsRootFolder, bool &bError) { FolderView1_FolderChange(bIsRootFolder, bError); });
-    connect(PathView1, &PathViewT::PathChange, this, [this](bool &) { PathView1_PathChange(); });
-    connect(FilterView1, &FilterViewT::Change, this, &FileDialogWindow::FilterView1_Change);
-    connect(FolderView1, &FolderViewT::ItemSelected, this,
+    connect(PathView1, &PathView::PathChange, this, [this](bool &) { PathView1_PathChange(); });
+    connect(FilterView1, &FilterView::Change, this, &FileDialogWindow::FilterView1_Change);
+    connect(FolderView1, &FolderView::ItemSelected, this,
             [this](QString &sFolder, QString &sFile, bool changed, bool dirError) {
                 itemSelected(sFolder, sFile, changed, dirError);
             });
-    connect(FolderView1, &FolderViewT::Click, this, [this](bool &bItemSelected) {
+    connect(FolderView1, &FolderView::Click, this, [this](bool &bItemSelected) {
         if (!bItemSelected)
             SetFolderViewFocus(false, false);
     });
-    connect(FolderView1, &FolderViewT::DblClick, this, [this](bool &bIsFile, bool &) {
+    connect(FolderView1, &FolderView::DblClick, this, [this](bool &bIsFile, bool &) {
         if (!bIsFile)
             return;
         SetFolderViewFocus(false, true);
         okAction();
     });
-    connect(tglView_0, &ToggleButton2T::Click, this, [this] { tglView_Click(tglView_0); });
-    connect(tglView_1, &ToggleButton2T::Click, this, [this] { tglView_Click(tglView_1); });
+    connect(tglView_0, &ToggleButton2::Click, this, [this] { tglView_Click(tglView_0); });
+    connect(tglView_1, &ToggleButton2::Click, this, [this] { tglView_Click(tglView_1); });
     connect(pbnUpOneLevel, &QToolButton::clicked, this, [this] { ignoreErrors([&] { FolderView1->UpOneLevel(); }); });
     connect(pbnCreateNewFolder, &QToolButton::clicked, this, [this] {
         FolderView1->setFocus();
@@ -238,7 +238,7 @@ void FileDialogWindow::FilterView1_Change()
     }
 }
 
-void FileDialogWindow::tglView_Click(ToggleButton2T *button)
+void FileDialogWindow::tglView_Click(ToggleButton2 *button)
 {
     const QString tag = button->property("Tag").toString();
     ignoreErrors([&] {

@@ -44,16 +44,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
     // Placed by the windows; made here so the shared handlers reach them.
-    PathViewT *PathView1 = nullptr;
+    PathView *PathView1 = nullptr;
     QToolButton *pbnUpOneLevel = nullptr;
     QToolButton *pbnCreateNewFolder = nullptr;
-    ToggleButton2T *tglView_0 = nullptr;
-    ToggleButton2T *tglView_1 = nullptr;
+    ToggleButton2 *tglView_0 = nullptr;
+    ToggleButton2 *tglView_1 = nullptr;
     QPushButton *cmdWhatsThisHelp = nullptr;
-    FolderViewT *FolderView1 = nullptr;
+    FolderView *FolderView1 = nullptr;
     QLabel *lblFileName = nullptr;
     QLineEdit *txtFileName = nullptr;
-    FilterViewT *FilterView1 = nullptr;
+    FilterView *FilterView1 = nullptr;
     QPushButton *cmdCancel = nullptr;
 
     // Runs after the controls are made: connects them and sets up key preview.
@@ -111,7 +111,7 @@ private:
     void FolderView1_FolderChange(bool bIsRootFolder, bool bError);
     void PathView1_PathChange();
     void FilterView1_Change();
-    void tglView_Click(ToggleButton2T *button);
+    void tglView_Click(ToggleButton2 *button);
     void cmdWhatsThisHelp_Click();
     void endWhatsThis(QWidget *clicked);
 };

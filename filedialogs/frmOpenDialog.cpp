@@ -41,7 +41,7 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     lblLookIn = named(new QLabel(u"Look in:"_s, this), "lblLookIn");
     // Its own borderless frame keeps the check-box button out of the view buttons' exclusive group.
     fraCheckBoxes = named(new QWidget(this), "fraCheckBoxes");
-    tglCheckBoxes = named(new ToggleButton2T(fraCheckBoxes), "tglCheckBoxes");
+    tglCheckBoxes = named(new ToggleButton2(fraCheckBoxes), "tglCheckBoxes");
     tglCheckBoxes->InitProperties();
     cmdOrientation = named(new QToolButton(this), "cmdOrientation");
     lblFileName = named(new QLabel(u"File name:"_s, this), "lblFileName");
@@ -141,10 +141,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenDialog::okAction);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { finish(true); });
-    connect(tglCheckBoxes, &ToggleButton2T::Click, this, &frmOpenDialog::tglCheckBoxes_Click);
-    connect(FolderView1, &FolderViewT::SelectionCount, this,
+    connect(tglCheckBoxes, &ToggleButton2::Click, this, &frmOpenDialog::tglCheckBoxes_Click);
+    connect(FolderView1, &FolderView::SelectionCount, this,
             [this](qint16 iCount, qint32 &size, ESelectionStyleQyr &style) { SelectionCount(iCount, size, style); });
-    connect(FolderView1, &FolderViewT::ItemOutOfDate, this, [this] { PathView1->setFocus(); });
+    connect(FolderView1, &FolderView::ItemOutOfDate, this, [this] { PathView1->setFocus(); });
     connect(ImagingCtl1, &PreviewViewer::DblClick, this, &frmOpenDialog::showFullSize);
     wireControls();
     ShowPropertyLabels(false);

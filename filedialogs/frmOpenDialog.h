@@ -62,7 +62,7 @@ private:
 
     QLabel *lblLookIn = nullptr;
     QWidget *fraCheckBoxes = nullptr;
-    ToggleButton2T *tglCheckBoxes = nullptr;
+    ToggleButton2 *tglCheckBoxes = nullptr;
     QToolButton *cmdOrientation = nullptr;
     QPushButton *cmdOpen = nullptr;
     QLabel *lblFileOfType = nullptr;

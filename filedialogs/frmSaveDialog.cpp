@@ -70,7 +70,7 @@ frmSaveDialog::frmSaveDialog(QWidget *parent)
         m_CreateThumbNail = chkCreateThumbNail->isChecked();
         SetFolderViewFocus(false, false);
     });
-    connect(PathView1, &PathViewT::DriveChange, this, [this](QString &sDrive) { PathView1_DriveChange(sDrive); });
+    connect(PathView1, &PathView::DriveChange, this, [this](QString &sDrive) { PathView1_DriveChange(sDrive); });
     // Once the user edits the name, the typed name is what Save uses, not the list's earlier
     // selection: otherwise a file the user never named could be replaced.
     connect(txtFileName, &QLineEdit::textEdited, this, [this] { SetFolderViewFocus(true, false); });

@@ -150,7 +150,7 @@ TEST(OpenDialog, CheckBoxModeReturnsTheTickedSupportedFiles)
     MessageBoxAnswers answers({MsgBox::vbOK});
     o.run([&](QWidget *dlg) {
         click(dlg, "tglCheckBoxes");
-        EXPECT_EQ(child<FolderViewT>(dlg, "FolderView1")->SelectionStyle(), CheckBoxesZx);
+        EXPECT_EQ(child<FolderView>(dlg, "FolderView1")->SelectionStyle(), CheckBoxesZx);
         clickItem(list(dlg), u"a_beach.jpg"_s);
         click(dlg, "cmdOpen");   // nothing ticked: silence
         EXPECT_TRUE(dlg->isVisible());
@@ -221,7 +221,7 @@ TEST(OpenDialog, TypedFolderIsShownAndSelectedFolderIsEntered)
 {
     Opening o;
     o.run([&](QWidget *dlg) {
-        auto *fv = child<FolderViewT>(dlg, "FolderView1");
+        auto *fv = child<FolderView>(dlg, "FolderView1");
         clickItem(list(dlg), u"sub"_s);
         click(dlg, "cmdOpen");
         EXPECT_TRUE(dlg->isVisible());
@@ -413,7 +413,7 @@ TEST(OpenDialog, WindowKeptLoadedWithFlagOneShowsWhereTheUserLeftIt)
         });
         QString second;
         o.run([&](QWidget *dlg) {
-            second = child<FolderViewT>(dlg, "FolderView1")->CurrFolder();
+            second = child<FolderView>(dlg, "FolderView1")->CurrFolder();
             cancelIfOpen(dlg);
         });
         EXPECT_EQ(second, flags ? o.pics + u"sub/"_s : o.pics) << flags;

@@ -127,7 +127,7 @@ TEST(SaveDialog, TypedFolderIsShownAndTheDialogStays)
     s.run([&](QWidget *dlg) {
         enterName(dlg, u"sub"_s);
         EXPECT_TRUE(dlg->isVisible());
-        EXPECT_EQ(child<FolderViewT>(dlg, "FolderView1")->CurrFolder(), s.shown + u"sub/"_s);
+        EXPECT_EQ(child<FolderView>(dlg, "FolderView1")->CurrFolder(), s.shown + u"sub/"_s);
         cancelIfOpen(dlg);
     });
     EXPECT_TRUE(s.fd.Cancel());
@@ -261,7 +261,7 @@ TEST(SaveDialog, MissingInitialFolderStartsInAFallBack)
     Saving s;
     s.fd.setInitialFolder(s.tree.path(u"gone/"_s));
     s.run([&](QWidget *dlg) {
-        EXPECT_TRUE(QFileInfo(child<FolderViewT>(dlg, "FolderView1")->CurrFolder()).isDir());
+        EXPECT_TRUE(QFileInfo(child<FolderView>(dlg, "FolderView1")->CurrFolder()).isDir());
         cancelIfOpen(dlg);
     });
     EXPECT_NE(s.fd.InitialFolder(), s.tree.path(u"gone/"_s));
