@@ -302,10 +302,13 @@ bool FileDialogWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched == txtFileName)
             SetFolderViewFocus(true, false);
         break;
-    case QEvent::FocusIn:
-        if (watched == PathView1 || watched == FilterView1)
+    case QEvent::FocusIn: {
+        // The look-in and type lists take the focus in their inner combo boxes.
+        auto *w = static_cast<QWidget *>(watched);
+        if (w == PathView1 || w == FilterView1 || PathView1->isAncestorOf(w) || FilterView1->isAncestorOf(w))
             SetFolderViewFocus(false, false);
         break;
+    }
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_F1 && !f1OnRelease()) {

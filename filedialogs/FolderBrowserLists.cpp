@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStyle>
 
 #include "filedialogs/FileDialogServices.h"
+#include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,27 +41,11 @@ DriveListBox::DriveListBox(QWidget *parent)
 
 QStringList DriveListBox::volumes()
 {
-    static const QSet<QString> virtualTypes = {
-        u"proc"_s, u"sysfs"_s, u"cgroup"_s, u"cgroup2"_s, u"devpts"_s, u"mqueue"_s, u"debugfs"_s, u"tracefs"_s,
-        u"autofs"_s, u"squashfs"_s, u"securityfs"_s, u"pstore"_s, u"bpf"_s, u"configfs"_s, u"fusectl"_s,
-        u"hugetlbfs"_s, u"binfmt_misc"_s, u"devtmpfs"_s, u"nsfs"_s, u"rpc_pipefs"_s, u"efivarfs"_s, u"overlay"_s};
-    QStringList list{u"/"_s};
-    QFile f(u"/proc/self/mountinfo"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return list;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const int sep = fields.indexOf("-");
-        if (fields.size() < 5 || sep < 0 || sep + 1 >= fields.size())
-            continue;
-        const QString type = QString::fromLatin1(fields.at(sep + 1));
-        QByteArray mp = fields.at(4);
-        mp.replace("\\040", " ").replace("\\011", "\t").replace("\\134", "\\");
-        const QString m = QFile::decodeName(mp);
-        if (virtualTypes.contains(type) || m.startsWith(u"/proc"_s) || m.startsWith(u"/sys"_s) || list.contains(m))
-            continue;
-        list << m;
-    }
+    QStringList list;
+    for (const QString &v : clsFileTool::GetDrives())
+        list << FileDialogServices::unPreparePath(v, true);
+    if (list.isEmpty())
+        list << u"/"_s;
     return list;
 }
 
