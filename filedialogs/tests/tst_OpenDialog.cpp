@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QScreen>
 #include <QLabel>
@@ -495,6 +496,37 @@ TEST(OpenDialog, FullSizeWindowOfAPictureLargerThanTheScreenOpensMaximised)
         });
         QTest::mouseDClick(child<QWidget>(dlg, "Frames_1"), Qt::LeftButton, {}, QPoint(4, 4));
         EXPECT_TRUE(maximised);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, ListsTypesLookInAndButtonsKeepInStep)
+{
+    Opening o;
+    o.tree.picture(u"pics/sub/x.jpg"_s, TestImages::gradient(8, 8), "jpg");
+    o.run([&](QWidget *dlg) {
+        auto *fv = child<FolderView>(dlg, "FolderView1");
+        auto *pv = child<PathView>(dlg, "PathView1");
+        EXPECT_EQ(pv->CurrPath(), o.pics);
+        // A picked type lists its files: "All Files" shows the text file too.
+        auto *types = child<QComboBox>(child<QWidget>(dlg, "FilterView1"), "cmbFilterNames");
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_End);
+        EXPECT_EQ(fv->Filter(), u"*.*"_s);
+        clickItem(list(dlg), u"c_notes.txt"_s);
+        // Entering a folder moves the look-in list; Up goes back.
+        doubleClickItem(list(dlg), u"sub"_s);
+        EXPECT_EQ(fv->CurrFolder(), o.pics + u"sub/"_s);
+        EXPECT_EQ(pv->CurrPath(), o.pics + u"sub/"_s);
+        click(dlg, "pbnUpOneLevel");
+        EXPECT_EQ(fv->CurrFolder(), o.pics);
+        EXPECT_EQ(pv->CurrPath(), o.pics);
+        // The detail view button switches the list to report view.
+        click(dlg, "tglView_1");
+        EXPECT_EQ(fv->View(), 3);
+        click(dlg, "tglView_0");
+        EXPECT_EQ(fv->View(), 2);
         cancelIfOpen(dlg);
     });
 }
