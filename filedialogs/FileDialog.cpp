@@ -30,7 +30,9 @@ void handSettings(W &frm, qint32 helpContextId, qint32 flags, const QString &hel
 } // namespace
 
 FileDialog::FileDialog() = default;
-FileDialog::~FileDialog() = default;
+FileDialog::~FileDialog() { delete m_openWindow.data(); }
+
+frmOpenDialog *FileDialog::openWindow() const { return static_cast<frmOpenDialog *>(m_openWindow.data()); }
 
 void FileDialog::clearResults()
 {
@@ -75,11 +77,11 @@ void FileDialog::ShowOpen()
     m_RotationAngle = 0;
     ignoreErrors([&] {
         if (!m_openWindow)
-            m_openWindow = std::make_unique<frmOpenDialog>(QApplication::activeWindow());
+            m_openWindow = new frmOpenDialog(QApplication::activeWindow());
     });
     if (!m_openWindow)
         return;
-    frmOpenDialog &frm = *m_openWindow;
+    frmOpenDialog &frm = *openWindow();
     ignoreErrors([&] { frm.setMaxMultiSelect(m_MaxMultiSelect); });
     handSettings(frm, m_HelpContextId, m_FileDialogFlags, m_HelpFile, m_Caption, m_FilterIndex, m_Filter);
     ignoreErrors([&] { m_InitialFolder = svc::getValidDefaultFolder(m_InitialFolder); });

@@ -3,7 +3,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <QDialog>
+#include <QPointer>
 
 class frmOpenDialog;
 
@@ -48,7 +49,7 @@ public:
     void setHelpFile(QString v) { m_HelpFile = std::move(v); }
 
     // The open window kept between shows (null before the first ShowOpen); for callers that test it.
-    frmOpenDialog *openWindow() const { return m_openWindow.get(); }
+    frmOpenDialog *openWindow() const;
 
 private:
     void clearResults();
@@ -64,7 +65,9 @@ private:
     QString m_InitialFolder;
     QString m_DefaultSaveFileName;
     QString m_Caption;
-    std::unique_ptr<frmOpenDialog> m_openWindow;
+    // Owned here, but parented to the caller's window for stacking: if that window goes first, Qt
+    // deletes the dialog and the guard reads null.
+    QPointer<QDialog> m_openWindow;
     qint32 m_FileDialogFlags = 0;
     bool m_CreateThumbNail = false;
     bool m_Mirror = false;

@@ -71,7 +71,11 @@ FileDialogWindow::FileDialogWindow(QWidget *parent)
     cmdWhatsThisHelp->setAutoDefault(false);
 }
 
-FileDialogWindow::~FileDialogWindow() = default;
+FileDialogWindow::~FileDialogWindow()
+{
+    if (m_whatsThisActive)
+        QApplication::restoreOverrideCursor();
+}
 
 void FileDialogWindow::wireControls()
 {

@@ -530,3 +530,18 @@ TEST(OpenDialog, ListsTypesLookInAndButtonsKeepInStep)
         cancelIfOpen(dlg);
     });
 }
+
+TEST(OpenDialog, KeptWindowMayDieWithTheCallersWindow)
+{
+    auto *caller = new QWidget;
+    caller->show();
+    QApplication::setActiveWindow(caller);
+    {
+        Opening o;
+        o.run([&](QWidget *dlg) { cancelIfOpen(dlg); });
+        ASSERT_NE(o.fd.openWindow(), nullptr);
+        EXPECT_EQ(o.fd.openWindow()->parentWidget(), caller);
+        delete caller;   // takes the kept window with it
+        EXPECT_EQ(o.fd.openWindow(), nullptr);
+    }   // the FileDialog goes last and must not delete it again
+}
