@@ -226,6 +226,7 @@ TEST(SaveDialog, FlagsHideTheThumbNailBoxAndTheHelp)
     Saving s(jpegOrAll, 0, HideThumbNailCtls_ofd);
     s.fd.setCreateThumbNail(true);
     HelpService::setHandler([](const HelpService::Request &) { return true; });
+    HelpService::clearLastRequest();
     s.run([&](QWidget *dlg) {
         EXPECT_FALSE(child<QCheckBox>(dlg, "chkCreateThumbNail")->isVisible());
         EXPECT_FALSE(child<QPushButton>(dlg, "cmdHelp")->isVisible());
