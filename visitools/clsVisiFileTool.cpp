@@ -602,9 +602,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                         return Step::Fail;
                     hourglass();
                 }
-                mkdirStep();
-                result = true;
-                return Step::Succeed;
+                return Step::Next;
             }
             if (!overWrite) {
                 FT::TestPermission(path);
@@ -614,8 +612,10 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             }
             return Step::Next;
         },
-        // Over-write of an existing folder from here on.
+        // Over-write of an existing folder in the next two steps.
         [&] {
+            if (!exists)
+                return Step::Next;
             // "/", mount points and the home folder are never deleted (in any mode).
             if (isProtectedFolder(path)) {
                 if (bQuietMode)
@@ -646,6 +646,8 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             return Step::Next;
         },
         [&] {
+            if (!exists)
+                return Step::Next;
             bool deleted = false;
             try {
                 deleted = clsSHFileOp().DelFolder(hParentWnd, path, false, false, true);
@@ -653,13 +655,22 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                 if (!ignoreErrors)
                     throw;
             }
-            if (!deleted)
-                return Step::Fail;
+            return deleted ? Step::Next : Step::Fail;
+        },
+        // Its own step, so that a retry creates the folder again without asking or deleting again.
+        [&] {
             try {
                 mkdirStep();
             } catch (...) {
                 if (!ignoreErrors)
                     throw;
+            }
+            return Step::Next;
+        },
+        [&] {
+            if (!exists) {
+                result = true;
+                return Step::Succeed;
             }
             // Quiet mode gives the folder only when it really was emptied and exists again.
             result = FT::DirExists(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

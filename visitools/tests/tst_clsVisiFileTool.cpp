@@ -494,6 +494,27 @@ TEST(CreateFolderExx, PermissionDeniedWhileCreatingShowsTheWaitHint)
     EXPECT_EQ(rc, 0);
 }
 
+TEST(CreateFolderExx, RetryCreatesAgainWithoutAskingAgain)
+{
+    Tree t;
+    const int rc = asOrdinaryUser(t, [&]() -> int {
+        QDir().mkpath(t.at(u"ro"_s));
+        chmodTo(t.at(u"ro"_s), 0555);
+        // Yes to the creation question, then Retry once the folder has been opened up.
+        MessageBoxAnswers answers({6, 4});
+        answers.onShow([&](const MsgBoxRequest &r) {
+            if (r.prompt.contains(u"Permission Denied."_s))
+                chmodTo(t.at(u"ro"_s), 0755);
+        });
+        const QString r = tool().CreateFolderExx(t.at(u"ro/new"_s), {}, nullptr, false, true, true);
+        chmodTo(t.at(u"ro"_s), 0755);
+        if (answers.count() != 2)
+            return 10;
+        return r == t.at(u"ro/new/"_s) && QDir(t.at(u"ro/new"_s)).exists() ? 0 : 11;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
 // Names, folders and drives
 
 TEST(GetUniqueNameVisi, FreeNameQuietFailureAndCaption)
