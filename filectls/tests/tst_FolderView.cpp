@@ -658,3 +658,73 @@ TEST(FolderViewHelp, TheModeChoosesTheFileAndTheWhatsThisIds)
 }
 
 } // namespace
+
+namespace {
+
+// A change of filter or selection style that cannot list the folder puts the old state back.
+TEST_F(FolderViewTest, AFailedRelistingRestoresTheFilterAndTheSelectionStyle)
+{
+    show();
+    fv->setCurrFolder(t.path(u"zeta"_s));
+    QDir(t.path(u"zeta"_s)).removeRecursively();
+    log.clear();
+    boxes.queue(MsgBox::vbOK);
+    try {
+        fv->setFilter(u".jpg"_s);
+        ADD_FAILURE() << "no error";
+    } catch (const ZxError &e) {
+        EXPECT_EQ(e.number(), obj(enuobeCantUpdateCurrFolder));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Error Changing Filter"_s);
+    EXPECT_EQ(fv->Filter(), u"*.*"_s);
+
+    boxes.queue(MsgBox::vbOK);
+    EXPECT_THROW(fv->setSelectionStyle(CheckBoxesZx), ZxError);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().title, u"CheckBox Error"_s);
+    EXPECT_EQ(fv->SelectionStyle(), SingleSelectZx);
+    EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(fv->NoneChecked());
+}
+
+TEST_F(FolderViewTest, TheMenusRefreshReadsTheFolderAgainAndKeepsTheSelection)
+{
+    show(u"b.jpg"_s);
+    t.file(u"new.jpg"_s);
+    log.clear();
+    auto *refresh = fv->findChild<QAction *>(u"mnuPopupRefresh"_s);
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    EXPECT_NE(item(u"new.jpg"_s), nullptr);
+    EXPECT_EQ(log, QStringList({u"FolderChange(0,0)"_s, u"ItemSelected(|b.jpg|0|0)"_s, u"SelectionCount(1,-1,0)"_s}));
+}
+
+TEST_F(FolderViewTest, ARightClickOnAVanishedEntryOpensNoMenu)
+{
+    show();
+    auto *menu = fv->findChild<QMenu *>(u"mnuPopup"_s);
+    QFile::remove(t.path(u"a.jpg"_s));
+    boxes.queue(MsgBox::vbOK);
+    click(u"a.jpg"_s, {}, Qt::RightButton);
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"File Select"_s);
+}
+
+TEST_F(FolderViewTest, FindsAFolderByItsListTextAndNamesTheParent)
+{
+    t.folder(u"zeta/inner"_s);
+    show();
+    fv->FindFileInCurrFolder(u" zeta"_s);
+    EXPECT_EQ(rel(fv->SelectedFolder()), u"zeta"_s);
+    EXPECT_EQ(fv->SelectedFile(), QString());
+    fv->FindFileInCurrFolder(u"missing.jpg"_s);
+    EXPECT_EQ(fv->SelectedFolder(), QString());
+    fv->setCurrFolder(t.path(u"zeta/inner"_s));
+    bool root = true;
+    EXPECT_EQ(fv->CurrFolderParent(&root), t.path(u"zeta/"_s));
+    EXPECT_FALSE(root);
+}
+
+} // namespace
