@@ -157,8 +157,8 @@ public:
     void setAutoRepaint(bool v);
 
     // ---- printing ----
-    // [13], [11], [14], [12]: print rectangle in twips from the printable area's top-left
-    // corner; read back as assigned.
+    // Print rectangle in twips from the printable area's top-left corner, read back as
+    // assigned: left [13], top [11], width [12], height [14].
     int PrintLeft() const;
     void setPrintLeft(int twips);
     int PrintTop() const;

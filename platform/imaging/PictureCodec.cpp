@@ -1,6 +1,7 @@
 #include "platform/imaging/PictureCodec.h"
 
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 #include <QBuffer>
@@ -90,25 +91,119 @@ qint16 decodeJpeg(const QByteArray &data, int reduction, QImage &out, FileInfo &
     return ImxError::Ok;
 }
 
+quint32 le16(const QByteArray &d, qsizetype at) { return quint8(d[at]) | quint32(quint8(d[at + 1])) << 8; }
+quint32 le32(const QByteArray &d, qsizetype at) { return le16(d, at) | le16(d, at + 2) << 16; }
+
+// Qt's readers fill the rows missing from a cut-off BMP, GIF or TGA and report success; these
+// checks find such files from their headers, so that they are damaged data and not a picture.
+bool bmpIsCut(const QByteArray &d)
+{
+    if (d.size() < 26)
+        return true;
+    const quint32 headerSize = le32(d, 14);
+    qint64 width, height, bits;
+    if (headerSize == 12) {
+        width = le16(d, 18);
+        height = le16(d, 20);
+        bits = le16(d, 24);
+    } else {
+        if (d.size() < 34)
+            return true;
+        const quint32 compression = le32(d, 30);
+        if (compression != 0 && compression != 3 && compression != 6)
+            return false;   // run-length and embedded streams have no fixed length
+        width = qint32(le32(d, 18));
+        height = qint32(le32(d, 22));
+        bits = le16(d, 28);
+    }
+    const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
+    return qint64(d.size()) < qint64(le32(d, 10)) + rowBytes * std::abs(height);
+}
+
+// Walks the blocks up to the end of the picture of the given page.
+bool gifIsCut(const QByteArray &d, int page)
+{
+    const qsizetype size = d.size();
+    auto tableBytes = [](quint8 flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; };
+    if (size < 13)
+        return true;
+    qsizetype pos = 13 + tableBytes(quint8(d[10]));
+    auto skipSubBlocks = [&] {
+        while (pos < size) {
+            const quint8 n = quint8(d[pos++]);
+            if (n == 0)
+                return true;
+            pos += n;
+        }
+        return false;
+    };
+    for (int images = 0; pos < size;) {
+        const quint8 block = quint8(d[pos]);
+        if (block == 0x21) {
+            pos += 2;
+            if (!skipSubBlocks())
+                return true;
+        } else if (block == 0x2C) {
+            if (pos + 10 > size)
+                return true;
+            pos += 10 + tableBytes(quint8(d[pos + 9])) + 1;
+            if (!skipSubBlocks())
+                return true;
+            if (++images > page)
+                return false;
+        } else {
+            return false;   // trailer, or something for the reader to judge
+        }
+    }
+    return true;
+}
+
+bool tgaIsCut(const QByteArray &d, bool footer)
+{
+    if (d.size() < 18)
+        return true;
+    const qint64 palette = quint8(d[1]) ? qint64(le16(d, 5)) * ((quint8(d[7]) + 7) / 8) : 0;
+    const qint64 pixels = qint64(le16(d, 12)) * le16(d, 14) * ((quint8(d[16]) + 7) / 8);
+    return qint64(d.size()) < 18 + quint8(d[0]) + palette + pixels + (footer ? 26 : 0);
+}
+
+const QByteArray kTgaSignature = QByteArrayLiteral("TRUEVISION-XFILE.\0");
+
+bool readableAs(QByteArray &bytes, const QByteArray &format)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, format).canRead();
+}
+
 qint16 decodeOther(const QByteArray &data, int reduction, int page, const QByteArray &formatHint, QImage &out,
                    FileInfo &info)
 {
     raiseAllocationLimit();
     QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     // TGA has no signature (Qt would take it for WBMP), so a file named .tga is tried as TGA first.
+    // Qt reads only files with the footer of the later TGA version; older files get one added.
     bool tga = false;
     if (formatHint == "tga") {
-        QImageReader probe(&buffer, formatHint);
-        tga = probe.canRead();
-        buffer.seek(0);
+        const bool footer = bytes.endsWith(kTgaSignature);
+        tga = readableAs(bytes, formatHint);
+        if (!tga && !footer) {
+            QByteArray footed = bytes + QByteArray(8, '\0') + kTgaSignature;
+            if ((tga = readableAs(footed, formatHint)))
+                bytes = std::move(footed);
+        }
+        if (tga && tgaIsCut(data, footer))
+            return ImxError::ReadError;
     }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, tga ? formatHint : QByteArray());
     reader.setDecideFormatFromContent(!tga);
     const int number = readerFormatNumber(reader.format());
     if (number == FormatUnknown)
         return ImxError::Unsupported;
+    if ((number == FormatBmp && bmpIsCut(data)) || (number == FormatGif && gifIsCut(data, page)))
+        return ImxError::ReadError;
     const QSize size = reader.size();
     if (size.width() > ImxError::MaxSide || size.height() > ImxError::MaxSide)
         return ImxError::TooLarge;

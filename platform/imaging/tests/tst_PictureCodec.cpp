@@ -115,6 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFormats, ::testing::Values(
     FormatCase{"WebP", withQt("webp", QImage::Format_RGB32), PictureCodec::FormatOther, 24, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST(LoadTga, FilesWithoutTheFooterLoadAndCutOnesAreDamaged)
+{
+    QTemporaryDir dir;
+    const QByteArray withFooter = tgaCorners();
+    const QByteArray plain = withFooter.left(withFooter.size() - 26);
+    QByteArray greyRle = plain;
+    greyRle[2] = 11;
+    struct Case { const char *label; QByteArray bytes; qint16 code; };
+    for (const Case &c : {Case{"withoutFooter", plain, ImxError::Ok},
+                          Case{"cutWithoutFooter", plain.left(plain.size() - 100), ImxError::ReadError},
+                          Case{"cutWithFooter", withFooter.left(600) + withFooter.right(26), ImxError::ReadError},
+                          Case{"kindQtCantRead", greyRle, ImxError::Unsupported}}) {
+        SCOPED_TRACE(c.label);
+        QImage out;
+        FileInfo info;
+        ASSERT_EQ(PictureCodec::loadFile(writeBytes(dir, u"picture.tga"_qs, c.bytes), 0, 0, out, info), c.code);
+        if (c.code == ImxError::Ok) {
+            EXPECT_EQ(info.format, PictureCodec::FormatTga);
+            EXPECT_EQ(out.pixel(1, 1), qRgb(255, 0, 0));
+            EXPECT_EQ(out.pixel(22, 14), qRgb(255, 255, 0));
+        }
+    }
+}
+
 TEST(LoadJpeg, FormatNumbersTellBaselineProgressiveAndExif)
 {
     QTemporaryDir dir;
@@ -204,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadDamaged, ::testing::Values(
     BadFileCase{"PcxFile", QByteArray("\x0a\x05\x01\x08\0\0\0\0\x0f\0\x0f\0", 12) + QByteArray(116, '\0'), ImxError::Unsupported},
     BadFileCase{"TruncatedJpeg", jpegBytes(photoLike(64, 64)).left(600), ImxError::ReadError},
     BadFileCase{"TruncatedPng", encodeWithQt(photoLike(64, 64), "png").left(300), ImxError::ReadError},
+    // Qt fills the missing rows of these two and reports success.
+    BadFileCase{"TruncatedBmp", encodeWithQt(photoLike(64, 64), "bmp").left(9000), ImxError::ReadError},
+    BadFileCase{"TruncatedGif", dataFile("corners_24x16.gif").left(60), ImxError::ReadError},
     BadFileCase{"PngWiderThan32767", pngHeaderClaiming(40000, 10), ImxError::TooLarge},
     BadFileCase{"JpegTallerThan32767", jpegHeaderClaiming(16, 40000), ImxError::TooLarge}),
     [](const auto &info) { return std::string(info.param.label); });
