@@ -1,6 +1,8 @@
 // filectls/tests/tst_FolderView.cpp
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
 #include "tools/modErrors.h"
 
@@ -725,6 +728,43 @@ TEST_F(FolderViewTest, FindsAFolderByItsListTextAndNamesTheParent)
     bool root = true;
     EXPECT_EQ(fv->CurrFolderParent(&root), t.path(u"zeta/"_s));
     EXPECT_FALSE(root);
+}
+
+// A folder that can be entered but not read: the file-error dialog offers a retry, which lists it
+// once it can be read; a cancel puts the previous folder back, in the list's owner and the process.
+TEST_F(FolderViewTest, AFolderThatCannotBeReadCanBeRetriedOrGivenUp)
+{
+    OrdinaryUser::openUpForOthers(t.root());
+    const int rc = OrdinaryUser::run([&] {
+        const QByteArray locked = QFile::encodeName(t.path(u"locked"_s));
+        if (::mkdir(locked.constData(), 0300) != 0)
+            return 1;
+        show();
+        boxes.queue(MsgBox::vbRetry);
+        boxes.onShow([&](const MsgBoxRequest &) { ::chmod(locked.constData(), 0700); });
+        fv->setCurrFolder(t.path(u"locked"_s));
+        if (boxes.count() != 1 || (boxes.last().style & 0xF) != MsgBox::vbRetryCancel
+            || fv->CurrFolder() != t.path(u"locked/"_s))
+            return 2;
+        fv->setCurrFolder(t.root());
+        ::chmod(locked.constData(), 0300);
+        boxes.onShow({});
+        boxes.queue(MsgBox::vbCancel);
+        log.clear();
+        try {
+            fv->setCurrFolder(t.path(u"locked"_s));
+            return 3;
+        } catch (const ZxError &e) {
+            if (e.number() != obj(enuobeCantUpdateCurrFolder))
+                return 4;
+        }
+        if (boxes.count() != 2 || log.filter(u"FolderChange"_s).last() != u"FolderChange(0,1)"_s)
+            return 5;
+        if (fv->CurrFolder() != t.root() || QDir::currentPath() + u'/' != t.root())
+            return 6;
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace
