@@ -167,6 +167,47 @@ bool tgaIsCut(const QByteArray &d, bool footer)
     return qint64(d.size()) < 18 + quint8(d[0]) + palette + pixels + (footer ? 26 : 0);
 }
 
+// The format number of a TIFF file from the compression of the given page's directory.
+int tiffFormat(const QByteArray &d, int page)
+{
+    const qsizetype size = d.size();
+    if (size < 8 || (d[0] != d[1]) || (d[0] != 'I' && d[0] != 'M'))
+        return FormatTiff;
+    const bool big = d[0] == 'M';
+    auto u16 = [&](qsizetype at) -> quint32 {
+        return big ? quint32(quint8(d[at])) << 8 | quint8(d[at + 1]) : le16(d, at);
+    };
+    auto u32 = [&](qsizetype at) -> quint32 { return big ? u16(at) << 16 | u16(at + 2) : le32(d, at); };
+    qint64 ifd = u32(4);
+    for (int p = 0; p < page && ifd > 0 && ifd + 2 <= size; ++p) {
+        const qint64 next = ifd + 2 + qint64(u16(ifd)) * 12;
+        ifd = next + 4 <= size ? u32(next) : 0;
+    }
+    if (ifd <= 0 || ifd + 2 > size)
+        return FormatTiff;
+    quint32 compression = 1, t4Options = 0;
+    const quint32 entries = u16(ifd);
+    for (quint32 i = 0; i < entries && ifd + 2 + qint64(i + 1) * 12 <= size; ++i) {
+        const qsizetype at = qsizetype(ifd + 2 + qint64(i) * 12);
+        const quint32 tag = u16(at), type = u16(at + 2);
+        const quint32 value = type == 3 ? u16(at + 8) : u32(at + 8);   // SHORT or LONG
+        if (tag == 259)
+            compression = value;
+        else if (tag == 292)
+            t4Options = value;
+    }
+    switch (compression) {
+    case 2: return FormatTiffCcittRle;
+    case 3: return t4Options & 1 ? FormatTiffFax3TwoDim : FormatTiffFax3;
+    case 4: return FormatTiffFax4;
+    case 5: return FormatTiffLzw;
+    case 6: case 7: return FormatTiffJpeg;
+    case 8: case 32946: return FormatTiffDeflate;
+    case 32773: return FormatTiffPackBits;
+    default: return FormatTiff;
+    }
+}
+
 const QByteArray kTgaSignature = QByteArrayLiteral("TRUEVISION-XFILE.\0");
 
 bool readableAs(QByteArray &bytes, const QByteArray &format)
@@ -223,7 +264,7 @@ qint16 decodeOther(const QByteArray &data, int reduction, int page, const QByteA
     QImage working = reduce(PixelOps::toWorking(image), reduction);
     if (working.isNull())
         return ImxError::TooLarge;
-    info.format = number;
+    info.format = number == FormatTiff ? tiffFormat(data, page) : number;
     info.colorDepth = storedDepth(storedFormat == QImage::Format_Invalid ? image.format() : storedFormat, image);
     // Qt hands GIF frames over as true colour; the file's palette size tells its depth.
     if (number == FormatGif && data.size() > 10 && (quint8(data[10]) & 0x80))

@@ -115,6 +115,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFormats, ::testing::Values(
     FormatCase{"WebP", withQt("webp", QImage::Format_RGB32), PictureCodec::FormatOther, 24, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST(LoadTiff, FormatNumberTellsTheCompression)
+{
+    auto tiff = [](int compression) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        writer.setCompression(compression);
+        EXPECT_TRUE(writer.write(corners(24, 16)));
+        return bytes;
+    };
+    struct Case { const char *label; QByteArray bytes; int number; };
+    for (const Case &c : {Case{"none", tiff(0), PictureCodec::FormatTiff},
+                          Case{"lzw", tiff(1), PictureCodec::FormatTiffLzw}}) {
+        SCOPED_TRACE(c.label);
+        QImage out;
+        FileInfo info;
+        ASSERT_EQ(PictureCodec::loadData(c.bytes, 0, 0, out, info), ImxError::Ok);
+        EXPECT_EQ(info.format, c.number);
+        EXPECT_EQ(out.size(), QSize(24, 16));
+    }
+}
+
 TEST(LoadTga, FilesWithoutTheFooterLoadAndCutOnesAreDamaged)
 {
     QTemporaryDir dir;
