@@ -302,6 +302,7 @@ private:
     const clsSHFileOp &m_op;
     const qint32 m_func;
     bool m_yesToAll = false;
+    bool m_skipped = false;                     // an item the user chose not to replace or merge
     QSet<Native> m_mounts;
     std::unique_ptr<QProgressDialog> m_progress;
     QElapsedTimer m_sincePump;
@@ -700,8 +701,10 @@ void Engine::mergeFolder(const Native &src, const Native &dst)
     if (m_op.ConfirmOperation()
         && !confirm(u"The folder %1 already contains a folder named %2.\n\nDo you want to merge the two "
                     "folders?"_s.arg(quoted(shown(folderOf(dst))), quoted(shown(nameOf(dst)))),
-                    u"Confirm Folder Replace"_s, true, true))
+                    u"Confirm Folder Replace"_s, true, true)) {
+        m_skipped = true;
         return;
+    }
     const Fd dir = openFolder(src, true);
     if (dir.get() < 0)
         fail(src, errno);
@@ -734,8 +737,10 @@ void Engine::placeItem(const Native &src, Native dst)
             if (m_op.ConfirmOperation()
                 && !confirm(u"This folder already contains a file named %1.\n\nWould you like to replace "
                             "the existing file?"_s.arg(quoted(shown(nameOf(dst)))),
-                            u"Confirm File Replace"_s, true, true))
+                            u"Confirm File Replace"_s, true, true)) {
+                m_skipped = true;
                 return;
+            }
             replaceFile(src, dst);
             return;
         }
@@ -820,7 +825,8 @@ bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool l
         }
         if (m_progress)
             m_progress->setValue(m_progress->maximum());
-        return true;
+        // A declined replace leaves the operation incomplete, as a cancelled one.
+        return !m_skipped;
     } catch (const Cancelled &) {
         return false;
     } catch (const Failed &f) {

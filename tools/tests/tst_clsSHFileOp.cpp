@@ -373,13 +373,14 @@ TEST(clsSHFileOp, CollisionsGetNewNamesOrAreConfirmed)
     EXPECT_TRUE(self.CopyFiles());
     EXPECT_EQ(t.read(u"src/a (2).txt"_s), "new");
 
-    // Without new names the replace is asked: No keeps the old file, Yes replaces it.
+    // Without new names the replace is asked: No keeps the old file and the copy is incomplete, Yes
+    // replaces it.
     MessageBoxAnswers boxes({MsgBox::vbNo, MsgBox::vbYes});
     clsSHFileOp ask;
     ask.setSilentMode(true);
     ask.AddSourceFile(t.path(u"src/a.txt"_s));
     ask.AddDestFile(t.path(u"dst"_s));
-    EXPECT_TRUE(ask.CopyFiles());
+    EXPECT_FALSE(ask.CopyFiles());
     EXPECT_EQ(t.read(u"dst/a.txt"_s), "old");
     EXPECT_TRUE(ask.CopyFiles());
     EXPECT_EQ(t.read(u"dst/a.txt"_s), "new");
@@ -429,7 +430,7 @@ TEST(clsSHFileOp, MoveMergesFoldersAndLeavesWhatTheUserKept)
     op.setSilentMode(true);
     op.AddSourceFile(t.path(u"src/d"_s));
     op.AddDestFile(t.path(u"dst"_s));
-    EXPECT_TRUE(op.MoveFiles());
+    EXPECT_FALSE(op.MoveFiles());                              // a.txt did not move
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(t.read(u"dst/d/a.txt"_s), "old a");
     EXPECT_EQ(t.read(u"dst/d/b.txt"_s), "b");
