@@ -767,4 +767,46 @@ TEST_F(FolderViewTest, AFolderThatCannotBeReadCanBeRetriedOrGivenUp)
     EXPECT_EQ(rc, 0);
 }
 
+// A folder that refuses writing: the new folder and the deletion go to the file-error dialog, and a
+// retry after the folder has been opened up repeats the failed step and finishes the operation.
+TEST_F(FolderViewTest, OperationsInAFolderThatRefusesWritingCanBeRetried)
+{
+    OrdinaryUser::openUpForOthers(t.root());
+    const int rc = OrdinaryUser::run([&] {
+        const QString ro = t.path(u"ro"_s);
+        const QByteArray roBytes = QFile::encodeName(ro);
+        if (::mkdir(roBytes.constData(), 0755) != 0)
+            return 1;
+        t.file(u"ro/x.jpg"_s);
+        ::chmod(roBytes.constData(), 0555);
+        show();
+        fv->setCurrFolder(ro);
+        auto openUp = [&](const MsgBoxRequest &r) {
+            if ((r.style & 0xF) == MsgBox::vbRetryCancel)
+                ::chmod(roBytes.constData(), 0755);
+        };
+        boxes.onShow(openUp);
+        boxes.queue(MsgBox::vbRetry);
+        fv->CreateNewFolder();
+        if (boxes.count() != 1 || boxes.last().title != u"New Folder Error"_s)
+            return 2;
+        if (!QFileInfo(ro + u"/New Folder"_s).isDir() || fv->SelectedFolder() != ro + u"/New Folder"_s)
+            return 3;
+        if (QLineEdit *e = editor(list()))
+            QTest::keyClick(e, Qt::Key_Escape);
+
+        ::chmod(roBytes.constData(), 0555);
+        fv->FindFileInCurrFolder(u"x.jpg"_s);
+        boxes.queue(MsgBox::vbYes);
+        boxes.queue(MsgBox::vbRetry);
+        fv->Delete();
+        if (boxes.count() != 3 || boxes.last().title != u"Error Deleting File(s)"_s)
+            return 4;
+        if (QFile::exists(ro + u"/x.jpg"_s) || item(u"x.jpg"_s))
+            return 5;
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+}
+
 } // namespace
