@@ -258,6 +258,7 @@ void SelectionRect::mouseMoveEvent(QMouseEvent *e)
 {
     auto [button, shift, fx, fy] = PicCtlSupport::mouseArgs(e, true);
     const qint32 X = roundToInt(fx), Y = roundToInt(fy);
+    const G::Box shownBand = m_own;
     m_own = ownFromExtender();
     if (!(button & 1)) {
         m_dragZone = G::zoneAt(X, Y, m_own.Width, m_own.Height);
@@ -270,6 +271,9 @@ void SelectionRect::mouseMoveEvent(QMouseEvent *e)
         if (const auto in = G::innerOf(m_own))
             m_inner = *in;
         report();
+    } else if (m_ownBandDrag) {
+        // A skipped step keeps the band that is shown, so the release applies what the user saw.
+        m_own = shownBand;
     }
     m_pointer.showDirection(this, G::allowedDirection(m_dragZone, m_own.Width, m_own.Height));
     Q_EMIT MouseMove(button, shift, float(X), float(Y));

@@ -1,5 +1,6 @@
 // The selection rectangle as a widget: drawing bands through forwarded events, selecting the
 // target, moving and resizing by real mouse, the marching border, stored property.
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -192,6 +193,29 @@ TEST_F(SelectionRectTest, RubberBandResizeMovesTheControlOnlyAtTheRelease)
     EXPECT_EQ(draws[3].second, EndDraw_qyr);
     EXPECT_EQ(box(), (SelectionRectGeometry::Box{1470, 1470, 1275, 1125}));
     EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(SelectionRectTest, SkippedStepOfARubberBandMoveKeepsTheBandShown)
+{
+    // A target so far right that moving the selection further overflows 32-bit twips.
+    QWidget far(&host.container);
+    far.setGeometry(143165300, 10, 200, 100); // its right edge just fits
+    sel->setTarget(&far);
+    ASSERT_TRUE(sel->SelectTarget());
+    const float placed = sel->CtlLeft();
+    // The screen's pointer cannot hover this far off, so the hover that picks the zone is sent.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10), sel->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sel, &hover);
+    QTest::mousePress(sel, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(sel, QPoint(0, 10));   // 150 twips left: shown as a band
+    QTest::mouseMove(sel, QPoint(300, 10)); // beyond 2147483647 twips: skipped
+    QTest::mouseRelease(sel, Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().second, EndDraw_qyr);
+    // The control lands where the band was last shown (a float holds 128-twip steps up here).
+    EXPECT_LT(sel->CtlLeft(), placed);
+    EXPECT_NEAR(sel->CtlLeft(), double(draws.back().first.Left) - BorderOffset, 64);
 }
 
 TEST_F(SelectionRectTest, BorderMarchesEveryHalfSecond)
