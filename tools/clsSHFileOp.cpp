@@ -570,7 +570,8 @@ void Engine::makeFolders(const Native &folder)
             fail(folder, ENOTDIR);
         return;
     }
-    if (m_op.ConfirmMakeDir()
+    // Without confirmations nothing at all is asked, the make-folder question included.
+    if (m_op.ConfirmMakeDir() && m_op.ConfirmOperation()
         && !confirm(u"The folder %1 does not exist.\n\nDo you want to create it?"_s.arg(quoted(shown(folder))),
                     u"Confirm Folder Create"_s, false, false))
         throw Cancelled{};

@@ -342,6 +342,14 @@ TEST(clsSHFileOp, CopyIntoAFolderMakesItAndCopiesLinksAsLinks)
     EXPECT_EQ(t.read(u"dst/new/tree/b.txt"_s), "beta");
     EXPECT_EQ(QFileInfo(t.path(u"dst/new/tree/toOutside"_s)).symLinkTarget(), t.path(u"outside"_s));
     EXPECT_EQ(t.read(u"src/a.txt"_s), "alpha");
+
+    // Without confirmations nothing is asked, not even whether to make the folder.
+    op.setConfirmOperation(false);
+    op.ClearDestFiles();
+    op.AddDestFile(t.path(u"dst/quiet"_s));
+    EXPECT_TRUE(op.CopyFiles());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(t.read(u"dst/quiet/tree/b.txt"_s), "beta");
 }
 
 TEST(clsSHFileOp, CollisionsGetNewNamesOrAreConfirmed)
