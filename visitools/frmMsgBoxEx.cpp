@@ -44,7 +44,8 @@ frmMsgBoxEx::frmMsgBoxEx(QWidget *parent) : QDialog(parent)
         Button[i]->setObjectName(u"Button_%1"_s.arg(i));
         Button[i]->setProperty("Index", i);
         Button[i]->setGeometry(twipsRect(960 + 1200 * i, 1440, 1095, 375));
-        Button[i]->setAutoDefault(false);
+        // As in a standard box, Enter presses the button that has the focus; "&Yes" otherwise.
+        Button[i]->setAutoDefault(true);
         connect(Button[i], &QPushButton::clicked, this, [this, i] { Button_Click(i); });
     }
     Button[0]->setDefault(true);

@@ -108,6 +108,12 @@ TEST(frmMsgBoxEx, EscapeEnterButtonsAndCloseAnswer)
     const Way ways[] = {
         {"Escape", [](frmMsgBoxEx &f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
         {"Enter", [](frmMsgBoxEx &f) { QTest::keyClick(&f, Qt::Key_Return); }, 6},
+        // Enter presses the button that has the focus, not "&Yes".
+        {"EnterOnNo", [](frmMsgBoxEx &f) {
+             auto *no = f.findChild<QPushButton *>(u"Button_2"_s);
+             no->setFocus();
+             QTest::keyClick(no, Qt::Key_Return);
+         }, 7},
         {"YesToAll", [](frmMsgBoxEx &f) { QTest::mouseClick(f.findChild<QPushButton *>(u"Button_1"_s), Qt::LeftButton); }, -16},
         {"No", [](frmMsgBoxEx &f) { QTest::mouseClick(f.findChild<QPushButton *>(u"Button_2"_s), Qt::LeftButton); }, 7},
         // The close box (a spontaneous close, which offscreen windows cannot receive) answers 2;
