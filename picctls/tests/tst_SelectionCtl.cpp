@@ -98,6 +98,29 @@ TEST_F(SelectionCtlTest, EdgeHandleCropsAndReportsPixels)
     EXPECT_FALSE(scale);
 }
 
+TEST_F(SelectionCtlTest, SizesAreOutputPixelsWhateverTheZoom)
+{
+    frame->setPicture(TestImages::gradient(200, 150), 0.5f);
+    // 40 px cropped on the left, the remaining 160 px scaled to 80: output scale 0.5, shown at 0.25.
+    frame->StartCropAndResize(TestImages::gradient(200, 150), 80, 75, 40, 0, 0, 0);
+    EXPECT_FLOAT_EQ(pic->IScaleFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(pic->CtlWidth(), 160 * 15 * 0.25f);
+    EXPECT_FLOAT_EQ(pic->CtlHeight(), 150 * 15 * 0.25f);
+    QTest::mouseMove(frame, QPoint(27, 25));
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(27, 25));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FLOAT_EQ(reports[0].iw, 200);
+    EXPECT_FLOAT_EQ(reports[0].sw, 80);
+    EXPECT_FLOAT_EQ(reports[0].sh, 75);
+    EXPECT_FLOAT_EQ(reports[0].cl, 40);
+    float sw = 0, sh = 0, cl = 0, ct = 1, cr = 1, cb = 1;
+    frame->EndCropAndResize(0, 0, &sw, &sh, &cl, &ct, &cr, &cb);
+    EXPECT_FLOAT_EQ(sw, 80);
+    EXPECT_FLOAT_EQ(sh, 75);
+    EXPECT_FLOAT_EQ(cl, 40);
+    EXPECT_EQ(ct + cr + cb, 0);
+}
+
 TEST_F(SelectionCtlTest, ZoomChangeReframesUnlessQuiet)
 {
     startEditing();
