@@ -731,6 +731,10 @@ void FolderView::setSelected(qint16 Index, bool v)
 {
     if (Index < 1 || Index > lvwDirectoryList->topLevelItemCount())
         throw ZxError(9);
+    // The list's single-selection mode governs only the user's clicks; a selection by code must
+    // keep it too, or the counts would report several selected entries.
+    if (v && !m_listMultiSelect)
+        lvwDirectoryList->clearSelection();
     lvwDirectoryList->topLevelItem(Index - 1)->setSelected(v);
 }
 

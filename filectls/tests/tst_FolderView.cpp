@@ -635,6 +635,15 @@ TEST_F(FolderViewTest, SelectedAndCheckedCountFromOne)
     fv->setSelected(1, true);
     EXPECT_TRUE(fv->Selected(1));
     EXPECT_THROW(fv->Checked(6), ZxError);
+    // Single selection holds for code too; multi-select adds to what is selected.
+    fv->setSelected(3, true);
+    EXPECT_FALSE(fv->Selected(1));
+    EXPECT_EQ(fv->GetSelectionCnt(), 1);
+    fv->setSelectionStyle(MultiSelectZx);
+    fv->setSelected(3, true);
+    fv->setSelected(4, true);
+    EXPECT_EQ(fv->GetSelectionCnt(), 2);
+    EXPECT_TRUE(fv->MultiItemsSelected());
 }
 
 } // namespace
