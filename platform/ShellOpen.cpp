@@ -270,7 +270,8 @@ bool commandFor(const DesktopApp &app, const QString &filePath, QString &program
 {
     bool ok = false;
     const QStringList parts = splitExec(app.exec, ok);
-    if (!ok || parts.isEmpty())
+    // The program itself must be named: an entry whose program is a field code would run the document.
+    if (!ok || parts.isEmpty() || parts.first().startsWith(u'%'))
         return false;
     const QString file = QFileInfo(filePath).absoluteFilePath();
     QStringList args;

@@ -149,6 +149,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellOpenCommand, ::testing::Values(
     ExecCase{"DeprecatedCodesAreDropped", u"/bin/true %d %f"_s, {u"FILE"_s}}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST(ShellOpen, AnEntryWhoseProgramIsTheDocumentIsRefused)
+{
+    const QString file = sampleFile(u"run-me.sh"_s);
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner);
+    ShellOpen::DesktopApp app;
+    app.exec = u"%f --flag"_s;
+    QString program;
+    QStringList args;
+    EXPECT_FALSE(ShellOpen::commandFor(app, file, program, args));
+    EXPECT_FALSE(ShellOpen::startWith(app, file));
+}
+
 TEST(ShellOpen, OpenDefaultHandsTheFileToTheDesktop)
 {
     UrlCatcher catcher;
