@@ -206,7 +206,9 @@ bool FileDialogWindow::takeChoice(Choice &c, bool objReportsAll)
     c.folder.clear();
     c.file = split->file;
     c.ext = split->ext;
-    if (!step([&] { openListFolder(split->dir, true); }))
+    // A relative folder is taken from the folder shown, not from the process's current folder.
+    const QString dir = split->dir.isEmpty() ? QString() : TypedNames::resolveFolder(FolderView1->CurrFolder(), split->dir);
+    if (!step([&] { openListFolder(dir, true); }))
         return false;
     c.folder = FolderView1->CurrFolder();
     return !c.file.trimmed().isEmpty();

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QScreen>
 #include <QLabel>
@@ -544,4 +545,27 @@ TEST(OpenDialog, KeptWindowMayDieWithTheCallersWindow)
         delete caller;   // takes the kept window with it
         EXPECT_EQ(o.fd.openWindow(), nullptr);
     }   // the FileDialog goes last and must not delete it again
+}
+
+TEST(OpenDialog, TypedRelativePathIsTakenFromTheFolderShown)
+{
+    Opening o;
+    o.tree.picture(u"pics/sub/inner.jpg"_s, TestImages::corners(20, 20), "jpg");
+    // The process's current folder lies elsewhere and holds a sub/inner.jpg of its own.
+    o.tree.folder(u"sub"_s);
+    o.tree.picture(u"sub/inner.jpg"_s, TestImages::corners(20, 20), "jpg");
+    MessageBoxAnswers answers;
+    o.run([&](QWidget *dlg) {
+        ASSERT_TRUE(QDir::setCurrent(o.tree.root()));
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        auto *txt = child<QLineEdit>(dlg, "txtFileName");
+        QTest::mouseClick(txt, Qt::LeftButton);
+        typeInto(txt, u"sub/inner.jpg"_s);
+        click(dlg, "cmdOpen");
+        cancelIfOpen(dlg);
+    });
+    EXPECT_EQ(answers.prompts(), QStringList());
+    EXPECT_FALSE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFolder(), o.pics + u"sub/"_s);
+    EXPECT_EQ(o.fd.ReturnFileName(), u"inner.jpg"_s);
 }

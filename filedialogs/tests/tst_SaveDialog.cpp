@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,4 +267,21 @@ TEST(SaveDialog, MissingInitialFolderStartsInAFallBack)
         cancelIfOpen(dlg);
     });
     EXPECT_NE(s.fd.InitialFolder(), s.tree.path(u"gone/"_s));
+}
+
+TEST(SaveDialog, TypedRelativePathIsTakenFromTheFolderShown)
+{
+    Saving s;
+    // The process's current folder lies elsewhere and holds a "sub" folder of its own.
+    s.tree.folder(u"sub"_s);
+    MessageBoxAnswers answers;
+    s.run([&](QWidget *dlg) {
+        ASSERT_TRUE(QDir::setCurrent(s.tree.root()));
+        enterName(dlg, u"sub/photo.jpg"_s);
+        cancelIfOpen(dlg);
+    });
+    EXPECT_EQ(answers.prompts(), QStringList());
+    EXPECT_FALSE(s.fd.Cancel());
+    EXPECT_EQ(s.fd.ReturnFolder(), s.shown + u"sub/"_s);
+    EXPECT_EQ(s.fd.ReturnFileName(), u"photo.jpg"_s);
 }
