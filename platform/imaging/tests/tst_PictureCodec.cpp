@@ -362,9 +362,10 @@ TEST(Memory, RandomlyDamagedBlocksFailCleanly)
     progressive.progressive = true;
     ASSERT_EQ(PictureCodec::encode(photoLike(48, 40), PictureCodec::SaveJpeg, progressive, jpeg), 0);
     const QByteArray png = encodeWithQt(photoLike(48, 40), "png");
+    const QByteArray bmp = encodeWithQt(photoLike(48, 40), "bmp");
     quint32 seed = 12345;
     auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
-    for (const QByteArray &good : {jpeg, png}) {
+    for (const QByteArray &good : {jpeg, png, bmp, dataFile("corners_24x16.gif")}) {
         for (int round = 0; round < 300; ++round) {
             QByteArray bad = good;
             for (int n = 0; n < 1 + round % 4; ++n)
