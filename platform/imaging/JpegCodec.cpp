@@ -49,6 +49,8 @@ int codeForMessage(int msgCode)
 {
     switch (msgCode) {
     case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_PRECISION:
+    case JERR_ARITH_NOTIMPL:
     case JERR_CONVERSION_NOTIMPL:
     case JERR_NOT_COMPILED:
     case JERR_NO_SOI:

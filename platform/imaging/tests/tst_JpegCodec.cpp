@@ -177,12 +177,18 @@ TEST(JpegDecode, DamagedDataIsAReadErrorAndLeavesTheOutputAlone)
 
 TEST(JpegDecode, LosslessJpegIsUnsupported)
 {
-    QByteArray bytes = encodeOrFail(photoLike(16, 16));
-    const qsizetype sof = bytes.indexOf("\xff\xc0");
-    ASSERT_GT(sof, 0);
-    bytes[sof + 1] = char(0xc3);
-    QImage out;
-    EXPECT_EQ(decodeBytes(bytes, out), ImxError::Unsupported);
+    // Lossless and 12-bit files are sound JPEGs this codec can't read, not damaged ones.
+    struct Case { const char *label; char marker; char precision; };
+    for (const Case &c : {Case{"lossless", char(0xc3), 8}, Case{"twelveBit", char(0xc1), 12}}) {
+        SCOPED_TRACE(c.label);
+        QByteArray bytes = encodeOrFail(photoLike(16, 16));
+        const qsizetype sof = bytes.indexOf("\xff\xc0");
+        ASSERT_GT(sof, 0);
+        bytes[sof + 1] = c.marker;
+        bytes[sof + 4] = c.precision;
+        QImage out;
+        EXPECT_EQ(decodeBytes(bytes, out), ImxError::Unsupported);
+    }
 }
 
 TEST(JpegDecode, ReadInfoReportsExif)
