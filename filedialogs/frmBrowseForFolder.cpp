@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,10 @@
 #include "platform/StepRunner.h"
 #include "tools/FileToolTypes.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/modErrors.h"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
@@ -291,8 +296,9 @@ void frmBrowseForFolder::cmdNew_Click()
     const qint32 made = retryStep(
         [&] {
             svc::setAndTestCurrDir(path);
-            if (!QDir().mkdir(folder))
-                throw ZxError(enuvbePathFileAccessError, u"frmBrowseForFolder.cmdNew_Click"_s);
+            // The system's reason decides the message (permission, disk full, name taken meanwhile).
+            if (::mkdir(QFile::encodeName(svc::unPreparePath(folder)).constData(), 0777) != 0)
+                modErrors::RaiseErrno(errno, svc::unPreparePath(folder));
         },
         path, {}, m_CaptionText, RetryCancel_qyr);
     if (made >= 0)

@@ -293,3 +293,28 @@ TEST(BrowseForFolder, F1ShowsTheDialogsTopic)
     EXPECT_EQ(req->helpFile, u"/nowhere/Pelmora.chm"_s);
     EXPECT_EQ(req->contextId, 3775);
 }
+
+TEST(BrowseForFolder, NewFolderThatCannotBeMadeTellsTheSystemsReason)
+{
+    TempTree tree;
+    OrdinaryUser::openUpForOthers(tree.root());
+    const int rc = OrdinaryUser::run([&] {
+        // Made by the user who browses, so that user can take its write permission away.
+        const QString target = tree.folder(u"mine"_s);
+        MessageBoxAnswers answers({MsgBox::vbCancel});
+        browse(target, [&](QWidget *dlg) {
+            whenModal([&](QWidget *name) {
+                // The folder stops being writable after its write test, while the name is asked for.
+                QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                QTest::keyClick(child<QLineEdit>(name, "txtName"), Qt::Key_Return);
+            });
+            click(dlg, "cmdNew");
+            click(dlg, "cmdCancel");
+        });
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const bool told = answers.count() == 1 && answers.last().prompt.endsWith(u"Permission Denied."_s)
+            && (answers.last().style & MsgBox::buttonsMask) == MsgBox::vbRetryCancel;
+        return told && QDir(target).isEmpty() && !::testing::Test::HasFailure() ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+}
