@@ -179,8 +179,28 @@ void frmOpenDialog::showModal()
     exec();
 }
 
+void frmOpenDialog::restoreDesignState()
+{
+    ignoreErrors([&] {
+        tglView_0->setValue(true);
+        tglView_1->setValue(false);
+        FolderView1->setView(2);
+    });
+    ignoreErrors([&] {
+        tglCheckBoxes->setValue(false);
+        FolderView1->setSelectionStyle(MultiSelectZx);
+    });
+    txtFileName->clear();
+    lblSelectionCnt->setText(u"0 Items Selected"_s);
+    lblSelectionCnt->adjustSize();
+}
+
 void frmOpenDialog::Form_Load()
 {
+    // A window unloaded after its last show is loaded again as designed, not as the user left it.
+    if (m_loadedBefore)
+        restoreDesignState();
+    m_loadedBefore = true;
     m_loaded = true;
     m_PreviewFile.clear();
     m_FolderViewHasFocus = false;

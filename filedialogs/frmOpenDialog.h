@@ -44,6 +44,7 @@ protected:
 
 private:
     void Form_Load();
+    void restoreDesignState();
     void finish(bool cancelled);
     void SelectionCount(qint16 iCount, qint32 SelFileSizeInK, qint32 SelStyle);
     void tglCheckBoxes_Click();
@@ -94,4 +95,5 @@ private:
     QString m_PreviewFile;
     qint32 m_MaxMultiSelect = 0;
     bool m_loaded = false;
+    bool m_loadedBefore = false;
 };

@@ -422,6 +422,28 @@ TEST(OpenDialog, WindowKeptLoadedWithFlagOneShowsWhereTheUserLeftIt)
     }
 }
 
+TEST(OpenDialog, WindowLoadedAgainStartsAsDesigned)
+{
+    // Without flag 1 the window is unloaded after a show: the next show starts from its design.
+    Opening o(pictureFilter, 0);
+    o.run([&](QWidget *dlg) {
+        click(dlg, "tglView_1");
+        click(dlg, "tglCheckBoxes");
+        typeInto(child<QLineEdit>(dlg, "txtFileName"), u"typed.jpg"_s);
+        cancelIfOpen(dlg);
+    });
+    o.run([&](QWidget *dlg) {
+        auto *fv = child<FolderView>(dlg, "FolderView1");
+        EXPECT_EQ(fv->SelectionStyle(), MultiSelectZx);
+        EXPECT_EQ(fv->View(), 2);
+        EXPECT_FALSE(child<ToggleButton2>(dlg, "tglCheckBoxes")->Value());
+        EXPECT_TRUE(child<ToggleButton2>(dlg, "tglView_0")->Value());
+        EXPECT_FALSE(child<ToggleButton2>(dlg, "tglView_1")->Value());
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFileName")->text(), QString());
+        cancelIfOpen(dlg);
+    });
+}
+
 TEST(OpenDialog, HelpAndWhatsThisReachTheHelpService)
 {
     HelpService::setHandler([](const HelpService::Request &) { return true; });
