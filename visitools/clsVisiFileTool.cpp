@@ -516,7 +516,8 @@ bool clsVisiFileTool::Rename(const QString &sParentFolder, const QString &sOldNa
             MessageBoxService::msgBox(newName + blankLine + u"The new path is too long (Max: "_s
                                           + QString::number(FT::TypedPathLimit) + u")"_s,
                                       MsgBox::vbCritical, title);
-        } else if (DirErrorsEx(n, sParentFolder, newName, title, RetryCancel_qyr, false) == Resume_fop) {
+        } else if (DirErrorsEx(n, sParentFolder, sNewName /* newName may be a full path by now */, title,
+                               RetryCancel_qyr, false) == Resume_fop) {
             return OnError::Retry;
         }
         return OnError::Fail;

@@ -322,6 +322,30 @@ TEST(Rename, Issue7_NeverReplacesAnotherItem)
     EXPECT_EQ(read(t.at(u"A.txt"_s)), "other");
 }
 
+TEST(Rename, AFailedRenameNamesTheItemOnce)
+{
+    Tree t;
+    t.mkdir(u"ro"_s);
+    t.file(u"ro/a.txt"_s);
+    const QString folder = t.at(u"ro/"_s);
+    OrdinaryUser::openUpForOthers(t.dir.path());
+    chmodTo(folder, 0555);
+    const int rc = OrdinaryUser::run([&]() -> int {
+        MessageBoxAnswers answers({MsgBox::vbCancel});
+        if (tool().Rename(folder, u"a.txt"_s, u"b.txt"_s, true))
+            return 10;
+        if (answers.count() != 1)
+            return 11;
+        const QString prompt = answers.last().prompt;
+        if (!prompt.contains(u"b.txt"_s))
+            return 12;
+        return prompt.contains(folder + folder) ? 13 : 0;
+    });
+    chmodTo(folder, 0755);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(exists(t.at(u"ro/a.txt"_s)));
+}
+
 TEST(Rename, VanishedItemIsReported)
 {
     Tree t;
