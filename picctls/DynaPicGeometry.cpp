@@ -171,14 +171,15 @@ bool DynaPicGeometry::dragStep(qint32 zone, float X, float Y, const DragAnchor &
 void DynaPicGeometry::setCropAndSize(DynaPicFrame &f, float scaledWidth, float cropL, float cropT, float cropR,
                                      float cropB, float zoom) const
 {
-    const bool widthUsedUp = !(PicWidth - cropL - cropR > 0);
+    // Crops that leave nothing keep the scale that was: a scale from a used-up extent means nothing.
+    const bool usedUp = !(PicWidth - cropL - cropR > 0) || !(PicHeight - cropT - cropB > 0);
     keepOnePixel(PicWidth, MinCropped, cropL, cropR);
     keepOnePixel(PicHeight, MinCropped, cropT, cropB);
     f.CropL = cropL;
     f.CropT = cropT;
     f.CropR = cropR;
     f.CropB = cropB;
-    if (widthUsedUp)
+    if (usedUp)
         return;
     const float scale = zoom * (scaledWidth / (PicWidth - cropL - cropR));
     if (std::isfinite(scale))

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DynaPicSetCropAndSize, ::testing::Values(
     CropSizeCase{"ZoomMultipliesTheScale", 1000, 800, 1, 200, 300, 0, 300, 0, 2, {0, 0, 0, 0, 300, 0, 300, 0, 1}},
     CropSizeCase{"UsedUpWidthKeepsOldScaleAndOnePixel", 1000, 800, 0.75f, 200, 600, 0, 600, 0, 1,
                  {0, 0, 0, 0, 600, 0, 385, 0, 0.75f}},
-    CropSizeCase{"UsedUpHeightKeepsOnePixel", 1000, 4500, 1, 500, 0, 3000, 0, 2000, 1, {0, 0, 0, 0, 0, 3000, 0, 1485, 0.5f}},
+    CropSizeCase{"UsedUpHeightKeepsOldScaleAndOnePixel", 1000, 4500, 1, 500, 0, 3000, 0, 2000, 1, {0, 0, 0, 0, 0, 3000, 0, 1485, 1}},
     CropSizeCase{"NoPictureClearsCropsAndKeepsScale", 0, 0, 0.75f, 200, 10, 10, 10, 10, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0.75f}},
     CropSizeCase{"WidthThatIsNotANumberKeepsScale", 1000, 800, 0.75f, nan, 0, 0, 0, 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0.75f}}),
     [](const auto &info) { return std::string(info.param.label); });
