@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QScreen>
 #include <QLabel>
@@ -359,6 +360,32 @@ TEST(OpenDialog, WarningIsRetriedWhenTheSameFileIsSelectedAgain)
         clickItem(list(dlg), u"d_broken.jpg"_s);
         EXPECT_TRUE(child<PreviewViewer>(dlg, "ImagingCtl1")->isVisible());
         EXPECT_EQ(text(dlg, "lblImageSize"), u"20w x 10h Pixels"_s);
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, CutOffPictureShowsTheWarningInsteadOfAPicture)
+{
+    // A file that ends early still starts like a sound picture; only its pixels are missing.
+    Opening o;
+    for (const char *format : {"bmp", "jpg"}) {
+        const QString name = u"g_cut."_s + QLatin1String(format);
+        QFile f(o.tree.picture(u"pics/"_s + name, TestImages::photoLike(200, 150), format));
+        ASSERT_TRUE(f.resize(f.size() / 2)) << format;
+    }
+    o.run([&](QWidget *dlg) {
+        auto *viewer = child<PreviewViewer>(dlg, "ImagingCtl1");
+        for (const QString &name : {u"g_cut.bmp"_s, u"g_cut.jpg"_s}) {
+            SCOPED_TRACE(name.toStdString());
+            clickItem(list(dlg), u"b_small.png"_s);
+            ASSERT_TRUE(viewer->isVisible());
+            clickItem(list(dlg), name);
+            EXPECT_EQ(text(dlg, "lblWarningMsg_0"), u"Error In Image."_s);
+            EXPECT_TRUE(child<QLabel>(dlg, "lblWarningMsg_0")->isVisible());
+            EXPECT_FALSE(viewer->isVisible());
+            EXPECT_FALSE(viewer->hasPicture());
+            EXPECT_FALSE(child<QLabel>(dlg, "lblImageFormat")->isVisible());
+        }
         cancelIfOpen(dlg);
     });
 }
