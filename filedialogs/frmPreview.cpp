@@ -1,12 +1,12 @@
 #include "filedialogs/frmPreview.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 
 #include "filedialogs/DialogLayout.h"
+#include "platform/imaging/ImagingCtl.h"
 #include "platform/ScreenPointer.h"
 
 using namespace Qt::StringLiterals;
@@ -26,12 +26,11 @@ frmPreview::~frmPreview() = default;
 
 bool frmPreview::setPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QImage img = reader.read();
-    if (img.isNull())
+    // The imaging control reads the file, so a damaged picture opens no window.
+    ImagingCtl loader;
+    if (!loader.LoadFile(path))
         return false;
+    const QImage img = loader.Picture();
     Image1->setPixmap(QPixmap::fromImage(img));
     Image1->resize(img.size());
     return true;
