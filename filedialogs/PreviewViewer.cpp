@@ -4,21 +4,21 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include <algorithm>
+
+#include "filedialogs/basFileDialog.h"
 #include "platform/imaging/JpegCodec.h"
+#include "platform/imaging/PictureCodec.h"
 
 namespace {
 
-// Enough of a JPEG to reach its frame header behind large Exif and colour-profile blocks.
-constexpr qint64 jpegHeadSize = 256 * 1024;
+// Enough of a file to reach a JPEG's frame header behind large Exif and colour-profile blocks.
+constexpr qint64 headSize = std::max<qint64>(256 * 1024, basFileDialog::formatHeadSize);
 
 // The reduction that keeps a JPEG at least as large as the target; 0 for other files or when the
 // header can't be read (the load then reports what is wrong).
-int reductionForFile(const QString &path, QSize target, QSize &stored)
+int reductionForHead(const QByteArray &head, QSize target, QSize &stored)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = f.read(jpegHeadSize);
     const auto *data = reinterpret_cast<const uchar *>(head.constData());
     JpegCodec::Info info;
     if (!JpegCodec::looksLikeJpeg(data, std::size_t(head.size()))
@@ -48,17 +48,29 @@ void PreviewViewer::releasePicture()
 {
     ReleasePicture();
     m_stored = QSize();
+    m_format = 0;
 }
 
 qint16 PreviewViewer::loadFile(const QString &path)
 {
     releasePicture();
+    QByteArray head;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        head = f.read(headSize);
+    f.close();
     QSize stored;
-    const int reduction = reductionForFile(path, m_target, stored);
+    const int reduction = reductionForHead(head, m_target, stored);
     setLoadReduction(reduction);
     if (!LoadFile(path))
         return LastError();
     m_stored = reduction > 0 ? stored : QSize(IWidth(), IHeight());
+    m_format = qint16(PictureFormat());
+    // The control names every BMP alike; the header tells a run-length compressed one apart.
+    if (m_format == PictureCodec::FormatBmp) {
+        if (const qint16 refined = basFileDialog::pictureFormatNumber(head); refined > 0)
+            m_format = refined;
+    }
     fitToPicture();
     return 0;
 }

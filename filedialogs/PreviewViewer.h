@@ -32,7 +32,7 @@ public:
     qint32 pictureHeight() const { return m_stored.height(); }
     // How many colours the stored pixels can hold (2, 16, 256, 65536, 16777216).
     qint32 colorValue() const;
-    qint16 formatNumber() const { return qint16(PictureFormat()); }
+    qint16 formatNumber() const { return m_format; }
     qint64 fileSize() const { return FileSize(); }
     // The picture as shown (decoded size, with every mirror and turn applied).
     QImage picture() const { return Picture(); }
@@ -49,4 +49,5 @@ private:
     void fitToPicture();
     QSize m_target{160, 160};
     QSize m_stored;
+    qint16 m_format = 0;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImageWriter>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,6 +386,35 @@ TEST(OpenDialog, CutOffPictureShowsTheWarningInsteadOfAPicture)
             EXPECT_FALSE(viewer->isVisible());
             EXPECT_FALSE(viewer->hasPicture());
             EXPECT_FALSE(child<QLabel>(dlg, "lblImageFormat")->isVisible());
+        }
+        cancelIfOpen(dlg);
+    });
+}
+
+TEST(OpenDialog, CompressedPictureIsNamedByItsCompression)
+{
+    Opening o(u"Pictures (*.tif;*.bmp)|.TIF.BMP|All Files (*.*)|*.*"_s);
+    QImageWriter writer(o.pics + u"h_lzw.tif"_s, "tiff");
+    writer.setCompression(1);   // LZW
+    ASSERT_TRUE(writer.write(TestImages::corners(40, 30)));
+    // 2 x 1 pixels, 8-bit run-length compressed: one run of two pixels, end of line, end of picture.
+    o.tree.file(u"pics/h_rle.bmp"_s,
+                QByteArray("BM\x44\0\0\0\0\0\0\0\x3E\0\0\0"
+                           "\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x08\0\x01\0\0\0\x06\0\0\0"
+                           "\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0"
+                           "\0\0\0\0\xFF\xFF\xFF\0"
+                           "\x02\x01\0\0\0\x01", 68));
+    const struct { QString file, name, size; } cases[] = {
+        {u"h_lzw.tif"_s, u"TIF-LZW Compressed"_s, u"40w x 30h Pixels"_s},
+        {u"h_rle.bmp"_s, u"RLE-Run Length Encoded"_s, u"2w x 1h Pixels"_s},
+    };
+    o.run([&](QWidget *dlg) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.file.toStdString());
+            clickItem(list(dlg), c.file);
+            EXPECT_TRUE(child<PreviewViewer>(dlg, "ImagingCtl1")->isVisible());
+            EXPECT_EQ(text(dlg, "lblImageFormat"), c.name);
+            EXPECT_EQ(text(dlg, "lblImageSize"), c.size);
         }
         cancelIfOpen(dlg);
     });
