@@ -573,6 +573,12 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
     QString path;
     bool exists = false;
     bool ignoreErrors = false;    // from the start of a quiet over-write on
+    const auto askOverWrite = [&] {
+        const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
+                          + u"Do you want to over-write it?"_s;
+        defaultPointer();
+        return MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle);
+    };
     bool result = false;
     bool fromMkDir = false;
     auto mkdirStep = [&] {
@@ -621,12 +627,8 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
             if (isProtectedFolder(path)) {
                 if (bQuietMode)
                     throw ZxError(enuvbePermissionDenied);
-                if (bOverWritePrompt) {
-                    const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
-                                      + u"Do you want to over-write it?"_s;
-                    defaultPointer();
-                    MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle);
-                }
+                if (bOverWritePrompt)
+                    askOverWrite();
                 return Step::Fail;
             }
             if (bQuietMode) {
@@ -636,11 +638,7 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
                 FT::TestWrite(path);
                 ignoreErrors = true;
             } else if (bOverWritePrompt) {
-                const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
-                                  + u"Do you want to over-write it?"_s;
-                defaultPointer();
-                if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
-                    != MsgBox::vbYes)
+                if (askOverWrite() != MsgBox::vbYes)
                     return Step::Fail;
                 hourglass();
             }
