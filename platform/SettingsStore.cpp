@@ -1,8 +1,10 @@
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -12,21 +14,41 @@ QString &machineFolderOverride()
     return folder;
 }
 
-std::unique_ptr<QSettings> open(const QString &appName, SettingsStore::Scope scope)
+// While a batch lives, every store stays open and unflushed until the outermost batch ends.
+struct BatchState
+{
+    int depth = 0;
+    QHash<QString, std::shared_ptr<QSettings>> open;
+};
+
+BatchState &batch()
+{
+    static BatchState state;
+    return state;
+}
+
+std::shared_ptr<QSettings> open(const QString &appName, SettingsStore::Scope scope)
 {
     const QString app = appName.isEmpty() ? SettingsStore::programTitle() : appName;
-    std::unique_ptr<QSettings> s;
+    const QString id = QString::number(int(scope)) + machineFolderOverride() + QLatin1Char('|') + app;
+    if (batch().depth > 0) {
+        if (auto kept = batch().open.value(id))
+            return kept;
+    }
+    std::shared_ptr<QSettings> s;
     if (scope == SettingsStore::Scope::Machine && !machineFolderOverride().isEmpty())
-        s = std::make_unique<QSettings>(machineFolderOverride() + QStringLiteral("/Pelmora/") + app
+        s = std::make_shared<QSettings>(machineFolderOverride() + QStringLiteral("/Pelmora/") + app
                                             + QStringLiteral(".ini"),
                                         QSettings::IniFormat);
     else
-        s = std::make_unique<QSettings>(QSettings::IniFormat,
+        s = std::make_shared<QSettings>(QSettings::IniFormat,
                                         scope == SettingsStore::Scope::User ? QSettings::UserScope
                                                                             : QSettings::SystemScope,
                                         SettingsStore::programTitle(), app);
     // The two stores are separate: a user value never comes from the machine-wide file.
     s->setFallbacksEnabled(false);
+    if (batch().depth > 0)
+        batch().open.insert(id, s);
     return s;
 }
 
@@ -37,11 +59,27 @@ QString keyPath(const QString &section, const QString &key)
 
 bool flush(QSettings &s)
 {
-    s.sync();
+    if (batch().depth == 0)
+        s.sync();
     return s.status() == QSettings::NoError;
 }
 
 } // namespace
+
+SettingsStore::Batch::Batch()
+{
+    ++batch().depth;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (--batch().depth > 0)
+        return;
+    // Take the stores out first: a sync that fails must not leave a batch behind.
+    const auto kept = std::exchange(batch().open, {});
+    for (const auto &s : kept)
+        s->sync();
+}
 
 QString SettingsStore::programTitle()
 {

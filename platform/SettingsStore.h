@@ -12,13 +12,25 @@ class PLATFORM_EXPORT SettingsStore
 public:
     enum class Scope { User, Machine };
 
+    // Defers the flushes of the writes made while it lives to its end, so a group of values costs one
+    // file write. The flush runs also when an exception leaves the scope; batches nest, and only the
+    // outermost one flushes. Reads inside the batch see its writes.
+    class PLATFORM_EXPORT Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+    };
+
     // The program's own title: the application name the program's settings live under.
     static QString programTitle();
 
     static QString getSetting(const QString &appName, const QString &section, const QString &key,
                               const QString &defaultValue = {}, Scope scope = Scope::User);
-    // True when the value was written and flushed; false when the store refused it (for example a
-    // machine-wide store the user may not write).
+    // True when the value was written and flushed (inside a Batch: written, flushed at its end); false
+    // when the store refused it (for example a machine-wide store the user may not write).
     static bool saveSetting(const QString &appName, const QString &section, const QString &key,
                             const QString &value, Scope scope = Scope::User);
     // An empty key deletes the whole section.

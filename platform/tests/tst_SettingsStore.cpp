@@ -56,3 +56,51 @@ TEST(SettingsStore, UserReadsNeverFallBackToTheMachineStore)
     EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"OnlyMachine"_s, {}, SettingsStore::Scope::Machine), u"m"_s);
     EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"OnlyMachine"_s, u"none"_s), u"none"_s);
 }
+
+namespace {
+
+QByteArray storeFileText()
+{
+    QFile f(SettingsStore::fileName(u"Pelmora"_s));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SettingsStoreBatch, WritesReachTheFileOnceAtTheEndOfTheOutermostBatch)
+{
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Before"_s, u"b"_s));
+    {
+        SettingsStore::Batch outer;
+        ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"One"_s, u"1"_s));
+        {
+            SettingsStore::Batch inner;
+            ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Two"_s, u"2"_s));
+        }
+        // Reads see the pending writes; the file does not have them yet.
+        EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"Two"_s), u"2"_s);
+        EXPECT_TRUE(SettingsStore::hasSetting(u"Pelmora"_s, u"Sec"_s, u"One"_s));
+        EXPECT_FALSE(storeFileText().contains("One="));
+        EXPECT_FALSE(storeFileText().contains("Two="));
+        EXPECT_TRUE(storeFileText().contains("Before=b"));
+    }
+    const QByteArray text = storeFileText();
+    EXPECT_TRUE(text.contains("One=1"));
+    EXPECT_TRUE(text.contains("Two=2"));
+    EXPECT_TRUE(text.contains("Before=b"));
+    // After the batch every write is flushed at once again.
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"After"_s, u"a"_s));
+    EXPECT_TRUE(storeFileText().contains("After=a"));
+}
+
+TEST(SettingsStoreBatch, AnExceptionLeavingTheBatchStillFlushesItsWrites)
+{
+    try {
+        SettingsStore::Batch batch;
+        SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Written"_s, u"w"_s);
+        SettingsStore::deleteSetting(u"Pelmora"_s, u"Sec"_s, u"Missing"_s);
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_TRUE(storeFileText().contains("Written=w"));
+}

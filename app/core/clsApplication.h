@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class clsOptions;
+class frmBatchStudio;
+
+// The one application object (gApp). It owns the options container for the whole run and the main
+// window once StartApp has created it; its constructor also creates gBatchLog and loads the three
+// most recently used folders, repairing those that no longer exist. The constructor raises what the
+// options container raises; the program then ends without a window.
+class clsApplication
+{
+public:
+    clsApplication();
+    // Releases the options container, then the main window.
+    ~clsApplication();
+    clsApplication(const clsApplication &) = delete;
+    clsApplication &operator=(const clsApplication &) = delete;
+
+    class clsOptions &clsOptions() const;
+    // The display check, then StartApp; with too few colours a message and no window.
+    void StartStandAlone();
+    // Creates the main window (unloaded) and the splash, and hands over to the splash.
+    void StartApp();
+    // The stored folders exactly as stored. A let adds one trailing "/" (empty stays empty) and writes
+    // the value to "ApplicationSettings" at once.
+    QString MRUInputFolder() const;
+    void setMRUInputFolder(const QString &v);
+    QString MRUOutputFolder() const;
+    void setMRUOutputFolder(const QString &v);
+    QString MRUTNOutputFolder() const;
+    void setMRUTNOutputFolder(const QString &v);
+    QString OutputSubFolder() const;
+    QString ThumbNailSubFolder() const;
+
+    // The main window created by StartApp; null before. Only the program's own code calls it: other
+    // objects reach the open batch and the window's state through it.
+    frmBatchStudio *MainForm() const;
+
+private:
+    void setMRUFolder(const QString &key, QString &member, const QString &v);
+
+    std::unique_ptr<class clsOptions> m_clsOptions;
+    std::unique_ptr<frmBatchStudio> m_MainForm;
+    QString m_MRUInputFolder;
+    QString m_MRUOutputFolder;
+    QString m_MRUTNOutputFolder;
+};

@@ -1,0 +1,5 @@
+#include "app/core/clsOptions.h"
+
+clsOptions::clsOptions() = default;
+
+clsOptions::~clsOptions() = default;

@@ -1,0 +1,16 @@
+#pragma once
+
+// The options container of the application object: the user's default image settings
+// (UserDefSettings), the preset values (UserDefSettingValues), the preferences with their data folders
+// (Preferences) and the compression-factor table (CompFactors). The constructor creates and loads them
+// in that order; each getter returns the held object, which callers share and never copy. The
+// destructor releases them in the order UserDefSettings, UserDefSettingValues, Preferences,
+// CompFactors. A failing load leaves the constructor with its error.
+class clsOptions
+{
+public:
+    clsOptions();
+    ~clsOptions();
+    clsOptions(const clsOptions &) = delete;
+    clsOptions &operator=(const clsOptions &) = delete;
+};

@@ -1,0 +1,263 @@
+#include "app/core/modSubMain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/model/SettingValues.h"
+#include "platform/Conversions.h"
+#include "platform/RuntimeErrors.h"
+#include "platform/SettingsStore.h"
+#include "platform/StepRunner.h"
+#include "platform/Twips.h"
+#include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<std::optional<qint32>()> &screenDepthSource()
+{
+    static std::function<std::optional<qint32>()> f;
+    return f;
+}
+
+std::function<qint32()> &bestDepthSource()
+{
+    static std::function<qint32()> f;
+    return f;
+}
+
+std::function<std::optional<QRect>()> &workAreaSource()
+{
+    static std::function<std::optional<QRect>()> f;
+    return f;
+}
+
+bool anyWindowShown()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible(); });
+}
+
+void releaseProgramObjects()
+{
+    gApp.reset();
+    gBatchLog.reset();
+}
+
+void reportStartFailure(qint32 number, const QString &description)
+{
+    const QString text = description.isEmpty() ? RuntimeErrors::standardText(number) : description;
+    std::fprintf(stderr, "Pelmora cannot start: %s (%d)\n", qPrintable(text), int(number));
+}
+
+// A resizable window: one whose size the user may change.
+bool isSizable(const QWidget *form)
+{
+    return form->minimumSize() != form->maximumSize()
+        && !form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void setWindowStateNumber(QWidget *form, qint32 windowState)
+{
+    Qt::WindowStates s = form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    switch (windowState) {
+    case 0: break;
+    case 1: s |= Qt::WindowMinimized; break;
+    case 2: s |= Qt::WindowMaximized; break;
+    default: throw ZxError(RuntimeErrors::InvalidPropertyValue);
+    }
+    form->setWindowState(s);
+}
+
+QRect screenPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        throw ZxError(RuntimeErrors::ObjectVariableNotSet);
+    return screen->geometry();
+}
+
+// Moves the window's frame to left, top and sizes its frame to width by height (all twips).
+void moveFrame(QWidget *form, double left, double top, double width, double height)
+{
+    const QRect frame = form->frameGeometry();
+    const int dx = frame.width() - form->width();
+    const int dy = frame.height() - form->height();
+    form->resize(std::max(0, Twips::toPixelsX(width) - dx), std::max(0, Twips::toPixelsY(height) - dy));
+    form->move(Twips::toPixelsX(left), Twips::toPixelsY(top));
+}
+
+} // namespace
+
+namespace modSubMain {
+
+int Main()
+{
+    FirstActivation = true;
+    try {
+        gApp = std::make_unique<clsApplication>();
+        gApp->StartStandAlone();
+    } catch (const ZxError &e) {
+        reportStartFailure(e.number(), e.description());
+        releaseProgramObjects();
+        return 1;
+    } catch (const std::exception &e) {
+        reportStartFailure(RuntimeErrors::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+        releaseProgramObjects();
+        return 1;
+    }
+    // Without a window (too few colours, or no window could be made) the program ends here.
+    int rc = 0;
+    if (anyWindowShown())
+        rc = QApplication::exec();
+    releaseProgramObjects();
+    return rc;
+}
+
+QString HelpFilePath()
+{
+    return clsFileTool::PreparePath(QCoreApplication::applicationDirPath()) + u"Pelmora.chm"_s;
+}
+
+void InitZoomLevels()
+{
+    ZoomLevels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300};
+}
+
+qint16 ScreenColorDepth(qint16 defaultValue)
+{
+    if (screenDepthSource()) {
+        const auto d = screenDepthSource()();
+        return d ? Conv::toInt16(qint64(*d)) : defaultValue;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? Conv::toInt16(qint64(screen->depth())) : defaultValue;
+}
+
+qint32 BestColorDepth()
+{
+    if (bestDepthSource())
+        return bestDepthSource()();
+    qint32 best = 0;
+    for (const QScreen *screen : QGuiApplication::screens())
+        best = std::max<qint32>(best, screen->depth());
+    return best;
+}
+
+void setColorDepthSourcesForTests(std::function<std::optional<qint32>()> screenDepth,
+                                  std::function<qint32()> bestDepth)
+{
+    screenDepthSource() = std::move(screenDepth);
+    bestDepthSource() = std::move(bestDepth);
+}
+
+void GetWorkArea(qint32 &left, qint32 &top, qint32 &width, qint32 &height)
+{
+    std::optional<QRect> area;
+    if (workAreaSource()) {
+        area = workAreaSource()();
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area && area->isValid()) {
+        // Right and bottom are the first pixel outside the area.
+        left = Conv::toInt32(Twips::fromPixelsX(area->left()));
+        top = Conv::toInt32(Twips::fromPixelsY(area->top()));
+        width = Conv::toInt32(Twips::fromPixelsX(area->left() + area->width())) - left;
+        height = Conv::toInt32(Twips::fromPixelsY(area->top() + area->height())) - top;
+        return;
+    }
+    const QRect screen = screenPixels();
+    left = 0;
+    top = 0;
+    width = Conv::toInt32(Twips::fromPixelsX(screen.width()));
+    height = Conv::toInt32(Twips::fromPixelsY(screen.height()));
+}
+
+void setWorkAreaSourceForTests(std::function<std::optional<QRect>()> source)
+{
+    workAreaSource() = std::move(source);
+}
+
+void PlaceForm(QWidget *form, qint32 atOrigin, bool bClampSize, qint32 windowState)
+{
+    double left = 0, top = 0, width = 0, height = 0;
+    try {
+        if (!form)
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet);
+        qint32 workLeft = 0, workTop = 0, workWidth = 0, workHeight = 0;
+        GetWorkArea(workLeft, workTop, workWidth, workHeight);
+        const QRect frame = form->frameGeometry();
+        width = Twips::fromPixelsX(frame.width());
+        height = Twips::fromPixelsY(frame.height());
+        if (bClampSize && isSizable(form)) {
+            width = std::min<double>(width, workWidth);
+            height = std::min<double>(height, workHeight);
+        }
+        if (atOrigin != 0) {
+            left = workLeft;
+            top = workTop;
+        } else {
+            left = Conv::roundHalfEven(workLeft + (workWidth - width) / 2);
+            top = Conv::roundHalfEven(workTop + (workHeight - height) / 2);
+            if (left < 0)
+                left = workLeft;
+            if (top < 0)
+                top = workTop;
+        }
+    } catch (...) {
+        CenterFormOnScreen(form);
+        return;
+    }
+    ignoreErrors([&] { moveFrame(form, left, top, width, height); });
+    ignoreErrors([&] { setWindowStateNumber(form, windowState); });
+}
+
+void CenterFormOnScreen(QWidget *form)
+{
+    if (!form)
+        return;
+    ignoreErrors([&] {
+        const QRect screen = screenPixels();
+        const QRect frame = form->frameGeometry();
+        const double width = Twips::fromPixelsX(frame.width());
+        const double height = Twips::fromPixelsY(frame.height());
+        const double left = std::max(0.0, Conv::roundHalfEven((Twips::fromPixelsX(screen.width()) - width) / 2));
+        const double top = std::max(0.0, Conv::roundHalfEven((Twips::fromPixelsY(screen.height()) - height) / 2));
+        form->move(Twips::toPixelsX(left), Twips::toPixelsY(top));
+    });
+    ignoreErrors([&] { setWindowStateNumber(form, 2); });
+}
+
+QString NextLogoMsg(qint16 &index)
+{
+    static const QString slogans[] = {u"Super Fast Web Images"_s, u"High Volume Batch Imaging"_s,
+                                      u"Optimized For Auctions && Catalogs"_s};
+    const QString section = u"StartUp"_s;
+    const QString key = u"LogoMsg"_s;
+    const bool fromStore = index < 0;
+    if (fromStore)
+        ignoreErrors([&] { SettingsReader(section).readInt16(key, index, 0); });
+    QString slogan;
+    switch (index) {
+    case 0: slogan = slogans[0]; index = 1; break;
+    case 1: slogan = slogans[1]; index = 2; break;
+    case 2: slogan = slogans[2]; index = 0; break;
+    default: slogan = slogans[0]; index = 0; break;
+    }
+    if (fromStore)
+        ignoreErrors([&] { SettingsWriter(section).writeInt16(key, index); });
+    return slogan;
+}
+
+} // namespace modSubMain

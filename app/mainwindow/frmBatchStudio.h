@@ -1,0 +1,42 @@
+#pragma once
+#include <QMainWindow>
+#include <memory>
+
+class clsBatch;
+
+// The program's main window. StartApp creates it unloaded; the splash loads it (Load) while the
+// splash shows, and shows it when the splash ends.
+class frmBatchStudio : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creates the window object without loading it; nothing else happens.
+    explicit frmBatchStudio(QWidget *parent = nullptr);
+    ~frmBatchStudio() override;
+
+    // The window's load, once: places the window in the work area and fills ZoomLevels; every failing
+    // step is skipped and nothing is raised. The window stays hidden. Called by name by the splash.
+    Q_INVOKABLE void Load();
+    bool IsLoaded() const;
+
+    bool UIEnabled() const;
+    // False lets pending window messages run, then disables the commands that need a free user
+    // interface; True enables them again. Failing steps are ignored.
+    void setUIEnabled(bool v);
+    // The open batch; null while no batch is open.
+    class clsBatch *clsBatch() const;
+    // Refills and shows the Batch List window when it exists (selecting the current image when asked),
+    // then puts the window's mouse pointer back to the default.
+    void RefreshBatchList(bool bSelectCurrImage);
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void Form_Load();
+    void Form_Activate();
+
+    bool m_loaded = false;
+    bool m_UIEnabled = true;
+    std::unique_ptr<class clsBatch> m_clsBatch;
+};
