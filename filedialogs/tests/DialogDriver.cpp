@@ -20,7 +20,10 @@ void whenModal(std::function<void(QWidget *)> action)
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    // The poll reaches itself only weakly: the pending timer holds the one strong reference, so the
+    // function is freed once it stops rescheduling itself.
     auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=]() {
         QWidget *w = QApplication::activeModalWidget();
         if (w && w != before.data() && w->isVisible()) {
@@ -33,9 +36,10 @@ void whenModal(std::function<void(QWidget *)> action)
                 d->reject();
             return;
         }
-        QTimer::singleShot(5, *poll);
+        if (auto again = self.lock())
+            QTimer::singleShot(5, [again] { (*again)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 namespace {
