@@ -220,11 +220,14 @@ void PathView::resizeEvent(QResizeEvent *e)
 bool PathView::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == imgcmbPathList && e->type() == QEvent::KeyPress) {
-        // Typed keys never change the path; only the keys that open the drop-down pass.
+        // Typed keys never change the path; the keys that open the drop-down pass, and so do the
+        // keys that move the focus on or reach the window's buttons.
         auto *k = static_cast<QKeyEvent *>(e);
         const bool opens = k->key() == Qt::Key_F4
                            || ((k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up));
-        if (!opens)
+        const bool leaves = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Return
+                            || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+        if (!opens && !leaves)
             return true;
     }
     return QWidget::eventFilter(watched, e);
