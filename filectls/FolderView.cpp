@@ -128,7 +128,26 @@ public:
         });
     }
 
+    // The list views show only the names, so the name column takes the list's whole width there;
+    // the report view keeps the columns' own widths.
+    void fitNameColumn()
+    {
+        if (!isColumnHidden(1) || m_fitting)
+            return;
+        const int w = viewport()->width();
+        if (w <= 0 || columnWidth(0) == w)
+            return;
+        m_fitting = true;
+        setColumnWidth(0, w);
+        m_fitting = false;
+    }
+
 protected:
+    void updateGeometries() override
+    {
+        QTreeWidget::updateGeometries();
+        fitNameColumn();
+    }
     void mousePressEvent(QMouseEvent *e) override
     {
         m_afterDoubleClick = false;
@@ -191,6 +210,7 @@ private:
 
     FolderView *m_owner;
     bool m_afterDoubleClick = false;
+    bool m_fitting = false;
 };
 
 // Ends an in-place rename through the control, which decides the label itself.
@@ -284,6 +304,8 @@ void FolderView::AddColumnHeaders()
     for (int i = 0; i < 5; ++i)
         lvwDirectoryList->setColumnWidth(i, std::max(twipsToPx(widths[i]), fm.horizontalAdvance(widest[i]) + 16));
     lvwDirectoryList->header()->setStretchLastSection(false);
+    m_reportNameWidth = lvwDirectoryList->columnWidth(0);
+    lvwDirectoryList->fitNameColumn();
     QTreeWidgetItem *h = lvwDirectoryList->headerItem();
     h->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     h->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
@@ -546,9 +568,15 @@ void FolderView::applyView()
 {
     // The list view (2 and below) shows names only; the report view (3) every column.
     const bool report = m_View == 3;
+    const bool wasReport = !lvwDirectoryList->isColumnHidden(1);
+    if (wasReport && !report)
+        m_reportNameWidth = lvwDirectoryList->columnWidth(0);
     for (int i = 1; i < 5; ++i)
         lvwDirectoryList->setColumnHidden(i, !report);
     lvwDirectoryList->setHeaderHidden(!report || m_HideColumnHeaders);
+    if (report && !wasReport)
+        lvwDirectoryList->setColumnWidth(0, m_reportNameWidth);
+    lvwDirectoryList->fitNameColumn();
 }
 
 // ---- current folder, filter, view and other members
