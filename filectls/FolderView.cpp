@@ -2,6 +2,7 @@
 #include "filectls/FolderView.h"
 
 #include <sys/stat.h>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,10 @@
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
+#include "visitools/clsMsgBoxEx.h"
+#include "visitools/clsVisiFileTool.h"
 #include "visitools/clsVisiUtilityTool.h"
 #include "visitools/gclQyrVisiToolErrors.h"
 
@@ -408,12 +412,12 @@ void FolderView::resizeEvent(QResizeEvent *e)
 void FolderView::ShowDefaultFolder()
 {
     try {
-        m_StartFolder = GetValidDefaultFolder(m_StartFolder);
+        m_StartFolder = clsVisiFileTool::instance().GetValidDefaultFolder(m_StartFolder, true);
         if (m_StartFolder.isEmpty())
             throw ZxError(76);
         m_CurrFolder = m_StartFolder;
         QCoreApplication::processEvents();
-        bool root = IsRootDirectory(m_CurrFolder), err = false;
+        bool root = clsFileTool::IsRootDirectory(m_CurrFolder), err = false;
         Q_EMIT FolderChange(root, err);
         QString folder = m_CurrFolder;
         ListFolder(folder, true);
@@ -434,8 +438,8 @@ void FolderView::ListFolder(QString &folder, bool bKeepCurSelection)
 {
     ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
     clearItems();
-    folder = PreparePath(folder);
-    LockFolder(folder);
+    folder = clsFileTool::PreparePath(folder);
+    clsFileTool::LockFolder(folder);
     std::vector<FolderEntry> entries;
     try {
         entries = FolderListing::read(folder, m_Filter, m_AttrExclusionMask);
@@ -597,11 +601,12 @@ void FolderView::setCurrFolder(const QString &sNewFolder, QString *sErrMsgTitle,
                     value = m_CurrFolder;
                 break;
             case 2:
-                if (!PathNameIsValid(value))
+                if (!clsFileTool::PathNameIsValid(value, false))
                     throw ZxError(52);
                 break;
-            case 3: value = PreparePath(GetFullPathApi(value)); break;
-            case 4: SetAndTestCurrDriveAndDir(value); break;
+            case 3: value = clsFileTool::PreparePath(clsFileTool::GetFullPathApi(value, true)); break;
+            // As const: the tool library would write its prepared form back into the text.
+            case 4: clsFileTool::SetAndTestCurrDriveAndDir(std::as_const(value)); break;
             case 5:
                 // Paths compare exactly: the file system tells letter cases apart.
                 if (m_CurrFolder == value && !bForceListUpdate)
@@ -609,7 +614,7 @@ void FolderView::setCurrFolder(const QString &sNewFolder, QString *sErrMsgTitle,
                 break;
             case 6: m_CurrFolder = value; break;
             case 7: {
-                bool root = IsRootDirectory(m_CurrFolder), err = false;
+                bool root = clsFileTool::IsRootDirectory(m_CurrFolder), err = false;
                 Q_EMIT FolderChange(root, err);
                 break;
             }
@@ -626,10 +631,10 @@ void FolderView::setCurrFolder(const QString &sNewFolder, QString *sErrMsgTitle,
             const qint32 n = e.number();
             bool giveUp = true;
             if (n == enuvbePathNotFound && !bUserEntered) {
-                MessageBoxService::msgBox(GetDirOutOfDateMsg(value, false), MsgBox::vbCritical, title);
+                MessageBoxService::msgBox(clsVisiFileTool::instance().GetDirOutOfDateMsg(value, false), MsgBox::vbCritical, title);
             } else if (modErrors::IsObjError(n)) {
                 const QString msg = n == modErrors::ObjError(enuobePathIsTooLong)
-                                        ? value + crlf2 + u"The path name exceed the "_s + QString::number(pathLimit)
+                                        ? value + crlf2 + u"The path name exceed the "_s + QString::number(clsFileTool::SystemPathLimit)
                                               + u" character limit."_s
                                         : e.description() + u" ("_s + QString::number(modErrors::GetErrorCode(n))
                                               + u")."_s + crlf2
@@ -649,8 +654,8 @@ void FolderView::setCurrFolder(const QString &sNewFolder, QString *sErrMsgTitle,
                 m_CurrFolder = kept;
                 // The process's current folder follows the folder shown again.
                 if (!kept.isEmpty())
-                    LockFolder(kept);
-                bool root = IsRootDirectory(kept), err = true;
+                    clsFileTool::LockFolder(kept);
+                bool root = clsFileTool::IsRootDirectory(kept), err = true;
                 Q_EMIT FolderChange(root, err);
                 modErrors::RaiseObjError(enuobeCantUpdateCurrFolder);
             }
@@ -660,24 +665,24 @@ void FolderView::setCurrFolder(const QString &sNewFolder, QString *sErrMsgTitle,
 
 QString FolderView::CurrFolderParent(bool *bIsRootFolder) const
 {
-    const bool root = IsRootDirectory(m_CurrFolder);
+    const bool root = clsFileTool::IsRootDirectory(m_CurrFolder);
     if (bIsRootFolder)
         *bIsRootFolder = root;
-    return root ? QString() : ParentFolder(m_CurrFolder);
+    return root ? QString() : clsFileTool::ParentFolder(m_CurrFolder);
 }
 
 void FolderView::UpOneLevel()
 {
-    if (IsRootDirectory(m_CurrFolder)) {
+    if (clsFileTool::IsRootDirectory(m_CurrFolder)) {
         bool root = true, err = false;
         Q_EMIT FolderChange(root, err);
         return;
     }
     QString title;
-    setCurrFolder(ParentFolder(m_CurrFolder), &title, false, false, false);
+    setCurrFolder(clsFileTool::ParentFolder(m_CurrFolder), &title, false, false, false);
 }
 
-bool FolderView::IsRootFolder() const { return IsRootDirectory(m_CurrFolder); }
+bool FolderView::IsRootFolder() const { return clsFileTool::IsRootDirectory(m_CurrFolder); }
 
 void FolderView::setView(qint32 v)
 {
@@ -701,10 +706,10 @@ void FolderView::InitFileAndFolder(const QString &sFolder, const QString &sFileN
     ignoreErrors([&] {
         if (!sFolder.startsWith(u'/'))
             return;
-        const QString folder = PreparePath(sFolder);
-        if (DirExists(folder)) {
+        const QString folder = clsFileTool::PreparePath(sFolder);
+        if (clsFileTool::DirExists(folder)) {
             m_StartFolder = folder;
-            if (!sFileName.isEmpty() && FileExists(folder + sFileName))
+            if (!sFileName.isEmpty() && clsFileTool::FileExists(folder + sFileName))
                 m_ReselectText = sFileName;
         }
     });
@@ -884,7 +889,7 @@ QString FolderView::GetItemName(QTreeWidgetItem *item, bool &bIsFile) const
 
 void FolderView::GetItemPath(QTreeWidgetItem *item, QString &folder, QString &file, bool &bIsFile)
 {
-    m_CurrFolder = PreparePath(m_CurrFolder);
+    m_CurrFolder = clsFileTool::PreparePath(m_CurrFolder);
     const QString name = GetItemName(item, bIsFile);
     if (bIsFile) {
         folder = m_CurrFolder;
@@ -933,7 +938,7 @@ void FolderView::UpdateSelection()
         m_SelectionOutOfDate = false;
     } else {
         dirError = true;
-        m_SelectionOutOfDate = IsDeviceReady(folder);
+        m_SelectionOutOfDate = clsFileTool::IsDeviceReady(folder);
     }
     m_ClickedItemOutOfDate = m_SelectionOutOfDate;
     QTreeWidgetItem *item = m_LastItem;
@@ -950,7 +955,7 @@ void FolderView::HandleOutOfDateItem(bool bQuiet)
     ignoreErrors([&] {
         if (!bQuiet) {
             const bool isFile = !m_SelectedFile.trimmed().isEmpty();
-            MessageBoxService::msgBox(GetDirOutOfDateMsg(m_SelectedFolder + m_SelectedFile, isFile), MsgBox::vbCritical,
+            MessageBoxService::msgBox(clsVisiFileTool::instance().GetDirOutOfDateMsg(m_SelectedFolder + m_SelectedFile, isFile), MsgBox::vbCritical,
                                       (isFile ? u"File"_s : u"Folder"_s) + u" Select"_s);
         }
     });
@@ -1171,7 +1176,7 @@ QString FolderView::FileNameList() const
         for (int i = 0; i < lvwDirectoryList->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = lvwDirectoryList->topLevelItem(i);
             const bool chosen = m_listMultiSelect ? item->isSelected() : item->checkState(0) == Qt::Checked;
-            if (chosen && ItemIsFile(item) && FmtIsSupported(GetFileExt(item->text(0)), m_SupportedFmts))
+            if (chosen && ItemIsFile(item) && FmtIsSupported(clsFileTool::GetFileExt(item->text(0)), m_SupportedFmts))
                 result += u'|' + item->text(0);
         }
     }
@@ -1242,7 +1247,7 @@ void FolderView::AllSelect()
                 if (count < 32767)
                     ++count;
                 if (m_CalcSelFileSize && ItemIsFile(item)) {
-                    const qint64 kb = FileLength(PreparePath(m_CurrFolder) + item->text(0)) / 1024;
+                    const qint64 kb = FileLength(clsFileTool::PreparePath(m_CurrFolder) + item->text(0)) / 1024;
                     if (qint64(size) + kb <= std::numeric_limits<qint32>::max())
                         size += qint32(kb);
                 }
@@ -1323,7 +1328,7 @@ void FolderView::mnuPopUpDelete_Click()
     bool currIsFile = true, several = false;
     try {
         ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
-        m_CurrFolder = PreparePath(m_CurrFolder);
+        m_CurrFolder = clsFileTool::PreparePath(m_CurrFolder);
         several = MultiItemsSelected();
         if (QTreeWidgetItem *cur = currentListItem())
             currName = GetItemName(cur, currIsFile);
@@ -1337,16 +1342,19 @@ void FolderView::mnuPopUpDelete_Click()
             const QString name = GetItemName(item, isFile);
             handling = name;
             if (itemNo == 1) {
-                if (!ConfirmDelete(name, isFile, several)) {
+                if (!clsMsgBoxEx::instance().ConfirmDelete(name, isFile, several)) {
                     cancelled = true;
                     break;
                 }
                 ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
                 QCoreApplication::processEvents();
-                attempt([&] { SetAndTestCurrDriveAndDir(m_CurrFolder); });
-                attempt([&] { TestWrite(m_CurrFolder); });
+                attempt([&] { clsFileTool::SetAndTestCurrDriveAndDir(std::as_const(m_CurrFolder)); });
+                attempt([&] { clsFileTool::TestWrite(std::as_const(m_CurrFolder)); });
             }
-            const qint32 r = attempt([&] { return DeleteItemEx(name, m_CurrFolder, isFile, several, itemNo); });
+            const qint32 r = attempt([&] {
+                QString folder = m_CurrFolder;
+                return qint32(clsVisiFileTool::instance().DeleteItemEx(name, folder, isFile, several, itemNo));
+            });
             if (r == 6) {
                 anyDeleted = true;
                 try {
@@ -1413,7 +1421,7 @@ QTreeWidgetItem *FolderView::addFolderItem(const QString &name)
     e.attrText = u" "_s;
     e.icon = 1;
     struct stat st {};
-    if (::stat(QFile::encodeName(PreparePath(m_CurrFolder) + name).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(clsFileTool::PreparePath(m_CurrFolder) + name).constData(), &st) != 0)
         modErrors::RaiseErrno(errno, m_CurrFolder + name);
     e.modified = qint64(st.st_mtim.tv_sec);
     e.modifiedText = FolderListing::modifiedText(e.modified);
@@ -1440,13 +1448,13 @@ void FolderView::CreateNewFolder()
     while (step <= 11) {
         try {
             switch (step) {
-            case 2: m_CurrFolder = PreparePath(m_CurrFolder); break;
-            case 3: SetAndTestCurrDriveAndDir(m_CurrFolder); break;
+            case 2: m_CurrFolder = clsFileTool::PreparePath(m_CurrFolder); break;
+            case 3: clsFileTool::SetAndTestCurrDriveAndDir(std::as_const(m_CurrFolder)); break;
             case 4:
-                name = GetUniqueName(u"New Folder"_s, m_CurrFolder, false);
+                name = clsFileTool::GetUniqueName(u"New Folder"_s, m_CurrFolder, false);
                 path = m_CurrFolder + name;
                 break;
-            case 5: MkDirApi(path); break;
+            case 5: clsFileTool::MkDirApi(path); break;
             case 6: break;   // the folder's time is read as its item is made
             case 7: item = addFolderItem(name); break;
             case 8:
@@ -1508,12 +1516,12 @@ void FolderView::ReName()
     const QString name = GetItemName(cur, isFile);
     bool exists = true;
     try {
-        exists = FileOrDirExists(PreparePath(m_CurrFolder) + name, isFile);
+        exists = FileOrDirExists(clsFileTool::PreparePath(m_CurrFolder) + name, isFile);
     } catch (...) {
         exists = true;   // unreadable is not vanished
     }
-    if (!exists && IsDeviceReady(m_CurrFolder)) {
-        MessageBoxService::msgBox(GetDirOutOfDateMsg(m_CurrFolder + name, isFile), MsgBox::vbCritical,
+    if (!exists && clsFileTool::IsDeviceReady(m_CurrFolder)) {
+        MessageBoxService::msgBox(clsVisiFileTool::instance().GetDirOutOfDateMsg(m_CurrFolder + name, isFile), MsgBox::vbCritical,
                                   u"Rename Error"_s);
         return;
     }
@@ -1535,8 +1543,8 @@ void FolderView::lvwDirectoryList_AfterLabelEdit(bool &Cancel, QString &NewStrin
         bool isFile = true;
         const QString oldName = GetItemName(cur, isFile);
         const QString newName = NewString.trimmed();
-        m_CurrFolder = PreparePath(m_CurrFolder);
-        if (ZxFileCtlsV3::detail::Rename(m_CurrFolder, oldName, newName, isFile)) {
+        m_CurrFolder = clsFileTool::PreparePath(m_CurrFolder);
+        if (clsVisiFileTool::instance().Rename(m_CurrFolder, oldName, newName, isFile)) {
             cur->setText(0, isFile ? newName : u' ' + newName);
             auto *fi = static_cast<FolderItem *>(cur);
             fi->entry.name = newName;

@@ -16,6 +16,7 @@
 #include "filectls/PathView.h"
 #include "platform/PropertyBag.h"
 #include "testsupport/QtPrinters.h"
+#include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +66,7 @@ TEST_F(PathViewTest, FirstShowBuildsVolumesFoldersAndShortcutsAndReportsTheVolum
     EXPECT_EQ(log, QStringList({u"DriveChange("_s + volume + u")"_s}));
     EXPECT_EQ(combo()->itemText(0), u"/"_s);
     const QStringList folders = foldersOfDeep();
-    const int volumeRow = combo()->findData(ZxFileCtlsV3::detail::UnPreparePath(volume), Qt::UserRole);
+    const int volumeRow = combo()->findData(clsFileTool::UnPreparePath(volume), Qt::UserRole);
     ASSERT_GE(volumeRow, 0);
     for (int n = 0; n < folders.size(); ++n) {
         EXPECT_EQ(combo()->itemText(volumeRow + 1 + n), folders[n]);
