@@ -210,6 +210,7 @@ private:
     // The inner list's own properties.
     qint32 m_View = 2;
     bool m_HideColumnHeaders = false;
+    int m_reportNameWidth = 0;   // the name column's width in the report view, kept while a list view shows
     bool m_CausesValidation = false;
     quint32 m_ForeColor = 0x80000008;
     bool m_HideSelection = false;

@@ -13,6 +13,8 @@
 #include "filectls/FileCtlsSupport.h"
 #include "platform/PropertyBag.h"
 #include "platform/StepRunner.h"
+#include "tools/clsFileTool.h"
+#include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
 using namespace ZxFileCtlsV3::detail;
@@ -86,7 +88,7 @@ PathView::PathView(QWidget *parent) : QWidget(parent)
 
 PathView::~PathView() = default;
 
-QString PathView::defaultPath() { return GetValidDefaultFolder(QString()); }
+QString PathView::defaultPath() { return clsVisiFileTool::instance().GetValidDefaultFolder(QString(), true); }
 
 void PathView::InitProperties()
 {
@@ -117,7 +119,7 @@ void PathView::BuildPathList(QString &path)
 {
     QString volume;
     int current = -1;
-    ignoreErrors([&] { path = PreparePath(path); });
+    ignoreErrors([&] { path = clsFileTool::PreparePath(path); });
     ignoreErrors([&] { imgcmbPathList->clear(); });
     ignoreErrors([&] { volume = path.startsWith(u'/') ? VolumeRoot(path) : QString(); });
     ignoreErrors([&] {
@@ -125,7 +127,7 @@ void PathView::BuildPathList(QString &path)
             const int pic = pictureOfDriveType(v.type);
             if (pic < 0)
                 continue;
-            const QString mount = UnPreparePath(v.root);
+            const QString mount = clsFileTool::UnPreparePath(v.root);
             addRow(mount.isEmpty() ? u"/"_s : mount, pic, 0, mount);
             if (v.root != volume)
                 continue;
@@ -141,12 +143,12 @@ void PathView::BuildPathList(QString &path)
         const struct { const char16_t *caption; qint32 csidl; } shortcuts[] = {
             {u"Goto -> DeskTop Folder", 0},
             {u"Goto -> Personal Folder", 5},
-            {u"Goto -> My Pictures Folder", CSIDL_MYPICTURES},
-            {u"Goto -> Common Pictures Folder", CSIDL_COMMON_PICTURES}};
+            {u"Goto -> My Pictures Folder", ZxFileCtlsV3::CSIDL_MYPICTURES},
+            {u"Goto -> Common Pictures Folder", ZxFileCtlsV3::CSIDL_COMMON_PICTURES}};
         for (const auto &s : shortcuts) {
-            const QString folder = GetSpecialFolder(s.csidl);
-            if (DirExists(folder))
-                addRow(QString::fromUtf16(s.caption), ClosedFolder, 0, UnPreparePath(folder));
+            const QString folder = clsFileTool::GetSpecialFolder(s.csidl);
+            if (clsFileTool::DirExists(folder))
+                addRow(QString::fromUtf16(s.caption), ClosedFolder, 0, clsFileTool::UnPreparePath(folder));
         }
     });
     ignoreErrors([&] {
@@ -178,7 +180,7 @@ void PathView::imgcmbPathList_Click(int row)
     });
     ignoreErrors([&] { BuildPathList(path); });
     ignoreErrors([&] {
-        bool root = IsRootDirectory(m_CurrPath);
+        bool root = clsFileTool::IsRootDirectory(m_CurrPath);
         Q_EMIT PathChange(root);
     });
 }
@@ -187,7 +189,7 @@ void PathView::setCurrPath(const QString &v)
 {
     if (!v.startsWith(u'/'))
         return;
-    QString path = PreparePath(v);
+    QString path = clsFileTool::PreparePath(v);
     // Paths compare exactly: the file system tells letter cases apart.
     if (path != m_CurrPath) {
         if (m_shown)
@@ -204,7 +206,7 @@ void PathView::showEvent(QShowEvent *e)
     if (e->spontaneous())
         return;
     ignoreErrors([&] {
-        QString path = PreparePath(m_CurrPath);
+        QString path = clsFileTool::PreparePath(m_CurrPath);
         BuildPathList(path);
     });
     m_shown = true;
@@ -220,11 +222,14 @@ void PathView::resizeEvent(QResizeEvent *e)
 bool PathView::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == imgcmbPathList && e->type() == QEvent::KeyPress) {
-        // Typed keys never change the path; only the keys that open the drop-down pass.
+        // Typed keys never change the path; the keys that open the drop-down pass, and so do the
+        // keys that move the focus on or reach the window's buttons.
         auto *k = static_cast<QKeyEvent *>(e);
         const bool opens = k->key() == Qt::Key_F4
                            || ((k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up));
-        if (!opens)
+        const bool leaves = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Return
+                            || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+        if (!opens && !leaves)
             return true;
     }
     return QWidget::eventFilter(watched, e);

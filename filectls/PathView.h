@@ -10,10 +10,13 @@
 class PropertyBag;
 class QComboBox;
 
+// The tool library declares the same names: this library keeps its own in its namespace.
+namespace ZxFileCtlsV3 {
 enum ShellCSIDLs : qint32 {
     CSIDL_MYPICTURES = 39,
     CSIDL_COMMON_PICTURES = 54,
 };
+} // namespace ZxFileCtlsV3
 
 // The "look in" list: the machine's volumes (mount points of real file systems, "/" first), the
 // folders of the current path indented under the volume that holds it, and shortcut rows to the

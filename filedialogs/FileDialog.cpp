@@ -3,12 +3,12 @@
 #include <QApplication>
 
 #include "filedialogs/FileDialogEnums.h"
-#include "filedialogs/FileDialogServices.h"
 #include "filedialogs/frmOpenDialog.h"
 #include "filedialogs/frmSaveDialog.h"
 #include "platform/StepRunner.h"
+#include "tools/clsFileTool.h"
+#include "visitools/clsVisiFileTool.h"
 
-namespace svc = FileDialogServices;
 
 namespace {
 
@@ -48,7 +48,7 @@ void FileDialog::ShowSave()
     clearResults();
     frmSaveDialog frm(QApplication::activeWindow());
     handSettings(frm, m_HelpContextId, m_FileDialogFlags, m_HelpFile, m_Caption, m_FilterIndex, m_Filter);
-    ignoreErrors([&] { m_InitialFolder = svc::getValidDefaultFolder(m_InitialFolder); });
+    ignoreErrors([&] { m_InitialFolder = clsVisiFileTool::instance().GetValidDefaultFolder(m_InitialFolder, true); });
     if (m_InitialFolder.isEmpty())
         return;
     ignoreErrors([&] {
@@ -66,7 +66,7 @@ void FileDialog::ShowSave()
     m_ReturnFolder = frm.ReturnFolder();
     m_ReturnFileName = frm.ReturnFileName();
     m_ReturnFileExt = frm.ReturnFileExt();
-    ignoreErrors([&] { svc::lockFolder(m_ReturnFolder); });
+    ignoreErrors([&] { clsFileTool::LockFolder(m_ReturnFolder); });
 }
 
 void FileDialog::ShowOpen()
@@ -84,7 +84,7 @@ void FileDialog::ShowOpen()
     frmOpenDialog &frm = *openWindow();
     ignoreErrors([&] { frm.setMaxMultiSelect(m_MaxMultiSelect); });
     handSettings(frm, m_HelpContextId, m_FileDialogFlags, m_HelpFile, m_Caption, m_FilterIndex, m_Filter);
-    ignoreErrors([&] { m_InitialFolder = svc::getValidDefaultFolder(m_InitialFolder); });
+    ignoreErrors([&] { m_InitialFolder = clsVisiFileTool::instance().GetValidDefaultFolder(m_InitialFolder, true); });
     if (m_InitialFolder.isEmpty())
         return;
     ignoreErrors([&] {
@@ -102,6 +102,6 @@ void FileDialog::ShowOpen()
         m_ReturnFileExt = frm.ReturnFileExt();
         m_Mirror = frm.Mirror();
         m_RotationAngle = frm.RotationAngle();
-        ignoreErrors([&] { svc::lockFolder(m_ReturnFolder); });
+        ignoreErrors([&] { clsFileTool::LockFolder(m_ReturnFolder); });
     }
 }

@@ -19,7 +19,9 @@
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
+#include "visitools/gclQyrVisiToolErrors.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
@@ -135,7 +137,7 @@ void FileDialogWindow::InitHelp(const QHash<QWidget *, qint32> &topics)
     FilterView1->WhatsThisHelp(m_WhatsThisFile, topics.value(FilterView1));
 }
 
-void FileDialogWindow::showHelp() { svc::showHelpForId(this, m_HelpFile, m_HelpContextID); }
+void FileDialogWindow::showHelp() { clsFileTool::ShowHelpForId(0, m_HelpFile, m_HelpContextID); }
 
 void FileDialogWindow::clearResults()
 {
@@ -165,11 +167,12 @@ bool FileDialogWindow::runStep(const std::function<void()> &f, const Choice &c, 
         } catch (const ZxError &e) {
             ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
             const qint32 n = e.number();
-            if (svc::isObjError(n) && (objReportsAll || n != modErrors::ApiError(19))) {
+            if (modErrors::IsObjError(n) && (objReportsAll || n != modErrors::ApiError(19))) {
                 basFileDialog::ReportDialogError(n, c.folder, c.file, m_CaptionText, svc::errorDescription(e));
                 return false;
             }
-            const qint32 r = svc::dirErrors(e, c.folder, c.file, m_CaptionText, AllChoices_qyr);
+            const qint32 r = gclQyrVisiToolErrors::instance().DirErrors(e.number(), c.folder, c.file, m_CaptionText,
+                                                                        AllChoices_qyr);
             if (r == Resume_fop)
                 continue;
             return r == ResumeNext_fop;
@@ -184,9 +187,9 @@ bool FileDialogWindow::takeChoice(Choice &c, bool objReportsAll)
         SetFolderViewFocus(false, false);
         c.folder = FolderView1->SelectedFolder();
         c.file = FolderView1->SelectedFile();
-        c.ext = svc::getFileExt(c.file);
+        c.ext = clsFileTool::GetFileExt(c.file);
         if (!c.folder.isEmpty() && c.file.isEmpty()) {
-            step([&] { openListFolder(svc::preparePath(c.folder), false); });
+            step([&] { openListFolder(clsFileTool::PreparePath(c.folder), false); });
             return false;
         }
         if (c.folder.isEmpty() && c.file.isEmpty())

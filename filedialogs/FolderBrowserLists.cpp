@@ -43,7 +43,7 @@ QStringList DriveListBox::volumes()
 {
     QStringList list;
     for (const QString &v : clsFileTool::GetDrives())
-        list << FileDialogServices::unPreparePath(v, true);
+        list << clsFileTool::UnPreparePath(v, true);
     if (list.isEmpty())
         list << u"/"_s;
     return list;
@@ -53,7 +53,7 @@ QString DriveListBox::Drive() const { return currentText(); }
 
 void DriveListBox::setDrive(const QString &path)
 {
-    const QString vol = FileDialogServices::unPreparePath(FileDialogServices::volumeOf(path), true);
+    const QString vol = clsFileTool::UnPreparePath(FileDialogServices::volumeOf(path), true);
     m_setting = true;
     int i = findText(vol);
     if (i < 0) {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "filedialogs/FileDialogServices.h"
 #include "filedialogs/frmBrowseForFolder.h"
+#include "visitools/clsVisiFileTool.h"
 
 void FolderDialog::BrowseForFolder()
 {
@@ -14,7 +14,7 @@ void FolderDialog::BrowseForFolder()
     frm.setCaptionText(m_Caption);
     frm.setFilterIndex(m_FilterIndex);
     frm.setFilter(m_Filter);
-    m_InitialFolder = FileDialogServices::getValidDefaultFolder(m_InitialFolder);
+    m_InitialFolder = clsVisiFileTool::instance().GetValidDefaultFolder(m_InitialFolder, true);
     if (m_InitialFolder.isEmpty())
         return;
     frm.setInitialFolder(m_InitialFolder);

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-#include "filedialogs/FileDialogServices.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "visitools/gclQyrVisiToolErrors.h"
 
 // Runs a step that may fail with a file error; the file-error dialog decides what happens next.
 // Returns -1 when the step succeeded, otherwise the dialog's answer other than Retry
@@ -16,7 +16,8 @@ qint32 retryStep(F &&step, const QString &folder, const QString &file, const QSt
             step();
             return -1;
         } catch (const ZxError &e) {
-            const qint32 r = FileDialogServices::dirErrors(e, folder, file, title, choices);
+            const qint32 r = gclQyrVisiToolErrors::instance().DirErrors(e.number(), folder, file, title,
+                                                                        EUserDirErrorChoices(choices));
             if (r != Resume_fop)
                 return r;
         }

@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QStringList>
 
-#include "filedialogs/FileDialogEnums.h"
 #include "filectls/FolderView.h"
+#include "filedialogs/FileDialogEnums.h"
 #include "filedialogs/FileDialogServices.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -24,9 +25,9 @@ bool fmtIsSupported(const QString &ext, const QString &extensionList)
 QString resolveFolder(const QString &currentFolder, const QString &dir)
 {
     if (dir.isEmpty())
-        return svc::preparePath(currentFolder);
+        return clsFileTool::PreparePath(currentFolder);
     const QString abs = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(dir));
-    return svc::preparePath(abs);
+    return clsFileTool::PreparePath(abs);
 }
 
 std::optional<Split> splitTypedName(const QString &text, const QString &currentFolder)
@@ -34,8 +35,8 @@ std::optional<Split> splitTypedName(const QString &text, const QString &currentF
     QString t = text;
     if (t.trimmed().isEmpty())
         return std::nullopt;
-    if (svc::folderExists(QDir(currentFolder).absoluteFilePath(t)))
-        t = svc::preparePath(t);
+    if (clsFileTool::DirExists(QDir(currentFolder).absoluteFilePath(t)))
+        t = clsFileTool::PreparePath(t);
     else if (t.endsWith(u'/'))
         throw ZxError(RuntimeErrors::PathNotFound, u"TypedNames.splitTypedName"_s);
     const svc::PathSpec s = svc::parsePath(t);
@@ -45,7 +46,7 @@ std::optional<Split> splitTypedName(const QString &text, const QString &currentF
 void checkOpenFile(const QString &folder, const QString &file, const QString &ext, const QString &allSupportedFmts,
                    bool mustExist)
 {
-    if (mustExist && !svc::fileExists(folder + file))
+    if (mustExist && !clsFileTool::FileExists(folder + file))
         throw ZxError(RuntimeErrors::FileNotFound, u"TypedNames.checkOpenFile"_s);
     if (!fmtIsSupported(ext, allSupportedFmts))
         modErrors::RaiseObjErrorEx(enuobeUnsupportedPicFmt, u"TypedNames.checkOpenFile"_s,
@@ -54,7 +55,7 @@ void checkOpenFile(const QString &folder, const QString &file, const QString &ex
 
 SaveName completeSaveName(const QString &file, const QString &ext, const QString &selSaveType, bool typed)
 {
-    if (typed && !svc::isValidFileName(file))
+    if (typed && !clsFileTool::PathNameIsValid(file, true))
         throw ZxError(RuntimeErrors::BadFileNameOrNumber, u"TypedNames.completeSaveName"_s);
     SaveName r{file, ext, false};
     if (r.ext.isEmpty()) {
@@ -69,7 +70,7 @@ SaveName completeSaveName(const QString &file, const QString &ext, const QString
 
 void checkSaveName(const QString &folder, const QString &file, const QString &ext, const QString &allSupportedFmts)
 {
-    if (svc::pathIsTooLong(folder + file))
+    if (clsFileTool::PathIsTooLong(folder + file))
         modErrors::RaiseObjErrorEx(enuobePathIsTooLong, u"TypedNames.checkSaveName"_s,
                                    u"The path name is too long."_s);
     if (!ext.trimmed().isEmpty() && !fmtIsSupported(ext, allSupportedFmts))

@@ -2,8 +2,8 @@
 
 #include <QtEndian>
 
-#include "filedialogs/FileDialogServices.h"
 #include "platform/MessageBoxService.h"
+#include "tools/modErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,7 +107,7 @@ bool looksLikeTga(const QByteArray &b)
 qint32 ReportDialogError(qint32 lErrNo, const QString &sFolder, const QString &sFile, const QString &sTitle,
                          const QString &currentDescription)
 {
-    const qint32 code = FileDialogServices::getErrorCode(lErrNo);
+    const qint32 code = modErrors::GetErrorCode(lErrNo);
     const QString crlf2 = u"\r\n\r\n"_s;
     QString text;
     qint32 result = 2;

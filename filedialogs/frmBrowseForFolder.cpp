@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "filectls/FilterView.h"
 #include "filedialogs/DialogLayout.h"
 #include "filedialogs/EditName.h"
 #include "filedialogs/FileDialogServices.h"
-#include "filectls/FilterView.h"
 #include "filedialogs/FolderBrowserLists.h"
 #include "filedialogs/StepRetry.h"
 #include "platform/MessageBoxService.h"
@@ -20,10 +20,15 @@
 #include "platform/StepRunner.h"
 #include "tools/FileToolTypes.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
+#include "visitools/clsMsgBoxEx.h"
+#include "visitools/clsVisiFileTool.h"
+#include "visitools/gclQyrVisiToolErrors.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
@@ -136,14 +141,14 @@ void frmBrowseForFolder::SetBrowsePath(const QString &path)
     ignoreErrors([&] { Dir1->setPath(path); });
     ignoreErrors([&] { Drive1->setDrive(Dir1->Path()); });
     ignoreErrors([&] { File1->setPath(Dir1->Path()); });
-    ignoreErrors([&] { svc::lockFolder(Dir1->Path()); });
+    ignoreErrors([&] { clsFileTool::LockFolder(Dir1->Path()); });
     ignoreErrors([&] { ShowFreeDiskSpace(Dir1->Path()); });
     m_SettingPath = false;
 }
 
 void frmBrowseForFolder::ShowFreeDiskSpace(const QString &path)
 {
-    const QString text = svc::diskSpaceStr(path);
+    const QString text = clsFileTool::DiskSpaceStr(path);
     if (text.isEmpty()) {
         lblFreeDiskSpace->hide();
         return;
@@ -180,7 +185,7 @@ void frmBrowseForFolder::showFileMenu(const QPoint &pos)
 void frmBrowseForFolder::showFilesInDirList()
 {
     ignoreErrors([&] { File1->setPath(Dir1->Path()); });
-    ignoreErrors([&] { svc::lockFolder(Dir1->Path()); });
+    ignoreErrors([&] { clsFileTool::LockFolder(Dir1->Path()); });
 }
 
 void frmBrowseForFolder::Dir1_Click()
@@ -196,12 +201,14 @@ void frmBrowseForFolder::Dir1_Click()
             return;
         } catch (const ZxError &e) {
             if (e.number() == enuvbePathNotFound) {
-                MessageBoxService::msgBox(svc::getDirOutOfDateMsg(path, false), MsgBox::vbCritical, m_CaptionText);
-                ignoreErrors([&] { Dir1->setPath(svc::parentFolder(path)); });
+                MessageBoxService::msgBox(clsVisiFileTool::instance().GetDirOutOfDateMsg(path, false), MsgBox::vbCritical,
+                                          m_CaptionText);
+                ignoreErrors([&] { Dir1->setPath(clsFileTool::ParentFolder(path)); });
                 ignoreErrors([&] { Dir1->Refresh(); });
                 return;
             }
-            if (svc::dirErrors(e, path, {}, m_CaptionText, RetryCancel_qyr) != Resume_fop)
+            if (gclQyrVisiToolErrors::instance().DirErrors(e.number(), path, {}, m_CaptionText, RetryCancel_qyr)
+                != Resume_fop)
                 return;
         }
     }
@@ -215,7 +222,7 @@ void frmBrowseForFolder::Drive1_Change()
     const QString drive = Drive1->Drive();
     // One current folder for the process: on its own volume it stays, elsewhere the volume's root.
     const QString cwd = QDir::currentPath();
-    const QString path = svc::volumeOf(cwd) == svc::preparePath(drive) ? cwd : drive;
+    const QString path = svc::volumeOf(cwd) == clsFileTool::PreparePath(drive) ? cwd : drive;
     if (svc::volumeOf(old) != svc::volumeOf(path))
         ShowFreeDiskSpace(path);
     const qint32 r = retryStep(
@@ -273,17 +280,17 @@ void frmBrowseForFolder::cmdRefresh_Click()
 
 void frmBrowseForFolder::cmdNew_Click()
 {
-    QString path = svc::preparePath(Dir1->Path());
+    QString path = clsFileTool::PreparePath(Dir1->Path());
     QString name;
     const qint32 r = retryStep(
         [&] {
             svc::setAndTestCurrDir(path);
-            svc::testWrite(path);
+            clsFileTool::TestWrite(std::as_const(path));
         },
         path, {}, m_CaptionText, RetryCancel_qyr);
     if (r >= 0)
         return;
-    if (retryStep([&] { name = svc::getUniqueName(u"New Folder"_s, path, false); }, path, {}, m_CaptionText,
+    if (retryStep([&] { name = clsFileTool::GetUniqueName(u"New Folder"_s, path, false); }, path, {}, m_CaptionText,
                   RetryCancel_qyr)
         >= 0)
         return;
@@ -292,19 +299,19 @@ void frmBrowseForFolder::cmdNew_Click()
         Dir1->setFocus();
         return;
     }
-    const QString folder = svc::preparePath(path + name);
+    const QString folder = clsFileTool::PreparePath(path + name);
     const qint32 made = retryStep(
         [&] {
             svc::setAndTestCurrDir(path);
             // The system's reason decides the message (permission, disk full, name taken meanwhile).
-            if (::mkdir(QFile::encodeName(svc::unPreparePath(folder)).constData(), 0777) != 0)
-                modErrors::RaiseErrno(errno, svc::unPreparePath(folder));
+            if (::mkdir(QFile::encodeName(clsFileTool::UnPreparePath(folder)).constData(), 0777) != 0)
+                modErrors::RaiseErrno(errno, clsFileTool::UnPreparePath(folder));
         },
         path, {}, m_CaptionText, RetryCancel_qyr);
     if (made >= 0)
         return;
     ignoreErrors([&] { Dir1->Refresh(); });
-    const QString target = svc::unPreparePath(folder);
+    const QString target = clsFileTool::UnPreparePath(folder);
     for (int i = 0; i < Dir1->ListCount(); ++i)
         if (Dir1->List(i) == target) {
             Dir1->setListIndex(i);
@@ -318,16 +325,16 @@ void frmBrowseForFolder::RenameFolder()
     const QString path = Dir1->Path();
     QString parent, name;
     try {
-        parent = svc::parentFolder(path, &name);
+        parent = clsFileTool::ParentFolder(path, &name);
     } catch (const ZxError &e) {
-        MessageBoxService::msgBox(svc::errorDescription(e) + u" ("_s + QString::number(svc::getErrorCode(e.number()))
+        MessageBoxService::msgBox(svc::errorDescription(e) + u" ("_s + QString::number(modErrors::GetErrorCode(e.number()))
                                       + u')',
                                   MsgBox::vbCritical, m_CaptionText);
         return;
     }
     ignoreErrors([&] {
         const QString newName = EditName().GetValidName(name, parent, u"Rename Folder"_s, false, ValidateRenamezx);
-        if (!newName.isEmpty() && svc::renameItem(parent, name, newName, false)) {
+        if (!newName.isEmpty() && clsVisiFileTool::instance().Rename(parent, name, newName, false, false)) {
             Dir1->setPath(parent + newName);
             Dir1->Refresh();
         }
@@ -337,13 +344,14 @@ void frmBrowseForFolder::RenameFolder()
 void frmBrowseForFolder::DeleteFolder()
 {
     ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
-    const QString path = svc::preparePath(Dir1->Path());
+    const QString path = clsFileTool::PreparePath(Dir1->Path());
     QString parent, name;
-    if (retryStep([&] { parent = svc::parentFolder(path, &name); }, path, {}, m_CaptionText, RetryCancel_qyr) >= 0) {
+    if (retryStep([&] { parent = clsFileTool::ParentFolder(path, &name); }, path, {}, m_CaptionText, RetryCancel_qyr)
+        >= 0) {
         ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
         return;
     }
-    if (!svc::confirmDelete(name, false)) {
+    if (!clsMsgBoxEx::instance().ConfirmDelete(name, false, false)) {
         ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
         return;
     }
@@ -351,10 +359,10 @@ void frmBrowseForFolder::DeleteFolder()
     const qint32 r = retryStep(
         [&] {
             svc::setAndTestCurrDir(path);
-            svc::testWrite(path);
+            clsFileTool::TestWrite(std::as_const(path));
         },
         path, {}, m_CaptionText, RetryCancel_qyr);
-    if (r < 0 && svc::deleteItemEx(name, parent, false) == MsgBox::vbYes) {
+    if (r < 0 && qint32(clsVisiFileTool::instance().DeleteItemEx(name, parent)) == MsgBox::vbYes) {
         ignoreErrors([&] { Dir1->setPath(parent); });
         ignoreErrors([&] { Dir1->Refresh(); });
         ignoreErrors([&] { showFilesInDirList(); });
@@ -382,7 +390,7 @@ void frmBrowseForFolder::reject()
     QDialog::reject();
 }
 
-void frmBrowseForFolder::cmdHelp_Click() { svc::showHelpForId(this, m_HelpFile, m_HelpContextID); }
+void frmBrowseForFolder::cmdHelp_Click() { clsFileTool::ShowHelpForId(0, m_HelpFile, m_HelpContextID); }
 
 bool frmBrowseForFolder::eventFilter(QObject *watched, QEvent *event)
 {

@@ -10,6 +10,10 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
+#include "tools/modErrors.h"
+#include "visitools/clsVisiFileTool.h"
+#include "visitools/gclQyrVisiToolErrors.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
@@ -43,7 +47,7 @@ QString frmEditName::GetValidName(const QString &NameToEdit, const QString &Path
 {
     setWindowTitle(Caption);
     m_Name = NameToEdit;
-    m_Folder = svc::preparePath(Path);
+    m_Folder = clsFileTool::PreparePath(Path);
     m_bIsFile = bIsFile;
     m_ValidateOption = ValidateOption;
     txtName->setText(m_Name);
@@ -80,15 +84,15 @@ void frmEditName::cmdOk_Click()
     const QString title = u"Rename Error"_s;
     try {
         if (m_ValidateOption == ValidateNewNamezx)
-            svc::validateNewName(m_Folder, text, m_bIsFile);
+            clsFileTool::ValidateNewName(m_Folder, text, m_bIsFile, true);
         else
-            svc::validateReName(m_Folder, m_Name, text, m_bIsFile);
+            clsFileTool::ValidateReName(m_Folder, m_Name, text, m_bIsFile, true);
     } catch (const ZxError &e) {
-        const qint32 code = svc::getErrorCode(e.number());
-        const bool obj = svc::isObjError(e.number());
+        const qint32 code = modErrors::GetErrorCode(e.number());
+        const bool obj = modErrors::IsObjError(e.number());
         if (obj && code == enuobeNotAccessibleBecauseMovedOrRemoved)
-            MessageBoxService::msgBox(svc::getDirOutOfDateMsg(m_Folder + m_Name, m_bIsFile), MsgBox::vbCritical,
-                                      title);
+            MessageBoxService::msgBox(clsVisiFileTool::instance().GetDirOutOfDateMsg(m_Folder + m_Name, m_bIsFile),
+                                      MsgBox::vbCritical, title);
         else if (!obj && code == enuvbeFileAlreadyExists)
             MessageBoxService::msgBox(u"Cannot rename '"_s + m_Name + u"' to '"_s + text
                                           + u"', the name already exists.\r\n\r\nSpecify a different name."_s,
@@ -97,7 +101,7 @@ void frmEditName::cmdOk_Click()
             MessageBoxService::msgBox(m_Folder + text + u"\r\n\r\nThe Path Name is too long"_s, MsgBox::vbCritical,
                                       title);
         else
-            svc::dirErrors(e, m_Folder, text, title, OkOnly_qyr);
+            gclQyrVisiToolErrors::instance().DirErrors(e.number(), m_Folder, text, title, OkOnly_qyr);
         return;
     }
     m_Name = text;

@@ -22,6 +22,8 @@
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
+#include "tools/modErrors.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
@@ -354,7 +356,7 @@ void frmOpenDialog::itemSelected(const QString &sFolder, const QString &sFile, b
             ClearPreview();
             return defaultPointer();
         }
-        const QString ext = svc::getFileExt(sFile);
+        const QString ext = clsFileTool::GetFileExt(sFile);
         if (!FolderView1->FmtIsSupported(ext, FilterView1->AllSupportedFmts())) {
             ShowPreviewWarning(1, 0);
             return defaultPointer();
@@ -365,7 +367,7 @@ void frmOpenDialog::itemSelected(const QString &sFolder, const QString &sFile, b
             return defaultPointer();
         }
         if (ImagingCtl1->loadFile(m_PreviewFile) != 0)
-            throw ZxError(svc::objError(750), u"frmOpenDialog.ItemSelected"_s);
+            throw ZxError(modErrors::ObjError(750), u"frmOpenDialog.ItemSelected"_s);
         const qint16 format = ImagingCtl1->formatNumber();
         const qint32 colors = ImagingCtl1->colorValue();
         const qint64 size = ImagingCtl1->fileSize();

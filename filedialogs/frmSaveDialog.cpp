@@ -1,5 +1,7 @@
 #include "filedialogs/frmSaveDialog.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,7 +11,6 @@
 
 #include "filedialogs/DialogLayout.h"
 #include "filedialogs/FileDialogEnums.h"
-#include "filedialogs/FileDialogServices.h"
 #include "filedialogs/TypedNames.h"
 #include "filedialogs/basFileDialog.h"
 #include "platform/MessageBoxService.h"
@@ -18,11 +19,11 @@
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/ToolErrorEnums.h"
+#include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogLayout;
-namespace svc = FileDialogServices;
 
 frmSaveDialog::frmSaveDialog(QWidget *parent)
     : FileDialogWindow(parent)
@@ -118,7 +119,7 @@ void frmSaveDialog::Form_Load()
 
 void frmSaveDialog::PathView1_DriveChange(const QString &sDrive)
 {
-    const QString text = svc::diskSpaceStr(sDrive);
+    const QString text = clsFileTool::DiskSpaceStr(sDrive);
     if (text.isEmpty()) {
         lblFreeDiskSpace->hide();
         return;
@@ -141,7 +142,7 @@ void frmSaveDialog::okAction()
     QString &file = c.file;
     QString &ext = c.ext;
     if (c.typed && !step([&] {
-            if (!svc::isValidFileName(file))
+            if (!clsFileTool::PathNameIsValid(file, true))
                 throw ZxError(RuntimeErrors::BadFileNameOrNumber, u"frmSaveDialog.Save"_s);
         }))
         return stop();
@@ -158,11 +159,11 @@ void frmSaveDialog::okAction()
     if (!step([&] { TypedNames::checkSaveName(folder, file, ext, FilterView1->AllSupportedFmts()); }))
         return stop();
     if (!step([&] {
-            if (svc::fileExists(folder + file))
+            if (clsFileTool::FileExists(folder + file))
                 throw ZxError(RuntimeErrors::FileAlreadyExists, u"frmSaveDialog.Save"_s);
         }))
         return stop();
-    if (!step([&] { svc::testWrite(folder); }))
+    if (!step([&] { clsFileTool::TestWrite(std::as_const(folder)); }))
         return stop();
     m_ReturnFileName = file;
     m_ReturnFileExt = ext;

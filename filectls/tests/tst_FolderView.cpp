@@ -628,6 +628,28 @@ TEST_F(FolderViewTest, StoresOnlyWhatDiffersAndReadsItBack)
     EXPECT_EQ(other.Filter(), u"*.*"_s);
 }
 
+// The list views show names only, and give them the list's width, so a long name is not cut while
+// the list is mostly empty; the report view keeps its given column widths.
+TEST_F(FolderViewTest, Issue28_ListViewsGiveTheNamesTheListsWidth)
+{
+    const QString longName = u"a-long-panorama-of-the-harbour-at-dusk.jpg"_s;
+    t.file(longName, 10);
+    fv->setGeometry(0, 0, 440, 300);
+    show();
+    const int reportWidth = list()->columnWidth(0);
+    const int textWidth = list()->fontMetrics().horizontalAdvance(longName);
+    ASSERT_LT(reportWidth, textWidth) << "the report view's name column is meant to be narrower than the name";
+    for (qint32 view : {0, 1, 2}) {
+        fv->setView(view);
+        EXPECT_EQ(list()->columnWidth(0), list()->viewport()->width()) << "view " << view;
+        EXPECT_GT(list()->visualItemRect(item(longName)).width(), textWidth + 16) << "view " << view;
+    }
+    fv->resize(500, 300);
+    EXPECT_EQ(list()->columnWidth(0), list()->viewport()->width());
+    fv->setView(3);
+    EXPECT_EQ(list()->columnWidth(0), reportWidth);
+}
+
 TEST_F(FolderViewTest, SelectedAndCheckedCountFromOne)
 {
     show();

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -12,6 +16,7 @@
 #include "filectls/PathView.h"
 #include "platform/PropertyBag.h"
 #include "testsupport/QtPrinters.h"
+#include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +66,7 @@ TEST_F(PathViewTest, FirstShowBuildsVolumesFoldersAndShortcutsAndReportsTheVolum
     EXPECT_EQ(log, QStringList({u"DriveChange("_s + volume + u")"_s}));
     EXPECT_EQ(combo()->itemText(0), u"/"_s);
     const QStringList folders = foldersOfDeep();
-    const int volumeRow = combo()->findData(ZxFileCtlsV3::detail::UnPreparePath(volume), Qt::UserRole);
+    const int volumeRow = combo()->findData(clsFileTool::UnPreparePath(volume), Qt::UserRole);
     ASSERT_GE(volumeRow, 0);
     for (int n = 0; n < folders.size(); ++n) {
         EXPECT_EQ(combo()->itemText(volumeRow + 1 + n), folders[n]);
@@ -138,6 +143,45 @@ TEST_F(PathViewTest, TypedKeysChangeNothing)
     QTest::keyClick(combo(), Qt::Key_Up);
     EXPECT_EQ(combo()->currentIndex(), row);
     EXPECT_EQ(pv->CurrPath(), deep);
+}
+
+// The list keeps typed letters to itself but lets the window's own keys through: Tab and Shift+Tab
+// move the focus on and back, Enter presses the default button, Esc reaches the window.
+TEST(PathViewKeys, Issue28_TabEnterAndEscLeaveTheList)
+{
+    QDialog dlg;
+    auto *before = new QLineEdit(&dlg);
+    auto *pv = new PathView(&dlg);
+    auto *after = new QLineEdit(&dlg);
+    auto *ok = new QPushButton(u"OK"_s, &dlg);
+    ok->setDefault(true);
+    pv->setGeometry(0, 30, 300, 24);
+    after->move(0, 60);
+    ok->move(0, 90);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto *combo = pv->findChild<QComboBox *>(u"imgcmbPathList"_s);
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), combo);
+
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTest::keyClick(combo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
 }
 
 TEST_F(PathViewTest, StoresThePathOnlyWhenItIsNotTheDefault)

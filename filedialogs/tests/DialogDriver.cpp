@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +21,10 @@ void whenModal(std::function<void(QWidget *)> action)
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    // The poll reaches itself only weakly: the pending timer holds the one strong reference, so the
+    // function is freed once it stops rescheduling itself.
     auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=]() {
         QWidget *w = QApplication::activeModalWidget();
         if (w && w != before.data() && w->isVisible()) {
@@ -33,9 +37,10 @@ void whenModal(std::function<void(QWidget *)> action)
                 d->reject();
             return;
         }
-        QTimer::singleShot(5, *poll);
+        if (auto again = self.lock())
+            QTimer::singleShot(5, [again] { (*again)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 namespace {
@@ -100,6 +105,75 @@ void typeInto(QWidget *lineEdit, const QString &text)
     QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, text);
+}
+
+namespace {
+
+QWidget *lookIn(QWidget *dlg)
+{
+    QWidget *pv = child<QWidget>(dlg, "PathView1");
+    return pv ? pv->findChild<QWidget *>(QStringLiteral("imgcmbPathList")) : nullptr;
+}
+
+// Presses the key on whatever has the focus, as the keyboard does, until the focus lands on target
+// (true) or has gone round the whole window (false).
+bool tabUntil(QWidget *dlg, QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    const int widgets = int(dlg->findChildren<QWidget *>().size());
+    for (int n = 0; n < widgets && QApplication::focusWidget() != target; ++n)
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    return QApplication::focusWidget() == target;
+}
+
+class KeySeen : public QObject
+{
+public:
+    KeySeen(QWidget *window, int key) : m_window(window), m_key(key) { window->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == m_window && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == m_key)
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    int m_key;
+};
+
+} // namespace
+
+void walkTabOrderThroughLookIn(QWidget *dlg)
+{
+    QWidget *list = lookIn(dlg);
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_TRUE(tabUntil(dlg, list, Qt::Key_Tab, {})) << "Tab never reaches the look-in list";
+    QTest::keyClick(list, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_NE(next, list) << "Tab cannot leave the look-in list";
+    ASSERT_TRUE(tabUntil(dlg, list, Qt::Key_Backtab, Qt::ShiftModifier)) << "Shift+Tab never reaches the look-in list";
+    QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), list) << "Shift+Tab cannot leave the look-in list";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list) << "Tab does not come back to the look-in list";
+}
+
+bool keyFromLookInReachesWindow(QWidget *dlg, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QWidget *list = lookIn(dlg);
+    if (!list)
+        return false;
+    QApplication::setActiveWindow(dlg);
+    list->setFocus();
+    KeySeen seen(dlg, key);
+    QTest::keyClick(list, key, mods);
+    return seen.seen;
 }
 
 TempTree::TempTree()

@@ -29,6 +29,14 @@ void tickItem(QWidget *w, const QString &text);
 // Replaces the text of a line edit by typing, as a user would.
 void typeInto(QWidget *lineEdit, const QString &text);
 
+// Walks the window's Tab order with real key events on the focused widget: forward into the look-in
+// list ("PathView1") and on out of it, then Shift+Tab back into it and out of it the other way. Fails
+// the test where the focus never arrives or cannot leave.
+void walkTabOrderThroughLookIn(QWidget *dlg);
+// Gives the look-in list the focus, presses the key there and tells whether the press reached the
+// window itself (where the window's own key handling and its default button answer it).
+bool keyFromLookInReachesWindow(QWidget *dlg, Qt::Key key, Qt::KeyboardModifiers mods = {});
+
 // A real temporary folder tree for a test.
 class TempTree
 {

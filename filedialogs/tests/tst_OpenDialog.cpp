@@ -611,6 +611,23 @@ TEST(OpenDialog, ListsTypesLookInAndButtonsKeepInStep)
     });
 }
 
+TEST(OpenDialog, Issue28_TheKeyboardLeavesTheLookInList)
+{
+    Opening o;
+    o.run([&](QWidget *dlg) {
+        walkTabOrderThroughLookIn(dlg);
+        // Esc reaches the window, which by its own rule does nothing with it.
+        EXPECT_TRUE(keyFromLookInReachesWindow(dlg, Qt::Key_Escape));
+        EXPECT_TRUE(dlg->isVisible());
+        clickItem(list(dlg), u"a_beach.jpg"_s);
+        EXPECT_TRUE(keyFromLookInReachesWindow(dlg, Qt::Key_Return));
+        cancelIfOpen(dlg);
+    });
+    // Enter pressed the default button, Open.
+    EXPECT_FALSE(o.fd.Cancel());
+    EXPECT_EQ(o.fd.ReturnFileName(), u"a_beach.jpg"_s);
+}
+
 TEST(OpenDialog, KeptWindowMayDieWithTheCallersWindow)
 {
     auto *caller = new QWidget;

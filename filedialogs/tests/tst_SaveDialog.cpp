@@ -222,6 +222,22 @@ TEST(SaveDialog, EscDoesNothingAndTheCloseBoxCancels)
     EXPECT_TRUE(s.fd.CreateThumbNail());   // the box's last state, also after a cancel
 }
 
+TEST(SaveDialog, Issue28_TheKeyboardLeavesTheLookInList)
+{
+    Saving s;
+    s.run([&](QWidget *dlg) {
+        walkTabOrderThroughLookIn(dlg);
+        EXPECT_TRUE(keyFromLookInReachesWindow(dlg, Qt::Key_Escape));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(keyFromLookInReachesWindow(dlg, Qt::Key_Enter, Qt::KeypadModifier));
+        cancelIfOpen(dlg);
+    });
+    // Enter pressed the default button, Save, with the proposed name.
+    EXPECT_FALSE(s.fd.Cancel());
+    EXPECT_EQ(s.fd.ReturnFileName(), u"proposed.jpg"_s);
+    EXPECT_EQ(s.fd.ReturnFolder(), s.shown);
+}
+
 TEST(SaveDialog, FlagsHideTheThumbNailBoxAndTheHelp)
 {
     Saving s(jpegOrAll, 0, HideThumbNailCtls_ofd);
