@@ -1,5 +1,7 @@
 #include "app/core/frmSplash.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -145,7 +147,7 @@ void frmSplash::Load()
     qint16 index = -1;
     // A label shows "&&" as it is; the slogan's doubled ampersand stands for one.
     Label_1->setText(modSubMain::NextLogoMsg(index).replace(u"&&"_s, u"&"_s));
-    Label_1->adjustSize();
+    fitSlogan();
     imgLogoPic->raise();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
@@ -158,6 +160,23 @@ void frmSplash::Load()
     m_loaded = true;
     Timer1->setInterval(50);
     Timer1->start();
+}
+
+void frmSplash::fitSlogan()
+{
+    // The slogan keeps its place while it fits; a wider font than the design's centres it on the
+    // window instead, and makes it smaller only when even that is not enough.
+    const int room = width() - 2 * (frameWidth() + 2);
+    QFont f = Label_1->font();
+    Label_1->adjustSize();
+    while (Label_1->width() > room && f.pointSizeF() > 6) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        Label_1->setFont(f);
+        Label_1->adjustSize();
+    }
+    const int designLeft = Twips::toPixelsX(720);
+    if (designLeft + Label_1->width() > width() - frameWidth())
+        Label_1->move(std::max(0, (width() - Label_1->width()) / 2), Label_1->y());
 }
 
 void frmSplash::Timer1_Timer()

@@ -34,6 +34,7 @@ protected:
 
 private:
     qint64 now() const;
+    void fitSlogan();
     void handOver();
 
     QTimer *Timer1 = nullptr;

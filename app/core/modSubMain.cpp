@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -86,6 +87,39 @@ QRect screenPixels()
         throw ZxError(RuntimeErrors::ObjectVariableNotSet);
     return screen->geometry();
 }
+
+// A window placed while hidden has no frame yet; it is placed once more when it first shows, when
+// its frame is known, so that the frame (not only the inside) fits the work area.
+class PlaceOnShow : public QObject
+{
+public:
+    PlaceOnShow(QWidget *form, qint32 atOrigin, bool bClampSize, qint32 windowState)
+        : QObject(form)
+        , m_atOrigin(atOrigin)
+        , m_bClampSize(bClampSize)
+        , m_windowState(windowState)
+    {
+        setObjectName(QStringLiteral("PlaceOnShow"));
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto *form = static_cast<QWidget *>(watched);
+            form->removeEventFilter(this);
+            deleteLater();
+            if (form->windowState() == Qt::WindowNoState)
+                modSubMain::PlaceForm(form, m_atOrigin, m_bClampSize, m_windowState);
+        }
+        return false;
+    }
+
+private:
+    qint32 m_atOrigin;
+    bool m_bClampSize;
+    qint32 m_windowState;
+};
 
 // Moves the window's frame to left, top and sizes its frame to width by height (all twips).
 void moveFrame(QWidget *form, double left, double top, double width, double height)
@@ -221,6 +255,16 @@ void PlaceForm(QWidget *form, qint32 atOrigin, bool bClampSize, qint32 windowSta
     }
     ignoreErrors([&] { moveFrame(form, left, top, width, height); });
     ignoreErrors([&] { setWindowStateNumber(form, windowState); });
+    ignoreErrors([&] {
+        if (!form->isVisible() && form->isWindow()) {
+            const QObjectList children = form->children();
+            for (QObject *child : children) {
+                if (dynamic_cast<PlaceOnShow *>(child))
+                    delete child;
+            }
+            new PlaceOnShow(form, atOrigin, bClampSize, windowState);
+        }
+    });
 }
 
 void CenterFormOnScreen(QWidget *form)

@@ -57,6 +57,8 @@ bool ValidateRange(const QVariant &value, float min, float max, const QString &u
 bool ValidateRange(const QVariant &value, float min, float max, const QString &units, const QString &title,
                    const QString &numberFormat, bool bQuiet);
 
+// "001 {L-002 : C-004}".
+QString CompFactorText(qint16 index, qint16 lum, qint16 chrom);
 // Lists: a QComboBox, or any object that answers "Clear" and "AddItem" by name (SmallCombo).
 void ClearList(QObject *list);
 void AddListItem(QObject *list, const QString &item);
@@ -68,8 +70,6 @@ template <typename CompFactors> void FillCompFactorsList(QObject *list, const Co
     for (qint32 i = factors.LowBound(); i <= factors.UpBound(); ++i)
         AddListItem(list, CompFactorText(qint16(i), factors.LumFactor(i), factors.ChromFactor(i)));
 }
-// "001 {L-002 : C-004}".
-QString CompFactorText(qint16 index, qint16 lum, qint16 chrom);
 // Adds "Favor Quality", "Balanced" and "Favor Compression" without clearing the list.
 void FillCompressModeList(QObject *list);
 // Fills ZoomLevels with 10, 20, ... 100, 200, 300.

@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatchLog.h"
@@ -8,6 +12,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/frmBatchStudio.h"
+#include "platform/HelpService.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
@@ -115,6 +120,27 @@ TEST_F(ApplicationTest, AnUnwritableStoreStillGivesTheRepairedFolders)
     EXPECT_FALSE(QFile::exists(SettingsStore::fileName(u"Pelmora"_s)));
 }
 
+TEST_F(ApplicationTest, AStoreWithUnreadableValuesKeepsWhatItHolds)
+{
+    const QString file = SettingsStore::fileName(u"Pelmora"_s);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ApplicationSettings]\nMRUInputFolder=\"\\x01\\xff\"\nMRUOutputFolder\n"
+            "[StartUp]\nLogoMsg=two\n"
+            "[UserPreferences]\nModemSpeedKBps=56000\nUOM=@Invalid()\n");
+    f.close();
+    gApp = std::make_unique<clsApplication>();
+    qint16 index = -1;
+    EXPECT_EQ(modSubMain::NextLogoMsg(index), u"Super Fast Web Images"_s);
+    EXPECT_EQ(gApp->MRUInputFolder(), documents + u"/"_s);
+    EXPECT_EQ(gApp->MRUOutputFolder(), documents + u"/"_s);
+    EXPECT_EQ(stored(u"MRUInputFolder"_s), documents + u"/"_s);
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"StartUp"_s, u"LogoMsg"_s), u"0"_s);
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"UserPreferences"_s, u"ModemSpeedKBps"_s), u"56000"_s);
+    EXPECT_TRUE(SettingsStore::hasSetting(u"Pelmora"_s, u"UserPreferences"_s, u"UOM"_s));
+}
+
 struct ColorCase
 {
     const char *label;
@@ -181,6 +207,37 @@ TEST_F(ApplicationTest, MainEndsWithoutAWindowAfterAColourMessage)
     EXPECT_EQ(gBatchLog, nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_TRUE(FirstActivation);
+}
+
+TEST_F(ApplicationTest, TheHelpButtonOfTheColourMessageShowsItsTopic)
+{
+    modSubMain::setColorDepthSourcesForTests([] { return std::optional<qint32>(8); }, [] { return 24; });
+    std::optional<HelpService::Request> help;
+    const auto previous = HelpService::setHandler([&](const HelpService::Request &r) {
+        help = r;
+        return true;
+    });
+    // Clicks Help on the real box, then OK once the box is back.
+    int clicks = 0;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        QAbstractButton *b = clicks++ == 0 ? box->button(QMessageBox::Help) : box->buttons().first();
+        if (b)
+            b->click();
+    });
+    clicker.start(20);
+    gApp = std::make_unique<clsApplication>();
+    gApp->StartStandAlone();
+    clicker.stop();
+    HelpService::setHandler(previous);
+    ASSERT_TRUE(help.has_value());
+    EXPECT_EQ(help->helpFile, modSubMain::HelpFilePath());
+    EXPECT_EQ(help->contextId, 1006);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(gApp->MainForm(), nullptr);
 }
 
 } // namespace
