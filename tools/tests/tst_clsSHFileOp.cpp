@@ -1,7 +1,10 @@
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +19,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "tools/ResolvedItem.h"
 #include "tools/clsSHFileOp.h"
 #include "tools/modErrors.h"
 
@@ -206,6 +210,99 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedDelete, ::testing::Values(
     // A lone surrogate would reach the file system as a replacement character.
     RefusedCase{"NameAlteredOnItsWay", [](const Tree &t) { return t.path(u"a"_s) + QChar(0xD800) + u"b"_s; }},
     RefusedCase{"NameWithNul", [](const Tree &t) { return t.path(u"keep"_s) + QChar(0) + u"x"_s; }}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct RaceCase
+{
+    const char *label;
+    bool question;          // swapped while the question is open, else by a thread during silent deletes
+    bool towardHome;        // the link leads to the folder above the home folder, else to a kept folder
+    bool asOrdinaryUser;
+    bool stepwise;          // resolved folder by folder, as without openat2
+};
+void PrintTo(const RaceCase &c, std::ostream *os) { *os << c.label; }
+class Issue28_SwappedFolder : public ::testing::TestWithParam<RaceCase> {};
+
+// The folder "p" that holds the target trades places (RENAME_EXCHANGE) with "swap", a link to the
+// folder that holds the survivor, a folder of the same name. Whatever "p" is when the delete looks and
+// when it removes, the survivor stays; the target itself goes whenever "p" was the real folder.
+TEST_P(Issue28_SwappedFolder, NothingOutsideTheTargetIsRemoved)
+{
+    const RaceCase &c = GetParam();
+    Tree t;
+    const QString home = QDir::homePath();
+    const QString survivor = c.towardHome ? home : t.folder(u"keep/victim"_s);
+    const QByteArray name = QFile::encodeName(QFileInfo(survivor).fileName());
+    const QString sentinel = survivor + u"/sentinel"_s;
+    t.file(u"sentinel"_s);
+    ASSERT_TRUE(QFile::copy(t.path(u"sentinel"_s), sentinel));
+    t.folder(u"p"_s);
+    t.link(u"swap"_s, QFileInfo(survivor).path());
+    if (c.asOrdinaryUser)
+        OrdinaryUser::openUpForOthers(QFileInfo(home).path());   // the whole sandbox, this tree included
+    ResolvedItem::setStepwiseForTests(c.stepwise);
+    const QString target = t.path(u"p/"_s) + QFile::decodeName(name);
+
+    enum { Kept, SurvivorRemoved, TargetNeverRemoved, NoSetUp };    // an exit status in a child
+    const auto race = [&]() -> int {
+        const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+        const int real = ::open(p.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);   // under either name
+        if (real < 0)
+            return NoSetUp;
+        const auto exchange = [&] { ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE); };
+        std::atomic<bool> stop{false};
+        std::thread swapper;
+        if (!c.question)
+            swapper = std::thread([&] {
+                while (!stop)
+                    exchange();
+            });
+        MessageBoxAnswers boxes;
+        boxes.answerDefaultsSilently(true);     // the error when "p" was the link: OK
+        boxes.onShow([&](const MsgBoxRequest &r) {
+            if (r.title.startsWith(u"Confirm"_s)) {
+                exchange();
+                boxes.queue(MsgBox::vbYes);
+            }
+        });
+        int rc = Kept, removed = 0;
+        for (int i = 0; i < 3000 && rc == Kept; ++i) {
+            ::mkdirat(real, name.constData(), 0777);
+            ::close(::openat(real, (name + "/f").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+            clsSHFileOp op;
+            op.DelFolder(nullptr, target, c.question, false, true);
+            struct stat st;
+            if (::stat(QFile::encodeName(sentinel).constData(), &st) != 0)
+                rc = SurvivorRemoved;
+            else if (::fstatat(real, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                ++removed;
+        }
+        stop = true;
+        if (swapper.joinable())
+            swapper.join();
+        ::close(real);
+        if (rc == Kept && removed == 0)
+            rc = TargetNeverRemoved;
+        return rc;
+    };
+    const int rc = c.asOrdinaryUser ? OrdinaryUser::run(race) : race();
+    ResolvedItem::setStepwiseForTests(false);
+    EXPECT_EQ(rc, Kept);
+    EXPECT_TRUE(QFileInfo::exists(sentinel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Issue28_SwappedFolder, ::testing::Values(
+    RaceCase{"SilentTowardAKeptFolder", false, false, false, false},
+    RaceCase{"SilentTowardHome", false, true, false, false},
+    RaceCase{"QuestionTowardAKeptFolder", true, false, false, false},
+    RaceCase{"QuestionTowardHome", true, true, false, false},
+    RaceCase{"SilentTowardAKeptFolderAsOrdinaryUser", false, false, true, false},
+    RaceCase{"SilentTowardHomeAsOrdinaryUser", false, true, true, false},
+    RaceCase{"QuestionTowardAKeptFolderAsOrdinaryUser", true, false, true, false},
+    RaceCase{"QuestionTowardHomeAsOrdinaryUser", true, true, true, false},
+    RaceCase{"SilentTowardAKeptFolderStepwise", false, false, false, true},
+    RaceCase{"SilentTowardHomeStepwise", false, true, false, true},
+    RaceCase{"QuestionTowardHomeAsOrdinaryUserStepwise", true, true, true, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(clsSHFileOp, MovingOrRenamingTheHomeFolderAwayIsRefused)
