@@ -524,6 +524,31 @@ TEST(clsSHFileOp, MoveRenamesWithinTheVolumeAndRenameNeverReplaces)
     EXPECT_EQ(t.read(u"into/c.txt"_s), "a");
 }
 
+// The source's folder is swapped for a link to the folder above home while the make-folder question
+// is open: the move takes what was checked, never the home folder.
+TEST(clsSHFileOp, Issue28_MoveTakesTheSourceItChecked)
+{
+    Tree t;
+    const QString home = QDir::homePath();
+    const QString name = QFileInfo(home).fileName();
+    t.file(u"p/"_s + name + u"/mine.txt"_s, "mine");
+    t.link(u"swap"_s, QFileInfo(home).path());
+    const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+    MessageBoxAnswers boxes;
+    boxes.onShow([&](const MsgBoxRequest &) {
+        ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+        boxes.queue(MsgBox::vbYes);
+    });
+    clsSHFileOp move;
+    move.setSilentMode(true);
+    move.AddSourceFile(t.path(u"p/"_s) + name);
+    move.AddDestFile(t.path(u"out/moved"_s));
+    EXPECT_TRUE(move.MoveFiles());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(QFileInfo(home).isDir());
+    EXPECT_EQ(t.read(u"out/moved/mine.txt"_s), "mine");
+}
+
 TEST(clsSHFileOp, MoveMergesFoldersAndLeavesWhatTheUserKept)
 {
     Tree t;
