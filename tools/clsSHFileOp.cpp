@@ -503,6 +503,13 @@ void Engine::deleteItem(const ResolvedItem &item, bool toTrash)
         fail(item.path(), err);
     refuseUnsafe(item);                         // again: the user may have been asked meanwhile
     if (toTrash) {
+        // The trash takes a path, so the path must still lead, through no link, to the item checked.
+        ResolvedItem now;
+        struct stat ns;
+        if (const int err = now.resolve(item.path()))
+            fail(item.path(), err);
+        if (now.lstat(ns) != 0 || ns.st_dev != st.st_dev || ns.st_ino != st.st_ino)
+            fail(item.path(), EBUSY);
         if (!QFile::moveToTrash(shown(item.path())))
             failText(item.path(), u"The item cannot be moved to the trash."_s);
         return;

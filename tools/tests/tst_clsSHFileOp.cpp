@@ -399,6 +399,26 @@ TEST(clsSHFileOp, AllowUndoMovesToTheTrash)
     EXPECT_TRUE(t.has(u"target/keep.txt"_s));
 }
 
+// The trash is given a path: one whose folder became a link while the question was open is refused.
+TEST(clsSHFileOp, Issue28_TrashTakesOnlyTheItemItChecked)
+{
+    Tree t;
+    t.file(u"keep/victim/sentinel"_s);
+    t.file(u"p/victim/mine"_s);
+    t.link(u"swap"_s, t.path(u"keep"_s));
+    const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+    MessageBoxAnswers boxes({MsgBox::vbYes, MsgBox::vbOK});
+    boxes.onShow([&](const MsgBoxRequest &r) {
+        if (r.title.startsWith(u"Confirm"_s))
+            ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+    });
+    clsSHFileOp op;
+    EXPECT_FALSE(op.DelFolder(nullptr, t.path(u"p/victim"_s), true, true, true));
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(t.has(u"keep/victim/sentinel"_s));
+    EXPECT_TRUE(t.has(u"swap/victim/mine"_s));      // the real folder, now named "swap"
+}
+
 TEST(clsSHFileOp, DeleteFailureAsOrdinaryUserIsReported)
 {
     Tree t;
