@@ -86,41 +86,27 @@ bool isHomeOrAbove(const Identity &folder)
     return found;
 }
 
+bool isEntryName(const QByteArray &name)
+{
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\0') && name != "." && name != "..";
+}
+
 } // namespace
 
-ResolvedItem::~ResolvedItem()
+int ResolvedItem::take(int fd, const QByteArray &name, const QByteArray &path)
 {
-    reset();
-}
-
-ResolvedItem::ResolvedItem(ResolvedItem &&other) noexcept
-    : m_parent(std::exchange(other.m_parent, -1)), m_name(std::move(other.m_name)), m_path(std::move(other.m_path))
-{
-}
-
-ResolvedItem &ResolvedItem::operator=(ResolvedItem &&other) noexcept
-{
-    if (this != &other) {
-        reset();
-        m_parent = std::exchange(other.m_parent, -1);
-        m_name = std::move(other.m_name);
-        m_path = std::move(other.m_path);
-    }
-    return *this;
-}
-
-void ResolvedItem::reset()
-{
-    if (m_parent >= 0)
-        ::close(m_parent);
-    m_parent = -1;
-    m_name.clear();
-    m_path.clear();
+    m_parent.reset(new int(fd), [](const int *p) {
+        ::close(*p);
+        delete p;
+    });
+    m_name = name;
+    m_path = path;
+    return 0;
 }
 
 int ResolvedItem::resolve(const QByteArray &path, bool followLinks)
 {
-    reset();
+    *this = {};
     if (!path.startsWith('/') || path.contains('\0'))
         return EINVAL;
     QList<QByteArray> parts = path.split('/');
@@ -134,21 +120,25 @@ int ResolvedItem::resolve(const QByteArray &path, bool followLinks)
     const int fd = followLinks ? ::open(folder.constData(), folderFlags) : openNoFollow(folder);
     if (fd < 0)
         return errno == ELOOP ? ENOTDIR : errno;    // one error for a link, with or without openat2
-    m_parent = fd;
-    m_name = name;
-    m_path = folder == "/" ? folder + name : folder + '/' + name;
-    return 0;
+    return take(fd, name, folder == "/" ? folder + name : folder + '/' + name);
 }
 
 int ResolvedItem::resolveIn(int dirFd, const QByteArray &name, const QByteArray &path)
 {
-    reset();
-    if (name.isEmpty() || name.contains('/') || name == "." || name == "..")
+    *this = {};
+    if (!isEntryName(name))
         return EINVAL;
     const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        return errno;
-    m_parent = fd;
+    return fd < 0 ? errno : take(fd, name, path);
+}
+
+int ResolvedItem::resolveBeside(const ResolvedItem &sibling, const QByteArray &name, const QByteArray &path)
+{
+    if (!sibling.isValid() || !isEntryName(name)) {
+        *this = {};
+        return EINVAL;
+    }
+    m_parent = sibling.m_parent;
     m_name = name;
     m_path = path;
     return 0;
@@ -156,20 +146,20 @@ int ResolvedItem::resolveIn(int dirFd, const QByteArray &name, const QByteArray 
 
 int ResolvedItem::lstat(struct stat &st) const
 {
-    if (m_parent < 0)
+    if (!m_parent)
         return EBADF;
-    return ::fstatat(m_parent, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    return ::fstatat(*m_parent, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 bool ResolvedItem::isProtected() const
 {
     struct statx sx {};
-    if (m_parent < 0 || ::statx(m_parent, m_name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO, &sx) != 0
+    if (!m_parent || ::statx(*m_parent, m_name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO, &sx) != 0
         || !S_ISDIR(sx.stx_mode))
         return false;
     const Identity item{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino};
     Identity parent{}, root{};
-    if (!identityOf(m_parent, "", AT_EMPTY_PATH, parent) || parent.dev != item.dev)
+    if (!identityOf(*m_parent, "", AT_EMPTY_PATH, parent) || parent.dev != item.dev)
         return true;                            // another volume is mounted here
     if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
         if (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT)

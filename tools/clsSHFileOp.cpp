@@ -804,7 +804,12 @@ bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool l
         std::vector<ResolvedItem> items(size_t(sources.size()));
         std::vector<int> unreached(size_t(sources.size()), 0);
         for (size_t i = 0; i < items.size(); ++i) {
-            unreached[i] = items[i].resolve(sources.at(qsizetype(i)), m_func == FO_COPY);
+            const Native &s = sources.at(qsizetype(i));
+            // The items a pattern matched share their folder's descriptor.
+            if (i > 0 && items[i - 1].isValid() && folderOf(s) == folderOf(sources.at(qsizetype(i) - 1)))
+                unreached[i] = items[i].resolveBeside(items[i - 1], nameOf(s), s);
+            else
+                unreached[i] = items[i].resolve(s, m_func == FO_COPY);
             if (unreached[i] == EINVAL)
                 throw Failed{};
             if (unreached[i] == 0 && m_func != FO_COPY)

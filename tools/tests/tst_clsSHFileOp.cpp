@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -351,6 +352,29 @@ TEST(clsSHFileOp, WildcardsAreCharactersUnlessAListAsksForAPattern)
     EXPECT_FALSE(t.has(u"Y.TXT"_s));
     EXPECT_TRUE(t.has(u"z.jpg"_s));
     EXPECT_TRUE(t.has(u"d.txt"_s));
+}
+
+// Every item is held by its folder from the check to the delete; the items of one folder share it, so
+// a pattern that matches more items than a process may hold descriptors still deletes them all.
+TEST(clsSHFileOp, Issue28_APatternOfManyItemsHoldsOneFolder)
+{
+    Tree t;
+    for (int i = 0; i < 600; ++i)
+        t.file(u"many/%1.txt"_s.arg(i));
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit few = old;
+    few.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &few);
+    MessageBoxAnswers boxes;                    // no error is expected
+    clsSHFileOp op;
+    op.setConfirmOperation(false);
+    op.setSilentMode(true);
+    op.AddSourceFile(t.path(u"many/*.txt"_s));
+    const bool deleted = op.DeleteFiles();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(QDir(t.path(u"many"_s)).isEmpty());
 }
 
 TEST(clsSHFileOp, MissingItemShowsTheErrorAndFails)
