@@ -36,7 +36,9 @@ int openNoFollow(const QByteArray &folder)
     }
     int fd = ::open("/", folderFlags);
     for (const QByteArray &part : folder.split('/')) {
-        if (fd < 0 || part.isEmpty())
+        if (fd < 0)
+            break;
+        if (part.isEmpty())
             continue;
         const int next = ::openat(fd, part.constData(), folderFlags | O_NOFOLLOW);
         const int err = errno;

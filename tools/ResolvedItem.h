@@ -13,7 +13,6 @@
 class ZXTOOLSV3_EXPORT ResolvedItem
 {
 public:
-
     // path is the file system's own bytes: absolute, not "/", without "." or ".." components (EINVAL
     // otherwise); doubled and trailing slashes carry no meaning. followLinks lets the folders of the
     // path be links (for items that are only read). Returns 0 or the errno of the failure.
