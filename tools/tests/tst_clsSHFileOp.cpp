@@ -236,6 +236,7 @@ TEST_P(Issue28_SwappedFolder, NothingOutsideTheTargetIsRemoved)
     const QByteArray name = QFile::encodeName(QFileInfo(survivor).fileName());
     const QString sentinel = survivor + u"/sentinel"_s;
     t.file(u"sentinel"_s);
+    QFile::remove(sentinel);                    // the home folder's, from an earlier case in this process
     ASSERT_TRUE(QFile::copy(t.path(u"sentinel"_s), sentinel));
     t.folder(u"p"_s);
     t.link(u"swap"_s, QFileInfo(survivor).path());
