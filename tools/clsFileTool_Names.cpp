@@ -74,7 +74,7 @@ bool clsFileTool::TestWrite(QString &sPath, const QString &sFile, bool bRaiseErr
             // The free name is created at once, so no other process can slip a file or link in between.
             file = GetUniqueTempFile(sPath, u"T"_s, true, u"tmp"_s, true, true);
         } else {
-            if (sFile.contains(QChar(0)))
+            if (leavesFolder(sFile))
                 raise(enuvbeBadFileNameOrNumber);
             file = PreparePath(sPath) + sFile;
             if (const int e = createExclusive(file))

@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include "platform/MessageBoxService.h"
+#include "tools/ResolvedItem.h"
 #include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
 
@@ -251,9 +252,9 @@ Fd openFolder(const Native &path, bool noFollow)
     return Fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
 }
 
-bool renameNoReplace(const Native &src, const Native &dst)
+bool renameNoReplace(const ResolvedItem &src, const Native &dst)
 {
-    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(src.parentFd(), src.name().constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
@@ -262,7 +263,13 @@ bool renameNoReplace(const Native &src, const Native &dst)
         errno = EEXIST;
         return false;
     }
-    return ::rename(src.constData(), dst.constData()) == 0;
+    return ::renameat(src.parentFd(), src.name().constData(), AT_FDCWD, dst.constData()) == 0;
+}
+
+// The folder itself, opened for reading through the folder that holds it; never a link.
+Fd openItemFolder(int parentFd, const Native &name)
+{
+    return Fd(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // One run of an operation over prepared lists.
@@ -275,18 +282,17 @@ public:
 
 private:
     QList<Native> expanded(const QStringList &entries, bool literalNames) const;
-    void refuseUnsafe(const Native &path) const;
-    bool isMountPoint(const Native &path, const struct stat &st) const;
+    void refuseUnsafe(const ResolvedItem &item) const;
     QList<std::pair<Native, Native>> targets(const QList<Native> &sources, const QStringList &dests) const;
 
-    void deleteItem(const Native &path, bool toTrash);
+    void deleteItem(const ResolvedItem &item, bool toTrash);
     void removeTree(int parentFd, const Native &name, const Native &path, dev_t device);
-    void placeItem(const Native &src, Native dst);
-    void mergeFolder(const Native &src, const Native &dst);
-    void replaceFile(const Native &src, const Native &dst);
-    void copyTree(const Native &src, const Native &dst);
-    void copyTreeOrClean(const Native &src, const Native &dst);
-    void copyFile(const Native &src, const Native &dst, const struct stat &st);
+    void placeItem(const ResolvedItem &src, Native dst);
+    void mergeFolder(const ResolvedItem &src, const Native &dst);
+    void replaceFile(const ResolvedItem &src, const Native &dst);
+    void copyTree(int srcDir, const Native &srcName, const Native &srcPath, const Native &dst);
+    void copyTreeOrClean(const ResolvedItem &src, const Native &dst);
+    void copyFile(int srcDir, const Native &srcName, const Native &srcPath, const Native &dst, const struct stat &st);
     void makeFolders(const Native &folder);
     Native collisionName(const Native &path) const;
 
@@ -448,45 +454,20 @@ QList<Native> Engine::expanded(const QStringList &entries, bool literalNames) co
     return out;
 }
 
-bool Engine::isMountPoint(const Native &path, const struct stat &st) const
+// Items that are never deleted or moved away: "/", mount points (and folders that hold one, or a
+// mounted file), the home folder and the folders above it. The item was reached without a link, so
+// its path is where it really is.
+void Engine::refuseUnsafe(const ResolvedItem &item) const
 {
-    if (S_ISLNK(st.st_mode))
-        return false;
-    struct stat parent;
-    if (S_ISDIR(st.st_mode) && ::stat((path + "/..").constData(), &parent) == 0 && parent.st_dev != st.st_dev)
-        return true;
-    return m_mounts.contains(realPath(path));   // also bind mounts of one volume, and mounted files
-}
-
-// Items that are never deleted or moved away: "/", mount points (and folders that hold one), the home
-// folder and the folders above it. A name with "." or ".." components is refused too, so that what is
-// checked is what is removed.
-void Engine::refuseUnsafe(const Native &path) const
-{
-    if (!path.startsWith('/') || path == "/")
+    struct stat st;
+    if (item.lstat(st) != 0 || S_ISLNK(st.st_mode))
+        return;                                 // missing: reported when its turn comes; a link is only a link
+    if (item.isProtected() || m_mounts.contains(item.path()))
         throw Failed{};
-    const QList<QByteArray> parts = path.split('/');
-    if (parts.contains(".") || parts.contains(".."))
-        throw Failed{};
-    struct stat st, root;
-    if (!lstatOf(path, st))
-        return;                                 // missing: reported when its turn comes
-    if (::stat("/", &root) == 0 && root.st_dev == st.st_dev && root.st_ino == st.st_ino)
-        throw Failed{};
-    if (isMountPoint(path, st))
-        throw Failed{};
-    const Native home = QFile::encodeName(QDir::homePath());
-    struct stat hs;
-    if (::stat(home.constData(), &hs) == 0 && hs.st_dev == st.st_dev && hs.st_ino == st.st_ino)
-        throw Failed{};
-    if (S_ISDIR(st.st_mode)) {
-        const Native real = realPath(path), realHome = realPath(home);
-        if (real.isEmpty() || (!realHome.isEmpty() && isInside(realHome, real)))
-            throw Failed{};
+    if (S_ISDIR(st.st_mode))
         for (const Native &m : m_mounts)
-            if (isInside(m, real))
+            if (isInside(m, item.path()))
                 throw Failed{};
-    }
 }
 
 void Engine::removeTree(int parentFd, const Native &name, const Native &path, dev_t device)
@@ -515,20 +496,25 @@ void Engine::removeTree(int parentFd, const Native &name, const Native &path, de
         fail(path, errno);
 }
 
-void Engine::deleteItem(const Native &path, bool toTrash)
+void Engine::deleteItem(const ResolvedItem &item, bool toTrash)
 {
     struct stat st;
-    if (!lstatOf(path, st))
-        fail(path, errno);
+    if (const int err = item.lstat(st))
+        fail(item.path(), err);
+    refuseUnsafe(item);                         // again: the user may have been asked meanwhile
     if (toTrash) {
-        if (!QFile::moveToTrash(shown(path)))
-            failText(path, u"The item cannot be moved to the trash."_s);
+        // The trash takes a path, so the path must still lead, through no link, to the item checked.
+        ResolvedItem now;
+        struct stat ns;
+        if (const int err = now.resolve(item.path()))
+            fail(item.path(), err);
+        if (now.lstat(ns) != 0 || ns.st_dev != st.st_dev || ns.st_ino != st.st_ino)
+            fail(item.path(), EBUSY);
+        if (!QFile::moveToTrash(shown(item.path())))
+            failText(item.path(), u"The item cannot be moved to the trash."_s);
         return;
     }
-    const Fd parent = openFolder(folderOf(path), false);
-    if (parent.get() < 0)
-        fail(path, errno);
-    removeTree(parent.get(), nameOf(path), path, st.st_dev);
+    removeTree(item.parentFd(), item.name(), item.path(), st.st_dev);
 }
 
 void Engine::confirmDelete(const QList<Native> &items)
@@ -583,9 +569,10 @@ void Engine::makeFolders(const Native &folder)
             fail(f, errno);
 }
 
-void Engine::copyFile(const Native &src, const Native &dst, const struct stat &st)
+void Engine::copyFile(int srcDir, const Native &srcName, const Native &src, const Native &dst,
+                      const struct stat &st)
 {
-    const Fd in(::open(src.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd in(::openat(srcDir, srcName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         fail(src, errno);
     Fd out(::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -621,18 +608,19 @@ void Engine::copyFile(const Native &src, const Native &dst, const struct stat &s
         broken(errno);
 }
 
-// Copies src to the new name dst; a link is copied as a link, never followed.
-void Engine::copyTree(const Native &src, const Native &dst)
+// Copies the item srcName of the open folder srcDir (src names it in messages) to the new name dst;
+// a link is copied as a link, never followed.
+void Engine::copyTree(int srcDir, const Native &srcName, const Native &src, const Native &dst)
 {
     keepAlive();
     struct stat st;
-    if (!lstatOf(src, st))
+    if (::fstatat(srcDir, srcName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         fail(src, errno);
     if (S_ISREG(st.st_mode)) {
-        copyFile(src, dst, st);
+        copyFile(srcDir, srcName, src, dst, st);
     } else if (S_ISLNK(st.st_mode)) {
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(src.constData(), target.data(), size_t(target.size()));
+        const ssize_t n = ::readlinkat(srcDir, srcName.constData(), target.data(), size_t(target.size()));
         if (n < 0)
             fail(src, errno);
         target.truncate(n);
@@ -641,11 +629,11 @@ void Engine::copyTree(const Native &src, const Native &dst)
     } else if (S_ISDIR(st.st_mode)) {
         if (::mkdir(dst.constData(), 0700) != 0)
             fail(dst, errno);
-        const Fd dir = openFolder(src, true);
+        const Fd dir = openItemFolder(srcDir, srcName);
         if (dir.get() < 0)
             fail(src, errno);
         for (const Native &child : entriesOf(dir.get()))
-            copyTree(joined(src, child), joined(dst, child));
+            copyTree(dir.get(), child, joined(src, child), joined(dst, child));
         ::chmod(dst.constData(), st.st_mode & 0777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, dst.constData(), times, AT_SYMLINK_NOFOLLOW);
@@ -655,17 +643,17 @@ void Engine::copyTree(const Native &src, const Native &dst)
 }
 
 // A copy that fails leaves nothing behind: dst did not exist before.
-void Engine::copyTreeOrClean(const Native &src, const Native &dst)
+void Engine::copyTreeOrClean(const ResolvedItem &src, const Native &dst)
 {
     try {
-        copyTree(src, dst);
+        copyTree(src.parentFd(), src.name(), src.path(), dst);
     } catch (...) {
+        ResolvedItem made;
         struct stat st;
-        if (lstatOf(dst, st)) {
-            const Fd parent = openFolder(folderOf(dst), false);
+        // The destination may lie behind a link; whatever now has its name is never a protected folder.
+        if (made.resolve(dst, true) == 0 && made.lstat(st) == 0 && !made.isProtected()) {
             try {
-                if (parent.get() >= 0)
-                    removeTree(parent.get(), nameOf(dst), dst, st.st_dev);
+                removeTree(made.parentFd(), made.name(), dst, st.st_dev);
             } catch (const Failed &) {
             } catch (const Cancelled &) {
             }
@@ -674,12 +662,12 @@ void Engine::copyTreeOrClean(const Native &src, const Native &dst)
     }
 }
 
-void Engine::replaceFile(const Native &src, const Native &dst)
+void Engine::replaceFile(const ResolvedItem &src, const Native &dst)
 {
-    if (m_func == FO_MOVE && ::rename(src.constData(), dst.constData()) == 0)
+    if (m_func == FO_MOVE && ::renameat(src.parentFd(), src.name().constData(), AT_FDCWD, dst.constData()) == 0)
         return;
     if (m_func == FO_MOVE && errno != EXDEV)
-        fail(src, errno);
+        fail(src.path(), errno);
     // Copy beside the target and rename over it when complete, so a failure keeps the old file.
     Native temp;
     for (int n = 0;; ++n) {
@@ -697,7 +685,7 @@ void Engine::replaceFile(const Native &src, const Native &dst)
         deleteItem(src, false);
 }
 
-void Engine::mergeFolder(const Native &src, const Native &dst)
+void Engine::mergeFolder(const ResolvedItem &src, const Native &dst)
 {
     if (m_op.ConfirmOperation()
         && !confirm(u"The folder %1 already contains a folder named %2.\n\nDo you want to merge the two "
@@ -706,34 +694,40 @@ void Engine::mergeFolder(const Native &src, const Native &dst)
         m_skipped = true;
         return;
     }
-    const Fd dir = openFolder(src, true);
+    const Fd dir = openItemFolder(src.parentFd(), src.name());
     if (dir.get() < 0)
-        fail(src, errno);
-    for (const Native &child : entriesOf(dir.get()))
-        placeItem(joined(src, child), joined(dst, child));
+        fail(src.path(), errno);
+    for (const Native &name : entriesOf(dir.get())) {
+        ResolvedItem child;
+        const Native path = joined(src.path(), name);
+        if (const int err = child.resolveIn(dir.get(), name, path))
+            fail(path, err);
+        placeItem(child, joined(dst, name));
+    }
     // A moved folder goes once everything in it has moved; what the user kept stays with it.
-    if (m_func == FO_MOVE && entriesOf(dir.get()).isEmpty() && ::rmdir(src.constData()) != 0)
-        fail(src, errno);
+    if (m_func == FO_MOVE && entriesOf(dir.get()).isEmpty()
+        && ::unlinkat(src.parentFd(), src.name().constData(), AT_REMOVEDIR) != 0)
+        fail(src.path(), errno);
 }
 
-void Engine::placeItem(const Native &src, Native dst)
+void Engine::placeItem(const ResolvedItem &src, Native dst)
 {
     struct stat ss, ds;
-    if (!lstatOf(src, ss))
-        fail(src, errno);
+    if (const int err = src.lstat(ss))
+        fail(src.path(), err);
     if (lstatOf(dst, ds)) {
         const bool same = ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino;
         if (m_op.RenameOnCollision() && (m_func == FO_COPY || !same)) {
             dst = collisionName(dst);
         } else if (same) {
-            failText(src, u"The source and destination file names are the same."_s);
+            failText(src.path(), u"The source and destination file names are the same."_s);
         } else if (m_func == FO_RENAME) {
-            failText(src, u"An item with the name you specified already exists."_s);
+            failText(src.path(), u"An item with the name you specified already exists."_s);
         } else if (S_ISDIR(ss.st_mode) && S_ISDIR(ds.st_mode)) {
             mergeFolder(src, dst);
             return;
         } else if (S_ISDIR(ss.st_mode) || S_ISDIR(ds.st_mode)) {
-            failText(src, u"A file cannot replace a folder, nor a folder a file."_s);
+            failText(src.path(), u"A file cannot replace a folder, nor a folder a file."_s);
         } else {
             if (m_op.ConfirmOperation()
                 && !confirm(u"This folder already contains a file named %1.\n\nWould you like to replace "
@@ -747,9 +741,9 @@ void Engine::placeItem(const Native &src, Native dst)
         }
     }
     if (S_ISDIR(ss.st_mode)) {
-        const Native realSrc = realPath(src), realDstFolder = realPath(folderOf(dst));
+        const Native realSrc = realPath(src.path()), realDstFolder = realPath(folderOf(dst));
         if (!realSrc.isEmpty() && (realDstFolder == realSrc || isInside(realDstFolder, realSrc)))
-            failText(src, u"The destination folder is a subfolder of the source folder."_s);
+            failText(src.path(), u"The destination folder is a subfolder of the source folder."_s);
     }
     if (m_func == FO_COPY) {
         copyTreeOrClean(src, dst);
@@ -758,7 +752,7 @@ void Engine::placeItem(const Native &src, Native dst)
     if (renameNoReplace(src, dst))
         return;
     if (errno != EXDEV || m_func == FO_RENAME)
-        fail(src, errno);
+        fail(src.path(), errno);
     // Another volume: copy, and remove the source only when the copy is complete.
     copyTreeOrClean(src, dst);
     deleteItem(src, false);
@@ -804,24 +798,44 @@ bool Engine::run(const QStringList &sourceList, const QStringList &dests, bool l
     try {
         m_mounts = mountPoints();
         const QList<Native> sources = expanded(sourceList, literalNames);
-        if (m_func != FO_COPY)                  // these remove the source from where it was
-            for (const Native &s : sources)
-                refuseUnsafe(s);
+        // Each source is reached once, before any question, and everything after goes through that
+        // handle, so a folder of its path swapped for a link meanwhile changes nothing. The folders of
+        // an item that is removed from where it is may not be links; a copy only reads and may follow.
+        std::vector<ResolvedItem> items(size_t(sources.size()));
+        std::vector<int> unreached(size_t(sources.size()), 0);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Native &s = sources.at(qsizetype(i));
+            // The items a pattern matched share their folder's descriptor.
+            if (i > 0 && items[i - 1].isValid() && folderOf(s) == folderOf(sources.at(qsizetype(i) - 1)))
+                unreached[i] = items[i].resolveBeside(items[i - 1], nameOf(s), s);
+            else
+                unreached[i] = items[i].resolve(s, m_func == FO_COPY);
+            if (unreached[i] == EINVAL)
+                throw Failed{};
+            if (unreached[i] == 0 && m_func != FO_COPY)
+                refuseUnsafe(items[i]);
+        }
+        const auto reached = [&](size_t i) -> const ResolvedItem & {
+            if (unreached[i])
+                fail(sources.at(qsizetype(i)), unreached[i]);
+            return items[i];
+        };
         if (m_func == FO_DELETE) {
             confirmDelete(sources);
             startProgress(sources.size());
-            for (const Native &s : sources) {
-                progressStep(s);
-                deleteItem(s, m_op.AllowUndo());
+            for (size_t i = 0; i < items.size(); ++i) {
+                progressStep(sources.at(qsizetype(i)));
+                deleteItem(reached(i), m_op.AllowUndo());
             }
         } else {
             const auto pairs = targets(sources, dests);
             startProgress(pairs.size());
-            for (const auto &[src, dst] : pairs) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                const auto &[src, dst] = pairs.at(qsizetype(i));
                 progressStep(src, folderOf(dst));
                 if (m_func != FO_RENAME)
                     makeFolders(folderOf(dst));
-                placeItem(src, dst);
+                placeItem(reached(i), dst);
             }
         }
         if (m_progress)

@@ -39,8 +39,11 @@ enum EShFileOpFlags : quint16 {
 // patterns). A name that would not reach the file system unchanged (a NUL, text that is not valid
 // Unicode) is refused. Recursion never follows a symbolic link: a link is copied, moved or deleted as a
 // link. A delete refuses an empty or relative name, a name with "." or ".." components, "/", a mount
-// point, a folder that holds a mount point and the home folder or a folder above it; so does the source
-// of a move or rename. A refused list is refused as a whole before anything is touched.
+// point, a folder that holds a mount point and the home folder or a folder above it (judged by the
+// folder itself, not by its name); so does the source of a move or rename. A refused list is refused
+// as a whole before anything is touched. The items a delete, move or rename takes away are reached once,
+// before any question, through no link in the folders of their paths (such a path fails as "path not
+// found"), and taken through what was reached: a folder swapped for a link meanwhile changes nothing.
 //
 // The operations return false when the user cancels, when an item fails (after its error message) or
 // when a name is refused; they raise only 6050 for an empty source list. Every question and error goes

@@ -57,6 +57,8 @@ public:
                                        PreparedItem *prepared = nullptr);
 
     bool YesToAll() const { return m_bYesToAll; }
+    // Starts a new operation: the next attribute question is asked again.
+    void ClearYesToAll() { m_bYesToAll = false; }
 
 private:
     clsMsgBoxEx() = default;

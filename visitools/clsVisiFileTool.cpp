@@ -16,6 +16,7 @@
 #include "platform/ScreenPointer.h"
 #include "platform/VolumeTable.h"
 #include "platform/ZxError.h"
+#include "tools/ResolvedItem.h"
 #include "tools/clsFileTool.h"
 #include "tools/clsSHFileOp.h"
 #include "tools/modErrors.h"
@@ -116,17 +117,17 @@ qint32 driveType(const QString &root)
     return VolumeTable::volumeOf(root, v) == 0 ? qint32(VolumeTable::driveType(v)) : qint32(VolumeTable::Unknown);
 }
 
-// "/", a mount point and the home folder (or a folder above it) are never deleted.
+// "/", a mount point and the home folder (or a folder above it) are never deleted, however the
+// folder is named: the tool library's guard judges the folder itself. Reached through links, it is
+// judged too, so that the questions are not asked for a folder the delete will refuse.
 bool isProtectedFolder(const QString &folder)
 {
-    const QString f = QDir::cleanPath(folder);
-    if (f.isEmpty() || f == u"/"_s)
-        return true;
-    VolumeTable::Volume v;
-    if (VolumeTable::volumeOf(f, v) == 0 && v.mountPoint == f)
-        return true;
-    const QString home = QDir::cleanPath(QDir::homePath());
-    return home == f || home.startsWith(f + u'/');
+    const QByteArray f = QFile::encodeName(QDir::cleanPath(folder));
+    ResolvedItem item;
+    const int err = item.resolve(f);
+    if (err == EINVAL)
+        return true;                            // "/" or a relative name
+    return (err == 0 && item.isProtected()) || (item.resolve(f, true) == 0 && item.isProtected());
 }
 
 bool isSimpleName(const QString &name)
@@ -347,6 +348,9 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
 {
     const QString kind = kindWord(bIsFile);
     PreparedItem prepared;
+    // "Yes To All" belongs to one operation, also when its first item never reaches the question.
+    if (ItemNo == 1)
+        clsMsgBoxEx::instance().ClearYesToAll();
     try {
         hourglass();
         QCoreApplication::processEvents();
@@ -355,12 +359,17 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
         // Only a plain name inside an absolute folder is deleted, and never a protected folder.
         if (!isSimpleName(sName) || !QDir::isAbsolutePath(parent))
             throw ZxError(enuvbeBadFileNameOrNumber);
+        // The item is reached once, through no link, and removed through that handle: a folder of its
+        // path swapped for a link while the question is open changes nothing.
+        ResolvedItem item;
         struct stat st {};
-        const QByteArray native = QFile::encodeName(path);
-        if (::lstat(native.constData(), &st) != 0) {
+        int err = item.resolve(QFile::encodeName(path));
+        if (err == 0)
+            err = item.lstat(st);
+        if (err != 0) {
             // Only a missing entry is an item that vanished; any other failure is an error.
-            if (errno != ENOENT)
-                modErrors::RaiseErrno(errno, path, bIsFile);
+            if (err != ENOENT)
+                modErrors::RaiseErrno(err, path, bIsFile);
             if (bDirOutOfDateMsg)
                 modErrors::RaiseObjError(enuobeNotAccessibleBecauseMovedOrRemoved);
             defaultPointer();
@@ -376,7 +385,7 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
             return Yeszx;
         }
         if (!bIsFile && !isLink) {
-            if (isProtectedFolder(path))
+            if (item.isProtected())
                 throw ZxError(enuvbePermissionDenied);
             if (!FT::HasPermission(path))
                 throw ZxError(enuvbePermissionDenied);
@@ -388,9 +397,10 @@ EMsgBoxExResults clsVisiFileTool::DeleteItemEx(const QString &sName, QString &sP
         if (answer == Yeszx) {
             if (!bIsFile)
                 FT::LockFolder(parent);
+            if (item.isProtected())             // put in the item's place meanwhile
+                throw ZxError(enuvbePermissionDenied);
             // A link is removed as a link, whatever it points to.
-            const int rc = (bIsFile || isLink) ? ::unlink(native.constData()) : ::rmdir(native.constData());
-            if (rc != 0)
+            if (::unlinkat(item.parentFd(), item.name().constData(), (bIsFile || isLink) ? 0 : AT_REMOVEDIR) != 0)
                 modErrors::RaiseErrno(errno, path, bIsFile);
         }
         defaultPointer();

@@ -54,8 +54,11 @@ public:
     QString GetDirOutOfDateMsg(const QString &sPath, bool bIsFile) const;
     // Deletes one file, link or empty folder after the attribute question: 6 deleted, 7 kept, 2 stop
     // the whole operation. sParentFolder gets its trailing "/". Only "no such entry" counts as
-    // vanished; a link is removed as a link. With bRaiseErr a failure is raised again after its
-    // message, with the source "ZxVisiToolsV3.DeleteItemEx".
+    // vanished; a link is removed as a link. The item is reached through no link in sParentFolder and
+    // removed through what was reached, so the question cannot let another item go; "/", mount points
+    // and the home folder or one above it (by identity) are refused with 70. ItemNo 1 clears the
+    // Yes-to-all flag first. With bRaiseErr a failure is raised again after its message, with the
+    // source "ZxVisiToolsV3.DeleteItemEx".
     EMsgBoxExResults DeleteItemEx(const QString &sName, QString &sParentFolder, bool bIsFile = false,
                                   bool bMultiSelected = false, qint32 ItemNo = 1, bool bOkToDelSystem = false,
                                   bool bDirOutOfDateMsg = true, bool bRaiseErr = false);

@@ -201,6 +201,18 @@ TEST(TestWrite, NeverTruncatesAGivenExistingFile)
     EXPECT_EQ(k.readAll(), "data");
 }
 
+TEST(TestWrite, Issue28_AFileNameThatLeavesTheFolderIsRefused)
+{
+    Folder f;
+    QDir().mkpath(f.at(u"sub"_s));
+    for (const QString &name : {u"../x"_s, u"a/b"_s, u"/x"_s}) {
+        EXPECT_EQ(errorOf([&] { FT::TestWrite(f.at(u"sub"_s), name, true, false); }), enuvbeBadFileNameOrNumber)
+            << name.toStdString();
+    }
+    EXPECT_EQ(f.entries(), QStringList{u"sub"_s});
+    EXPECT_TRUE(QDir(f.at(u"sub"_s)).isEmpty());
+}
+
 struct WriteFault
 {
     const char *label;

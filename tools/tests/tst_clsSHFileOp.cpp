@@ -1,7 +1,11 @@
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +20,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "tools/ResolvedItem.h"
 #include "tools/clsSHFileOp.h"
 #include "tools/modErrors.h"
 
@@ -208,6 +213,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedDelete, ::testing::Values(
     RefusedCase{"NameWithNul", [](const Tree &t) { return t.path(u"keep"_s) + QChar(0) + u"x"_s; }}),
     [](const auto &info) { return std::string(info.param.label); });
 
+struct RaceCase
+{
+    const char *label;
+    bool question;          // swapped while the question is open, else by a thread during silent deletes
+    bool towardHome;        // the link leads to the folder above the home folder, else to a kept folder
+    bool asOrdinaryUser;
+    bool stepwise;          // resolved folder by folder, as without openat2
+};
+void PrintTo(const RaceCase &c, std::ostream *os) { *os << c.label; }
+class Issue28_SwappedFolder : public ::testing::TestWithParam<RaceCase> {};
+
+// The folder "p" that holds the target trades places (RENAME_EXCHANGE) with "swap", a link to the
+// folder that holds the survivor, a folder of the same name. Whatever "p" is when the delete looks and
+// when it removes, the survivor stays; the target itself goes whenever "p" was the real folder.
+TEST_P(Issue28_SwappedFolder, NothingOutsideTheTargetIsRemoved)
+{
+    const RaceCase &c = GetParam();
+    Tree t;
+    const QString home = QDir::homePath();
+    const QString survivor = c.towardHome ? home : t.folder(u"keep/victim"_s);
+    const QByteArray name = QFile::encodeName(QFileInfo(survivor).fileName());
+    const QString sentinel = survivor + u"/sentinel"_s;
+    t.file(u"sentinel"_s);
+    QFile::remove(sentinel);                    // the home folder's, from an earlier case in this process
+    ASSERT_TRUE(QFile::copy(t.path(u"sentinel"_s), sentinel));
+    t.folder(u"p"_s);
+    t.link(u"swap"_s, QFileInfo(survivor).path());
+    if (c.asOrdinaryUser)
+        OrdinaryUser::openUpForOthers(QFileInfo(home).path());   // the whole sandbox, this tree included
+    ResolvedItem::setStepwiseForTests(c.stepwise);
+    const QString target = t.path(u"p/"_s) + QFile::decodeName(name);
+
+    enum { Kept, SurvivorRemoved, TargetNeverRemoved, NoSetUp };    // an exit status in a child
+    const auto race = [&]() -> int {
+        const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+        const int real = ::open(p.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);   // under either name
+        if (real < 0)
+            return NoSetUp;
+        const auto exchange = [&] { ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE); };
+        std::atomic<bool> stop{false};
+        std::thread swapper;
+        if (!c.question)
+            swapper = std::thread([&] {
+                while (!stop)
+                    exchange();
+            });
+        MessageBoxAnswers boxes;
+        boxes.answerDefaultsSilently(true);     // the error when "p" was the link: OK
+        boxes.onShow([&](const MsgBoxRequest &r) {
+            if (r.title.startsWith(u"Confirm"_s)) {
+                exchange();
+                boxes.queue(MsgBox::vbYes);
+            }
+        });
+        int rc = Kept, removed = 0;
+        for (int i = 0; i < 3000 && rc == Kept; ++i) {
+            ::mkdirat(real, name.constData(), 0777);
+            ::close(::openat(real, (name + "/f").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+            clsSHFileOp op;
+            op.DelFolder(nullptr, target, c.question, false, true);
+            struct stat st;
+            if (::stat(QFile::encodeName(sentinel).constData(), &st) != 0)
+                rc = SurvivorRemoved;
+            else if (::fstatat(real, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                ++removed;
+        }
+        stop = true;
+        if (swapper.joinable())
+            swapper.join();
+        ::close(real);
+        if (rc == Kept && removed == 0)
+            rc = TargetNeverRemoved;
+        return rc;
+    };
+    const int rc = c.asOrdinaryUser ? OrdinaryUser::run(race) : race();
+    ResolvedItem::setStepwiseForTests(false);
+    EXPECT_EQ(rc, Kept);
+    EXPECT_TRUE(QFileInfo::exists(sentinel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Issue28_SwappedFolder, ::testing::Values(
+    RaceCase{"SilentTowardAKeptFolder", false, false, false, false},
+    RaceCase{"SilentTowardHome", false, true, false, false},
+    RaceCase{"QuestionTowardAKeptFolder", true, false, false, false},
+    RaceCase{"QuestionTowardHome", true, true, false, false},
+    RaceCase{"SilentTowardAKeptFolderAsOrdinaryUser", false, false, true, false},
+    RaceCase{"SilentTowardHomeAsOrdinaryUser", false, true, true, false},
+    RaceCase{"QuestionTowardAKeptFolderAsOrdinaryUser", true, false, true, false},
+    RaceCase{"QuestionTowardHomeAsOrdinaryUser", true, true, true, false},
+    RaceCase{"SilentTowardAKeptFolderStepwise", false, false, false, true},
+    RaceCase{"SilentTowardHomeStepwise", false, true, false, true},
+    RaceCase{"QuestionTowardHomeAsOrdinaryUserStepwise", true, true, true, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST(clsSHFileOp, MovingOrRenamingTheHomeFolderAwayIsRefused)
 {
     Tree t;
@@ -256,6 +355,29 @@ TEST(clsSHFileOp, WildcardsAreCharactersUnlessAListAsksForAPattern)
     EXPECT_TRUE(t.has(u"d.txt"_s));
 }
 
+// Every item is held by its folder from the check to the delete; the items of one folder share it, so
+// a pattern that matches more items than a process may hold descriptors still deletes them all.
+TEST(clsSHFileOp, Issue28_APatternOfManyItemsHoldsOneFolder)
+{
+    Tree t;
+    for (int i = 0; i < 600; ++i)
+        t.file(u"many/%1.txt"_s.arg(i));
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit few = old;
+    few.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &few);
+    MessageBoxAnswers boxes;                    // no error is expected
+    clsSHFileOp op;
+    op.setConfirmOperation(false);
+    op.setSilentMode(true);
+    op.AddSourceFile(t.path(u"many/*.txt"_s));
+    const bool deleted = op.DeleteFiles();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(QDir(t.path(u"many"_s)).isEmpty());
+}
+
 TEST(clsSHFileOp, MissingItemShowsTheErrorAndFails)
 {
     Tree t;
@@ -300,6 +422,26 @@ TEST(clsSHFileOp, AllowUndoMovesToTheTrash)
     EXPECT_TRUE(op.DelFolder(nullptr, link, false, true, true));
     EXPECT_FALSE(t.has(u"link"_s));
     EXPECT_TRUE(t.has(u"target/keep.txt"_s));
+}
+
+// The trash is given a path: one whose folder became a link while the question was open is refused.
+TEST(clsSHFileOp, Issue28_TrashTakesOnlyTheItemItChecked)
+{
+    Tree t;
+    t.file(u"keep/victim/sentinel"_s);
+    t.file(u"p/victim/mine"_s);
+    t.link(u"swap"_s, t.path(u"keep"_s));
+    const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+    MessageBoxAnswers boxes({MsgBox::vbYes, MsgBox::vbOK});
+    boxes.onShow([&](const MsgBoxRequest &r) {
+        if (r.title.startsWith(u"Confirm"_s))
+            ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+    });
+    clsSHFileOp op;
+    EXPECT_FALSE(op.DelFolder(nullptr, t.path(u"p/victim"_s), true, true, true));
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(t.has(u"keep/victim/sentinel"_s));
+    EXPECT_TRUE(t.has(u"swap/victim/mine"_s));      // the real folder, now named "swap"
 }
 
 TEST(clsSHFileOp, DeleteFailureAsOrdinaryUserIsReported)
@@ -425,6 +567,31 @@ TEST(clsSHFileOp, MoveRenamesWithinTheVolumeAndRenameNeverReplaces)
     rename.AddDestFile(t.path(u"into/c.txt"_s));
     EXPECT_TRUE(rename.RenameFiles());
     EXPECT_EQ(t.read(u"into/c.txt"_s), "a");
+}
+
+// The source's folder is swapped for a link to the folder above home while the make-folder question
+// is open: the move takes what was checked, never the home folder.
+TEST(clsSHFileOp, Issue28_MoveTakesTheSourceItChecked)
+{
+    Tree t;
+    const QString home = QDir::homePath();
+    const QString name = QFileInfo(home).fileName();
+    t.file(u"p/"_s + name + u"/mine.txt"_s, "mine");
+    t.link(u"swap"_s, QFileInfo(home).path());
+    const QByteArray p = QFile::encodeName(t.path(u"p"_s)), swap = QFile::encodeName(t.path(u"swap"_s));
+    MessageBoxAnswers boxes;
+    boxes.onShow([&](const MsgBoxRequest &) {
+        ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+        boxes.queue(MsgBox::vbYes);
+    });
+    clsSHFileOp move;
+    move.setSilentMode(true);
+    move.AddSourceFile(t.path(u"p/"_s) + name);
+    move.AddDestFile(t.path(u"out/moved"_s));
+    EXPECT_TRUE(move.MoveFiles());
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(QFileInfo(home).isDir());
+    EXPECT_EQ(t.read(u"out/moved/mine.txt"_s), "mine");
 }
 
 TEST(clsSHFileOp, MoveMergesFoldersAndLeavesWhatTheUserKept)

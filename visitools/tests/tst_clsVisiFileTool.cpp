@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -200,6 +202,84 @@ TEST(DeleteItemEx, RefusesNamesThatLeaveTheFolder)
         EXPECT_EQ(tool().DeleteItemEx(name, parent, false), Cancelzx) << name.toStdString();
     }
     EXPECT_TRUE(exists(t.at(u"a/b"_s)));
+}
+
+class Issue28_SwappedFolder : public ::testing::TestWithParam<bool> {};
+
+// The folder "p" that holds the hidden folder trades places (RENAME_EXCHANGE) with "swap", a link to
+// "keep", which holds a folder of the same name, each time a box shows: while the attribute question
+// is open, and after the error of a try that met the link. keep/.victim always stays.
+TEST_P(Issue28_SwappedFolder, TheQuestionNeverLetsAnotherFolderGo)
+{
+    Tree t;
+    t.mkdir(u"keep/.victim"_s);
+    t.mkdir(u"p"_s);
+    ASSERT_EQ(::symlink(QFile::encodeName(t.at(u"keep"_s)).constData(), QFile::encodeName(t.at(u"swap"_s)).constData()), 0);
+    const auto race = [&]() -> int {
+        const QByteArray p = QFile::encodeName(t.at(u"p"_s)), swap = QFile::encodeName(t.at(u"swap"_s));
+        const int real = ::open(p.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (real < 0)
+            return 3;
+        MessageBoxAnswers boxes;
+        boxes.answerDefaultsSilently(true);
+        boxes.onShow([&](const MsgBoxRequest &r) {
+            ::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+            if (r.title.startsWith(u"Confirm"_s))
+                boxes.queue(Yeszx);
+        });
+        int removed = 0;
+        for (int i = 0; i < 2000; ++i) {
+            ::mkdirat(real, ".victim", 0777);
+            QString parent = t.at(u"p/"_s);
+            tool().DeleteItemEx(u".victim"_s, parent, false);
+            struct stat st;
+            if (!exists(t.at(u"keep/.victim"_s)))
+                return 1;
+            if (::fstatat(real, ".victim", &st, AT_SYMLINK_NOFOLLOW) != 0)
+                ++removed;
+        }
+        ::close(real);
+        return removed > 0 ? 0 : 2;
+    };
+    EXPECT_EQ(GetParam() ? asOrdinaryUser(t, race) : race(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Issue28_SwappedFolder, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "AsOrdinaryUser" : "AsRoot"; });
+
+TEST(DeleteItemEx, Issue28_TheHomeFolderIsKnownByItselfNotByItsName)
+{
+    Tree t;
+    t.mkdir(u"base/home"_s);
+    ASSERT_EQ(::symlink(QFile::encodeName(t.at(u"base"_s)).constData(), QFile::encodeName(t.at(u"up"_s)).constData()), 0);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(t.at(u"base/home"_s)));   // an empty home folder
+    MessageBoxAnswers answers({1, 1});
+    QString viaLink = t.at(u"up/"_s), direct = t.at(u"base/"_s);
+    const EMsgBoxExResults throughLink = tool().DeleteItemEx(u"home"_s, viaLink, false);
+    const EMsgBoxExResults byItsPath = tool().DeleteItemEx(u"home"_s, direct, false);
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(throughLink, Cancelzx);
+    EXPECT_EQ(byItsPath, Cancelzx);
+    EXPECT_EQ(answers.prompts().value(1), u"Can't delete 'home'.\r\n\r\nPermission denied (70)"_s);
+    EXPECT_TRUE(exists(t.at(u"base/home"_s)));
+}
+
+// A "Yes To All" belongs to the operation that got it: the next one starts with the question, also
+// when its first item has vanished and so never reaches the question.
+TEST(DeleteItemEx, Issue28_YesToAllDoesNotCarryIntoTheNextOperation)
+{
+    Tree t;
+    t.file(u".one"_s);
+    t.file(u".two"_s);
+    QString parent = t.folder();
+    MessageBoxAnswers answers({YesToAllzx, Nozx});
+    EXPECT_EQ(tool().DeleteItemEx(u".one"_s, parent, true, true, 1), Yeszx);
+    EXPECT_EQ(tool().DeleteItemEx(u"gone"_s, parent, true, true, 1, false, false), Yeszx);
+    EXPECT_EQ(tool().DeleteItemEx(u".two"_s, parent, true, true, 2), Nozx);
+    EXPECT_EQ(answers.count(), 2);
+    EXPECT_FALSE(exists(t.at(u".one"_s)));
+    EXPECT_TRUE(exists(t.at(u".two"_s)));
 }
 
 TEST(DeleteItemEx, PermissionProblemsAsAnOrdinaryUser)
