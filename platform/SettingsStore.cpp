@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <memory>
 
@@ -37,6 +38,7 @@ QString keyPath(const QString &section, const QString &key)
 
 bool flush(QSettings &s)
 {
+    SettingsStore::clearStaleLock(s.fileName());
     s.sync();
     return s.status() == QSettings::NoError;
 }
@@ -92,6 +94,21 @@ QStringList SettingsStore::keys(const QString &appName, const QString &section, 
 QString SettingsStore::fileName(const QString &appName, Scope scope)
 {
     return open(appName, scope)->fileName();
+}
+
+bool SettingsStore::clearStaleLock(const QString &settingsFile)
+{
+    const QString name = settingsFile + QStringLiteral(".lock");
+    if (!QFileInfo::exists(name))
+        return true;
+    // A live writer keeps its lock file flock()ed from the moment it makes it, and QLockFile never
+    // removes a lock that is still flock()ed, so a short stale time takes nothing from a live owner.
+    QLockFile lock(name);
+    lock.setStaleLockTime(100);
+    if (!lock.tryLock(1000))
+        return false;
+    lock.unlock();
+    return true;
 }
 
 void SettingsStore::setMachineFolderForTests(const QString &folder)
