@@ -425,6 +425,10 @@ void PropertyBag::saveToFile(const QString &path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         fileError(f, path);
+    // Working files and backups are the user's own. The new file would take the umask's 0644, or the
+    // replaced file's mode; narrow it before a byte is written.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fileError(f, path);
     const QByteArray bytes = Contents();
     if (f.write(bytes) != bytes.size())
         fileError(f, path);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QSettings>
 #include <memory>
 #include <utility>
@@ -59,8 +60,10 @@ QString keyPath(const QString &section, const QString &key)
 
 bool flush(QSettings &s)
 {
-    if (batch().depth == 0)
+    if (batch().depth == 0) {
+        SettingsStore::clearStaleLock(s.fileName());
         s.sync();
+    }
     return s.status() == QSettings::NoError;
 }
 
@@ -77,8 +80,10 @@ SettingsStore::Batch::~Batch()
         return;
     // Take the stores out first: a sync that fails must not leave a batch behind.
     const auto kept = std::exchange(batch().open, {});
-    for (const auto &s : kept)
+    for (const auto &s : kept) {
+        SettingsStore::clearStaleLock(s->fileName());
         s->sync();
+    }
 }
 
 QString SettingsStore::programTitle()
@@ -130,6 +135,21 @@ QStringList SettingsStore::keys(const QString &appName, const QString &section, 
 QString SettingsStore::fileName(const QString &appName, Scope scope)
 {
     return open(appName, scope)->fileName();
+}
+
+bool SettingsStore::clearStaleLock(const QString &settingsFile)
+{
+    const QString name = settingsFile + QStringLiteral(".lock");
+    if (!QFileInfo::exists(name))
+        return true;
+    // A live writer keeps its lock file flock()ed from the moment it makes it, and QLockFile never
+    // removes a lock that is still flock()ed, so a short stale time takes nothing from a live owner.
+    QLockFile lock(name);
+    lock.setStaleLockTime(100);
+    if (!lock.tryLock(1000))
+        return false;
+    lock.unlock();
+    return true;
 }
 
 void SettingsStore::setMachineFolderForTests(const QString &folder)

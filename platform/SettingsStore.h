@@ -42,6 +42,10 @@ public:
 
     // The file that holds an application's settings in a scope.
     static QString fileName(const QString &appName, Scope scope = Scope::User);
+    // A kill during a write can leave the file's lock ("<file>.lock") empty or naming a dead process;
+    // QSettings would then wait 30 s for it to age. Removes such a lock, waiting at most a second for a
+    // live owner; true when no lock is left. Saves and deletes call it before they write.
+    static bool clearStaleLock(const QString &settingsFile);
     // Tests point the machine-wide store at a folder of their own; empty restores the system folder.
     static void setMachineFolderForTests(const QString &folder);
 };

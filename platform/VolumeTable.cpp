@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
@@ -35,6 +37,38 @@ QString sourceFile()
     return cache().file.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : cache().file;
 }
 
+// The names the mount table would give the file systems a root is commonly on.
+QString fileSystemName(const struct statfs &s)
+{
+    static const struct { unsigned long magic; const char *name; } known[] = {
+        {0xEF53, "ext4"}, {0x58465342, "xfs"}, {0x9123683E, "btrfs"}, {0x01021994, "tmpfs"},
+        {0x858458F6, "ramfs"}, {0x794C7630, "overlay"}, {0x6969, "nfs"}, {0xFF534D42, "cifs"},
+        {0xFE534D42, "smb3"}, {0x01021997, "9p"}, {0x65735546, "fuse"}, {0x2FC12FC1, "zfs"},
+        {0xF2F52010, "f2fs"}, {0x4D44, "vfat"}, {0x2011BAB0, "exfat"}, {0x5346544E, "ntfs"},
+        {0x9660, "iso9660"}, {0x15013346, "udf"}, {0x73717368, "squashfs"}, {0x6E667364, "nfsd"},
+    };
+    for (const auto &k : known)
+        if (static_cast<unsigned long>(s.f_type) == k.magic)
+            return QString::fromLatin1(k.name);
+    return QStringLiteral("0x%1").arg(static_cast<unsigned long>(s.f_type), 0, 16);
+}
+
+// In a chroot, container or sandbox the table may list nothing that covers "/" (the root is no mount
+// point there, or /proc is not mounted); the root file system is still a volume, so every path has one.
+void addRootWhenMissing(QList<VolumeTable::Volume> &entries)
+{
+    if (std::any_of(entries.begin(), entries.end(), [](const VolumeTable::Volume &v) { return v.mountPoint == u"/"_s; }))
+        return;
+    VolumeTable::Volume root;
+    root.mountPoint = QStringLiteral("/");
+    struct stat st;
+    if (::stat("/", &st) == 0)
+        root.device = quint64(st.st_dev);
+    struct statfs fs;
+    root.fsType = ::statfs("/", &fs) == 0 ? fileSystemName(fs) : QStringLiteral("rootfs");
+    entries.prepend(root);
+}
+
 int load(bool force)
 {
     Cache &c = cache();
@@ -42,13 +76,9 @@ int load(bool force)
         return c.error;
     QFile f(sourceFile());
     c.loaded = true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        c.error = ENOENT;
-        c.entries.clear();
-        return c.error;
-    }
-    c.entries = VolumeTable::parseMountInfo(f.readAll());
-    c.error = c.entries.isEmpty() ? EIO : 0;
+    c.entries = f.open(QIODevice::ReadOnly) ? VolumeTable::parseMountInfo(f.readAll()) : QList<VolumeTable::Volume>{};
+    addRootWhenMissing(c.entries);
+    c.error = 0;
     return c.error;
 }
 

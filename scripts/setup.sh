@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool imagemagick libvips-tools fonts-dejavu-core
+    xvfb xauth xdotool imagemagick libvips-tools fonts-dejavu-core poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

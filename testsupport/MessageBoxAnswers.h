@@ -6,7 +6,9 @@
 #include "platform/MessageBoxService.h"
 
 // Answers the program's message boxes in a test. Each box takes the next queued answer and is
-// recorded; a box for which no answer is queued fails the test and takes the box's default button.
+// recorded. A box for which no answer is queued fails the test at once and is answered by its way out
+// (Cancel, else its escape button, else Abort or No), so a question asked again after each answer cannot
+// loop the test; one that still comes back more than maxUnexpected times ends the test process.
 class MessageBoxAnswers
 {
 public:
@@ -29,8 +31,11 @@ public:
     int pending() const { return int(m_answers.size()); }
 
 private:
+    static constexpr int maxUnexpected = 20;
     qint32 answer(const MsgBoxRequest &r);
+    static qint32 wayOut(const MsgBoxRequest &r);
     QList<qint32> m_answers;
+    int m_unexpected = 0;
     QList<MsgBoxRequest> m_shown;
     bool m_silentDefaults = false;
     std::function<void(const MsgBoxRequest &)> m_onShow;

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "PicHost.h"
@@ -270,7 +271,8 @@ TEST_F(SelectionRectTest, RealDragOverTheUnselectedFrameSelectsPicturePixels)
     const auto forward = [&](Member m) {
         return [&, m](qint16 &b, qint16 &s, float &x, float &y, qint32 &state) {
             if ((state & UnSelected_ops) && (b & 1))
-                (sel->*m)(b, s, x, y, frame.CtlLeft(), frame.CtlTop());
+                // std::invoke, not (sel->*m)(...): g++ 12's null check misreads that call in a nested lambda.
+                std::invoke(m, sel, b, s, x, y, frame.CtlLeft(), frame.CtlTop());
         };
     };
     QObject::connect(&frame, &SelectionCtl::MouseDown, forward(&SelectionRect::Draw_MouseDown));

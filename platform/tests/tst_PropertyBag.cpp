@@ -2,6 +2,7 @@
 #include <QFile>
 #include <limits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/PropertyBag.h"
 #include "platform/ZxError.h"
@@ -153,6 +154,24 @@ TEST(PropertyBag, FilesReplaceWholeAndReportErrors)
     f.write("PMPB\1\0");
     f.close();
     EXPECT_THROW(PropertyBag::loadFromFile(path), ZxError);
+}
+
+TEST(PropertyBag, Issue28_FilesArePrivateAlsoWhenReplaced)
+{
+    const mode_t oldMask = ::umask(022);
+    const QString path = QDir::tempPath() + u"/bag.dat"_s;
+    const auto mode = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    sample().saveToFile(path);
+    EXPECT_EQ(mode(), 0600u);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    sample().saveToFile(path);
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_TRUE(PropertyBag::loadFromFile(path) == sample());
+    ::umask(oldMask);
 }
 
 TEST(PropertyBag, ANotANumberSingleReadsBackAsItself)

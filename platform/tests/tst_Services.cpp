@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFile>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/HelpService.h"
@@ -46,6 +47,38 @@ TEST(MessageBoxService, CustomButtonsAndTitleDefault)
     EXPECT_EQ(answers.last().title, u"Pelmora"_s);
     EXPECT_EQ(answers.last().escapeIndex, 3);
 }
+
+// A question nobody expected must not be answered by its default: "Retry" asks again for ever.
+struct UnexpectedCase
+{
+    const char *label;
+    qint32 style;
+    qint32 wayOut;
+};
+class UnexpectedBox : public ::testing::TestWithParam<UnexpectedCase> {};
+
+TEST_P(UnexpectedBox, Issue28_FailsTheTestAndTakesTheWayOut)
+{
+    int asked = 0;
+    qint32 last = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            MessageBoxAnswers answers;
+            do
+                last = MessageBoxService::msgBox(u"No drives found, contact your system administrator."_s, GetParam().style);
+            while (last == MsgBox::vbRetry && ++asked < 100);
+        },
+        "unexpected message box: No drives found");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(last, GetParam().wayOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnexpectedBox, ::testing::Values(
+    UnexpectedCase{"RetryCancelWithRetryFirst", MsgBox::vbRetryCancel | MsgBox::vbCritical, MsgBox::vbCancel},
+    UnexpectedCase{"AbortRetryIgnoreWithRetryDefault", MsgBox::vbAbortRetryIgnore | MsgBox::vbDefaultButton2, MsgBox::vbAbort},
+    UnexpectedCase{"YesNoWithYesDefault", MsgBox::vbYesNo, MsgBox::vbNo},
+    UnexpectedCase{"OkOnly", MsgBox::vbOKOnly, MsgBox::vbOK}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST(MessageBoxService, RealBoxAnswersByItsDefaultButton)
 {

@@ -1,7 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/SettingsStore.h"
 #include "testsupport/OrdinaryUser.h"
@@ -65,6 +70,23 @@ QByteArray storeFileText()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A lock left by a writer that was killed: before it wrote anything, or naming its now dead process.
+struct StaleLockCase
+{
+    const char *label;
+    bool namesDeadProcess;
+};
+class StaleLock : public ::testing::TestWithParam<StaleLockCase> {};
+
+qint64 deadPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 } // namespace
 
 TEST(SettingsStoreBatch, WritesReachTheFileOnceAtTheEndOfTheOutermostBatch)
@@ -103,4 +125,37 @@ TEST(SettingsStoreBatch, AnExceptionLeavingTheBatchStillFlushesItsWrites)
     } catch (const std::runtime_error &) {
     }
     EXPECT_TRUE(storeFileText().contains("Written=w"));
+}
+
+TEST_P(StaleLock, Issue28_IsRemovedBeforeASave)
+{
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s, u"old"_s));
+    const QString lockName = SettingsStore::fileName(u"Pelmora"_s) + u".lock"_s;
+    QFile lock(lockName);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    if (GetParam().namesDeadProcess)
+        lock.write(QByteArray::number(deadPid()) + "\nPelmora\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.close();
+    EXPECT_TRUE(SettingsStore::clearStaleLock(SettingsStore::fileName(u"Pelmora"_s)));
+    EXPECT_FALSE(QFileInfo::exists(lockName));
+
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s, u"new"_s));
+    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s), u"new"_s);
+    EXPECT_FALSE(QFileInfo::exists(lockName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleLock, ::testing::Values(
+    StaleLockCase{"Empty", false},
+    StaleLockCase{"NamesADeadProcess", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(SettingsStore, Issue28_ALiveWritersLockIsKept)
+{
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s, u"old"_s));
+    QLockFile writer(SettingsStore::fileName(u"Pelmora"_s) + u".lock"_s);
+    ASSERT_TRUE(writer.lock());
+    EXPECT_FALSE(SettingsStore::clearStaleLock(SettingsStore::fileName(u"Pelmora"_s)));
+    EXPECT_TRUE(QFileInfo::exists(writer.fileName()));
 }

@@ -151,3 +151,39 @@ TEST(VolumeTable, AnEmptyFolderIsReadyAndFreeSpaceIsReported)
     EXPECT_EQ(VolumeTable::freeBytes(empty.path(), bytes), 0);
     EXPECT_GT(bytes, 0u);
 }
+
+// In a chroot or container the table lists nothing that covers "/", or there is no /proc at all.
+struct RootlessCase
+{
+    const char *label;
+    QByteArray table; // empty: no mount table file at all
+};
+class RootlessTable : public Table, public ::testing::WithParamInterface<RootlessCase> {};
+
+TEST_P(RootlessTable, Issue28_RootIsStillAVolume)
+{
+    if (GetParam().table.isEmpty())
+        VolumeTable::setMountInfoFile(root() + u"/no-such-mountinfo"_s);
+    else
+        use(GetParam().table);
+    QList<VolumeTable::Volume> list;
+    ASSERT_EQ(VolumeTable::drives(list), 0);
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first().mountPoint, u"/"_s);
+    EXPECT_FALSE(list.first().fsType.isEmpty());
+    EXPECT_TRUE(VolumeTable::isRealFileSystem(list.first().fsType));
+    EXPECT_EQ(mountOf(root()), u"/"_s);
+    EXPECT_EQ(mountOf(u"/no/such/folder/file.jpg"_s), u"/"_s);
+    VolumeTable::Volume v;
+    ASSERT_EQ(VolumeTable::volumeOf(u"/"_s, v), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("/", &st), 0);
+    EXPECT_EQ(v.device, quint64(st.st_dev));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RootlessTable, ::testing::Values(
+    RootlessCase{"NoMountTable", {}},
+    RootlessCase{"ChrootSeesOnlyItsOwnMounts", "5 1 0:5 / /proc rw - proc proc rw\n"
+                                               "6 1 0:6 / /dev rw - devtmpfs udev rw\n"},
+    RootlessCase{"UnreadableLines", "garbage\n"}),
+    [](const auto &info) { return std::string(info.param.label); });

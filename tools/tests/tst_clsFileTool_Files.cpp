@@ -313,7 +313,8 @@ TEST_F(MountTable, DrivesAreTheRealFileSystemsRootFirst)
 {
     EXPECT_EQ(FT::GetDrives(), (QStringList{u"/"_s, mountPoint}));
     EXPECT_EQ(FT::GetDrives2(true), FT::GetDrives());
+    // Without a mount table (a chroot without /proc) the root file system is still the one drive.
     VolumeTable::setMountInfoFile(box.path() + u"/no such table"_s);
-    EXPECT_EQ(FT::GetDrives(), QStringList());
-    EXPECT_NE(errorOf([] { FT::GetDrives2(true); }), 0);
+    EXPECT_EQ(FT::GetDrives(), QStringList{u"/"_s});
+    EXPECT_EQ(errorOf([] { FT::GetDrives2(true); }), 0);
 }
