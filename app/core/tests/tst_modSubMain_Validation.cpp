@@ -64,9 +64,10 @@ TEST(ValidatePathEntryOptions, QuietAndTheProgramTitle)
     EXPECT_EQ(answers.last().title, u"Pelmora"_s);
 }
 
-TEST(ValidatePathEntryOptions, AVolumeThatIsNotMountedIsNamed)
+TEST(ValidatePathEntryOptions, AFolderWhereNoVolumeIsMountedLiesOnTheRoot)
 {
-    // A mount table that knows only a USB stick: nothing else is a mounted volume.
+    // A mount table that knows only a USB stick elsewhere: "/" is still a volume, so a folder where
+    // nothing is mounted lies on the root file system and passes the device check.
     const QString table = QDir::tempPath() + u"/mountinfo"_s;
     const QString stick = QDir::tempPath() + u"/usb"_s;
     QDir().mkpath(stick);
@@ -79,8 +80,8 @@ TEST(ValidatePathEntryOptions, AVolumeThatIsNotMountedIsNamed)
     answers.answerDefaultsSilently(true);
     QString title = u"t"_s;
     QString prompt;
-    EXPECT_FALSE(modSubMain::ValidatePathEntry(u"/media/usb/"_s, title, false, true, prompt));
-    EXPECT_EQ(prompt, u"'/media/usb/'\r\n\r\nThe /media/usb drive is not valid."_s);
+    EXPECT_TRUE(modSubMain::ValidatePathEntry(u"/media/usb/"_s, title, false, true, prompt));
+    EXPECT_EQ(answers.count(), 0);
     VolumeTable::setMountInfoFile({});
 }
 
