@@ -1,6 +1,7 @@
 #include "app/core/clsPreferences.h"
 
 #include "app/model/SettingValues.h"
+#include "platform/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,7 @@ void clsPreferences::GetSettings()
 
 void clsPreferences::SaveSettings()
 {
+    const SettingsStore::Batch oneWrite;
     {
         const SettingsWriter w(prefsSection);
         w.writeInt32(u"UOM"_s, m_UOM);

@@ -72,6 +72,18 @@ QString newUniqueFile(const QString &folder)
     return clsFileTool::CreateValidTempFile(uniquePrefix, folder, false);
 }
 
+// The folder of the first stored working file whose folder still exists.
+void recoverFolder(QString &folder, std::initializer_list<QString> names)
+{
+    for (const QString &name : names) {
+        const QString dir = name.isEmpty() ? QString() : clsFileTool::parsePath(name).Dir;
+        if (!dir.isEmpty() && clsFileTool::DirExists(dir)) {
+            folder = clsFileTool::PreparePath(dir);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString clsPreferences::ProgramFolder()
@@ -265,24 +277,12 @@ void clsPreferences::UpdateCurrDataPaths(bool bApplyNewPath)
 
 void clsPreferences::RecoverUserDataFolder()
 {
-    for (const QString *name : {&m_CompFactorsFName, &m_TmpFileListFName}) {
-        const QString dir = name->isEmpty() ? QString() : clsFileTool::parsePath(*name).Dir;
-        if (!dir.isEmpty() && clsFileTool::DirExists(dir)) {
-            m_UserDataFolder = clsFileTool::PreparePath(dir);
-            return;
-        }
-    }
+    recoverFolder(m_UserDataFolder, {m_CompFactorsFName, m_TmpFileListFName});
 }
 
 void clsPreferences::RecoverTmpDataFolder()
 {
-    for (const QString *name : {&m_LogFName, &m_BackupFName}) {
-        const QString dir = name->isEmpty() ? QString() : clsFileTool::parsePath(*name).Dir;
-        if (!dir.isEmpty() && clsFileTool::DirExists(dir)) {
-            m_TmpDataFolder = clsFileTool::PreparePath(dir);
-            return;
-        }
-    }
+    recoverFolder(m_TmpDataFolder, {m_LogFName, m_BackupFName});
 }
 
 void clsPreferences::UpdateUserDataFiles(bool bApplyNewPath, bool bChanged)
@@ -366,6 +366,9 @@ void clsPreferences::DeleteTmpDataFiles()
 
 QString clsPreferences::BackupFNameTmp()
 {
+    // An unusable folder keeps every name as it was.
+    if (!m_EnabledTmpDataFolder)
+        return m_BackupFNameTmp;
     switch (m_TmpDataFolderTypeCur) {
     case AppFolder_dfc:
     case SpecifiedFolder_dfc:
