@@ -270,6 +270,7 @@ TEST_F(DataFolders, Issue14_AFailedCarryOverKeepsTheOldFile)
 }
 
 struct CodeCase { const char *label; Op op; bool makeFolders; EDataPathError_ops expected; };
+void PrintTo(const CodeCase &c, std::ostream *os) { *os << c.label; }
 class DataFolderCodes : public PreferencesFixture, public ::testing::WithParamInterface<CodeCase> {};
 
 // Refused everywhere: the folders cannot be had (2), or they exist but take no file (3).

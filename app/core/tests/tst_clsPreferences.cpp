@@ -116,6 +116,7 @@ TEST(PreferenceValues, UIColorsAnswersOnlyItsTwoIndexes)
 }
 
 struct ReadCase { const char *label; const char *key; QString text; };
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.label; }
 class UnconvertibleValue : public ::testing::TestWithParam<ReadCase> {};
 
 // A fresh object holds zero, False or nothing, not the default, after a text that does not convert.
