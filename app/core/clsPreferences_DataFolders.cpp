@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/core/FileIdentity.h"
 #include "app/core/OwnFiles.h"
@@ -336,8 +335,7 @@ void clsPreferences::CarryOverCompFactors(const QString &oldName)
     if (source.error() != QFileDevice::NoError)
         return;
     source.close();
-    QSaveFile target(newName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!OwnFiles::replaceContents(newName, bytes))
         return; // the old file stays; the table reads the new, still empty name as no custom factors
     OwnFiles::removeOwnFile(oldName);
 }

@@ -234,8 +234,15 @@ TEST_F(DataFolders, ANewBatchAfterAChangeOfTypeCarriesTheFactorFileOverAndDropsT
     write(oldFactors, QByteArray(768, '\x01'));
     p->setUserDataFolderTypeNew(AppDataFolder_dfc);
     p->setTmpDataFolderTypeNew(AppDataFolder_dfc);
+    // A link at the new name is replaced, not written through.
+    const QString victim = home + u"victim.dat"_s;
+    write(victim, "mine");
+    QDir().mkpath(appData);
+    ASSERT_TRUE(QFile::link(victim, appData + u"CompFactors.dat"_s));
 
     p->UpdateCurrDataPaths(true);
+    EXPECT_EQ(read(victim), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo(appData + u"CompFactors.dat"_s).isSymLink());
     EXPECT_EQ(p->UserDataFolderErr(), DF_NoErrors_ops);
     EXPECT_EQ(p->UserDataFolderTypeCur(), AppDataFolder_dfc);
     EXPECT_EQ(p->CompFactorsFName(), appData + u"CompFactors.dat"_s);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
 #include "app/core/clsPreferences.h"
+#include "app/model/clsCompFactors.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
 
@@ -152,6 +157,46 @@ TEST(PreferenceValues, ANumberForABooleanReadsAsTrueWhenNotZero)
     p.GetSettings();
     EXPECT_TRUE(p.MaximizeOnStartUp());
     EXPECT_FALSE(p.PrinterBanding());
+}
+
+} // namespace
+
+namespace {
+
+class OptionsContainer : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        gApp.reset();
+        gBatchLog.reset();
+    }
+};
+
+TEST_F(OptionsContainer, LoadsThePreferencesAndTheCustomFactorsAndSharesThePreferencesWithTheBatchLog)
+{
+    const QString appData = qEnvironmentVariable("XDG_DATA_HOME") + u"/Pelmora/"_s;
+    {
+        // A first run leaves the data folder; the user then saved custom factors.
+        clsPreferences first;
+        first.GetSettings();
+        first.UpdateCurrDataPaths(false);
+        clsCompFactors saved(&first);
+        saved.GetDefCompFactors();
+        saved.setLumFactor(64, 7);
+        saved.SaveUserCompFactors(true);
+    }
+    gApp = std::make_unique<clsApplication>();
+    const std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
+    EXPECT_EQ(prefs->UserDataFolder(), appData);
+    EXPECT_EQ(prefs->CompFactorsFName(), appData + u"CompFactors.dat"_s);
+    EXPECT_EQ(prefs->UOM(), 3) << "the stored values are read";
+    EXPECT_EQ(gApp->clsOptions().CompFactors().LumFactor(64), 7);
+    EXPECT_TRUE(gApp->clsOptions().CompFactors().CompFactorsAreCustom());
+    EXPECT_EQ(prefs.use_count(), 3) << "the container, the batch log and this test";
+    // The table's own read names the file through the container's preferences.
+    gApp->clsOptions().CompFactors().GetUserCompFactors();
+    EXPECT_EQ(gApp->clsOptions().CompFactors().LumFactor(64), 7);
 }
 
 } // namespace
