@@ -120,7 +120,7 @@ TEST(PreferenceValues, UIColorsAnswersOnlyItsTwoIndexes)
     EXPECT_EQ(p.UIColors(1), 0x800000);
 }
 
-struct ReadCase { const char *label; const char *key; QString text; };
+struct ReadCase { const char *label; const char *key; QString text; qint32 (*get)(const clsPreferences &); };
 void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.label; }
 class UnconvertibleValue : public ::testing::TestWithParam<ReadCase> {};
 
@@ -131,22 +131,17 @@ TEST_P(UnconvertibleValue, LeavesTheMemberAsConstructed)
     store(QString::fromLatin1(c.key), c.text);
     clsPreferences p;
     p.GetSettings();
-    const QString key = QString::fromLatin1(c.key);
-    if (key == u"UOM"_s)
-        EXPECT_EQ(p.UOM(), 0);
-    else if (key == u"ScrollActionColor"_s)
-        EXPECT_EQ(p.ScrollActionColor(), 0);
-    else if (key == u"ShowHiddenAndSysFiles"_s)
-        EXPECT_FALSE(p.ShowHiddenAndSysFiles());
-    else if (key == u"BatchOutputDialog"_s)
-        EXPECT_EQ(p.BatchOutputDialog(), ShowEveryTime_ops);
+    EXPECT_EQ(c.get(p), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnconvertibleValue, ::testing::Values(
-    ReadCase{"LettersForALong", "UOM", u"pixels"_s},
-    ReadCase{"BeyondAnInteger", "ScrollActionColor", u"40000"_s},
-    ReadCase{"AWordForABoolean", "ShowHiddenAndSysFiles", u"Yes"_s},
-    ReadCase{"LettersForAnEnumeration", "BatchOutputDialog", u"always"_s}),
+    ReadCase{"LettersForALong", "UOM", u"pixels"_s, [](const clsPreferences &p) { return p.UOM(); }},
+    ReadCase{"BeyondAnInteger", "ScrollActionColor", u"40000"_s,
+             [](const clsPreferences &p) { return qint32(p.ScrollActionColor()); }},
+    ReadCase{"AWordForABoolean", "ShowHiddenAndSysFiles", u"Yes"_s,
+             [](const clsPreferences &p) { return qint32(p.ShowHiddenAndSysFiles()); }},
+    ReadCase{"LettersForAnEnumeration", "BatchOutputDialog", u"always"_s,
+             [](const clsPreferences &p) { return qint32(p.BatchOutputDialog()); }}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(PreferenceValues, ANumberForABooleanReadsAsTrueWhenNotZero)
