@@ -1,4 +1,8 @@
 #pragma once
+#include <memory>
+
+class abiImageSettings;
+class abiImageSettingValues;
 
 // The options container of the application object: the user's default image settings
 // (UserDefSettings), the preset values (UserDefSettingValues), the preferences with their data folders
@@ -13,4 +17,13 @@ public:
     ~clsOptions();
     clsOptions(const clsOptions &) = delete;
     clsOptions &operator=(const clsOptions &) = delete;
+
+    // The user's default image settings (IsDefault true, loaded from "UserImageSettings").
+    abiImageSettings &UserDefSettings() const;
+    // The preset values shared by all images (loaded from "UserImageSettingValues").
+    abiImageSettingValues &UserDefSettingValues() const;
+
+private:
+    std::unique_ptr<abiImageSettings> m_UserDefSettings;
+    std::unique_ptr<abiImageSettingValues> m_UserDefSettingValues;
 };
