@@ -328,7 +328,7 @@ void clsImage::WriteProperties(PropertyBag &PropBag) const
         copy.setIsDefault(m_ImageSettings->IsDefault());
         copy.WriteProperties(settingsBag);
     }
-    PropBag.WriteProperty(u"ImageSettings"_s, PropValue(settingsBag));
+    PropBag.WriteProperty(u"ImageSettings"_s, PropValue(std::move(settingsBag)));
 }
 
 void clsImage::ReadProperties(const PropertyBag &PropBag)

@@ -372,7 +372,7 @@ void clsImages::WriteProperties(PropertyBag &PropBag) const
     for (qint32 i = 0; i < Count(); ++i) {
         PropertyBag record;
         m_records[std::size_t(i)]->WriteProperties(record);
-        PropBag.WriteProperty(recordKey(i + 1), PropValue(record));
+        PropBag.WriteProperty(recordKey(i + 1), PropValue(std::move(record)));
     }
     PropBag.WriteProperty(u"CurrImageIdx"_s, PropValue(m_CurrImageIdx), PropValue(qint16(-1)));
     PropBag.WriteProperty(u"SavedCnt"_s, PropValue(m_SavedCnt), PropValue(qint16(0)));
