@@ -62,6 +62,19 @@ TEST(ImageListNew, IsEmptyWithoutACurrentImage)
     EXPECT_EQ(list.Item(1), nullptr);
 }
 
+TEST(ImageListFull, TakesNoImageBeyondTheBatchMaximum)
+{
+    clsImages list;
+    for (qint32 i = 1; i <= enuBatchImageMax; ++i)
+        ASSERT_NE(list.Add(u"p.jpg"_s), nullptr);
+    EXPECT_EQ(list.Add(u"one too many.jpg"_s), nullptr);
+    EXPECT_EQ(list.Count(), enuBatchImageMax);
+    EXPECT_EQ(list.GetLastImage()->ImageNo(), enuBatchImageMax);
+    EXPECT_TRUE(list.IsLastImage());
+    list.Remove(qint16(enuBatchImageMax));
+    EXPECT_EQ(list.Add(u"again.jpg"_s)->ImageNo(), enuBatchImageMax) << "the running number stops, never wraps";
+}
+
 TEST_F(ImageList, AddGivesRunningNumbersAndMakesTheFirstCurrent)
 {
     clsImage *first = list.Add(u"a.jpg"_s);
