@@ -176,7 +176,7 @@ public:
                 badData(QStringLiteral("a value has no name"));
             if (bag.contains(name))
                 badData(QStringLiteral("a name is stored twice"));
-            bag.m_items.push_back({name, readValue(r, depth)});
+            bag.append(name, readValue(r, depth));
         }
         return bag;
     }
@@ -221,6 +221,8 @@ public:
 };
 
 PropValue::PropValue(const PropertyBag &v) : m_v(std::make_shared<const PropertyBag>(v)) {}
+
+PropValue::PropValue(PropertyBag &&v) : m_v(std::make_shared<const PropertyBag>(std::move(v))) {}
 
 bool PropValue::toBool() const
 {
@@ -291,9 +293,14 @@ bool PropValue::operator==(const PropValue &o) const
 
 std::vector<PropertyBag::Item>::const_iterator PropertyBag::find(const QString &name) const
 {
-    return std::find_if(m_items.begin(), m_items.end(), [&](const Item &i) {
-        return i.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    const auto it = m_index.constFind(NameKey{name});
+    return it == m_index.cend() ? m_items.end() : m_items.begin() + *it;
+}
+
+void PropertyBag::append(const QString &name, const PropValue &value)
+{
+    m_index.insert(NameKey{name}, qsizetype(m_items.size()));
+    m_items.push_back({name, value});
 }
 
 void PropertyBag::WriteProperty(const QString &name, const PropValue &value, const PropValue &defaultValue)
@@ -303,7 +310,7 @@ void PropertyBag::WriteProperty(const QString &name, const PropValue &value, con
     remove(name);
     if (!defaultValue.isEmpty() && value == defaultValue)
         return;
-    m_items.push_back({name, value});
+    append(name, value);
 }
 
 PropValue PropertyBag::ReadProperty(const QString &name, const PropValue &defaultValue) const
@@ -320,8 +327,15 @@ bool PropertyBag::contains(const QString &name) const
 void PropertyBag::remove(const QString &name)
 {
     const auto it = find(name);
-    if (it != m_items.end())
-        m_items.erase(it);
+    if (it == m_items.end())
+        return;
+    const qsizetype at = it - m_items.begin();
+    m_items.erase(it);
+    m_index.remove(NameKey{name});
+    for (auto &position : m_index) {
+        if (position > at)
+            --position;
+    }
 }
 
 QStringList PropertyBag::names() const

@@ -2,6 +2,7 @@
 #include "platform_export.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     PropValue(const char16_t *v) : m_v(QString::fromUtf16(v)) {}
     PropValue(const QByteArray &v) : m_v(v) {}
     PropValue(const PropertyBag &v);
+    // Takes the container over without copying it (a list of many nested records).
+    PropValue(PropertyBag &&v);
 
     Type type() const { return Type(m_v.index()); }
     bool isEmpty() const { return type() == Type::Empty; }
@@ -66,7 +69,11 @@ public:
 
     bool contains(const QString &name) const;
     void remove(const QString &name);
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
     int count() const { return int(m_items.size()); }
     QStringList names() const;
 
@@ -91,5 +98,28 @@ private:
         PropValue value;
     };
     std::vector<Item>::const_iterator find(const QString &name) const;
+    void append(const QString &name, const PropValue &value);
     std::vector<Item> m_items; // in the order first written
+    // A name that hashes and compares without regard to case, without making a folded copy.
+    struct NameKey
+    {
+        QString name;
+        friend bool operator==(const NameKey &a, const NameKey &b)
+        {
+            return a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+        }
+        // FNV-1a over the case-folded characters.
+        friend size_t qHash(const NameKey &k, size_t seed) noexcept
+        {
+            size_t h = seed ^ size_t(1469598103934665603ULL);
+            for (const QChar c : k.name) {
+                h ^= c.toCaseFolded().unicode();
+                h *= size_t(1099511628211ULL);
+            }
+            return h;
+        }
+    };
+    // The position of each item by its name, so that a container of many values (a batch's list of
+    // images) is filled and read in linear time.
+    QHash<NameKey, qsizetype> m_index;
 };

@@ -180,3 +180,27 @@ TEST(PropertyBag, ANotANumberSingleReadsBackAsItself)
     bag.WriteProperty(u"Angle"_s, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(PropertyBag::fromContents(bag.Contents()) == bag);
 }
+
+// The name index must follow every removal and rewrite: the values after a removed one move up.
+TEST(PropertyBag, NamesStayFoundAfterRemovalsAndRewrites)
+{
+    PropertyBag bag;
+    for (int i = 1; i <= 50; ++i)
+        bag.WriteProperty(u"K"_s + QString::number(i), qint32(i));
+    bag.remove(u"k10"_s);
+    bag.WriteProperty(u"K20"_s, qint32(-20));               // moves to the end
+    bag.WriteProperty(u"K30"_s, qint32(0), qint32(0));      // the default: removed
+    bag.WriteProperty(u"Straße"_s, true);
+    EXPECT_EQ(bag.count(), 49);
+    EXPECT_FALSE(bag.contains(u"K10"_s));
+    EXPECT_FALSE(bag.contains(u"K30"_s));
+    EXPECT_EQ(bag.ReadProperty(u"k20"_s).toInt32(), -20);
+    EXPECT_EQ(bag.names().last(), u"Straße"_s);
+    EXPECT_TRUE(bag.ReadProperty(u"STRASSE"_s, false).toBool() == false) << "simple case folding only";
+    EXPECT_TRUE(bag.ReadProperty(u"STRAßE"_s).toBool());
+    for (int i : {1, 9, 11, 29, 31, 50})
+        EXPECT_EQ(bag.ReadProperty(u"k"_s + QString::number(i)).toInt32(), i) << i;
+    const PropertyBag back = PropertyBag::fromContents(bag.Contents());
+    EXPECT_TRUE(back == bag);
+    EXPECT_EQ(back.ReadProperty(u"K50"_s).toInt32(), 50);
+}
