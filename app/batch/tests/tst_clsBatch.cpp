@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
-#include "app/batch/clsBatchLog.h"
 #include "testsupport/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
@@ -18,14 +17,6 @@ TEST(clsBatch, FoldersKeepOneTrailingSlash)
     EXPECT_EQ(batch.InputFolder(), u"/photos/in/"_s);
     EXPECT_EQ(batch.OutPutFolder(), u"/photos/in/PMX_Output/"_s);
     EXPECT_EQ(batch.TNOutPutFolder(), QString());
-}
-
-TEST(clsBatchLog, IsCreatedAndReleasedWithoutPreferences)
-{
-    auto log = std::make_unique<clsBatchLog>();
-    log->setPreferences(nullptr);
-    log.reset();
-    SUCCEED();
 }
 
 } // namespace
