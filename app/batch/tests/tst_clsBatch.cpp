@@ -5,6 +5,9 @@
 #include "app/batch/BatchWindows.h"
 #include "app/batch/clsBatch.h"
 #include "app/batch/tests/BatchTestTree.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PropertyBag.h"
 #include "platform/ZxError.h"
@@ -525,6 +528,36 @@ TEST(clsBatch, ABackupRoundTripLeavesOutTheDefaults)
     back->WriteProperties(numbered);
     EXPECT_EQ(numbered.ReadProperty(u"AutoNumFmtStr"_s).toText(), u"0"_s);
     EXPECT_EQ(clsBatch::ReadProperties(numbered)->AutoNumFmtStr(), u"0"_s);
+}
+
+TEST(clsBatch, Issue19_ARestoreUsesTheBatchsFoldersAfterTheRecentFoldersMoved)
+{
+    BatchTestTree t;
+    for (const QString &f : {u"in"_s, u"in/PMX_Output"_s, u"elsewhere"_s})
+        t.mkdir(f);
+    gApp = std::make_unique<clsApplication>();
+    gApp->setMRUInputFolder(t.at(u"in"_s));
+    gApp->setMRUOutputFolder(t.at(u"in/PMX_Output"_s));
+    gApp->setMRUTNOutputFolder(t.at(u"in/PMX_Output"_s));
+    clsBatch batch;
+    EXPECT_EQ(batch.InputFolder(), t.at(u"in/"_s));
+    EXPECT_EQ(batch.OutPutFolder(), t.at(u"in/PMX_Output/"_s));
+    addImages(batch, {u"a.jpg"_s});
+    PropertyBag bag;
+    batch.WriteProperties(bag);
+
+    for (const QString &key : {u"InputFolder"_s, u"OutputFolder"_s, u"TNOutputFolder"_s})
+        EXPECT_TRUE(bag.contains(key)) << qPrintable(key);
+    gApp->setMRUInputFolder(t.at(u"elsewhere"_s));
+    gApp->setMRUOutputFolder(t.at(u"elsewhere"_s));
+    gApp->setMRUTNOutputFolder(t.at(u"elsewhere"_s));
+    std::unique_ptr<clsBatch> back = clsBatch::ReadProperties(bag);
+    gApp.reset();
+    gBatchLog.reset();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->InputFolder(), t.at(u"in/"_s));
+    EXPECT_EQ(back->OutPutFolder(), t.at(u"in/PMX_Output/"_s));
+    EXPECT_EQ(back->TNOutPutFolder(), t.at(u"in/PMX_Output/"_s));
 }
 
 struct RestoreCase { const char *label; void (*damage)(PropertyBag &); };
