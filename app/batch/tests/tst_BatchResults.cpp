@@ -12,6 +12,12 @@ void PrintTo(const BatchResults &r, std::ostream *os)
 
 namespace {
 
+// Table rows print as their labels.
+template <typename Row> auto operator<<(std::ostream &os, const Row &row) -> decltype(row.label, os)
+{
+    return os << row.label;
+}
+
 // Sizes in bytes: 2048 is 2k.
 BatchResultsImage img(qint32 state, qint32 out, bool tn = false, qint32 tnState = 0, qint32 tnSize = 0)
 {

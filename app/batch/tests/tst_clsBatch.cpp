@@ -1,6 +1,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "app/batch/BatchWindows.h"
 #include "app/batch/clsBatch.h"
@@ -17,6 +18,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Table rows print as their labels.
+template <typename Row> auto operator<<(std::ostream &os, const Row &row) -> decltype(row.label, os)
+{
+    return os << row.label;
+}
 
 TEST(clsBatch, FoldersKeepOneTrailingSlash)
 {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "app/batch/clsBatchOutputSets.h"
 #include "platform/PropertyBag.h"
@@ -11,6 +12,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Table rows print as their labels.
+template <typename Row> auto operator<<(std::ostream &os, const Row &row) -> decltype(row.label, os)
+{
+    return os << row.label;
+}
 
 const QString section = u"BatchOutputSettings"_s;
 
