@@ -1,5 +1,7 @@
 #include "app/batch/clsBatch.h"
 
+#include <algorithm>
+
 #include "app/batch/BatchWindows.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
@@ -24,7 +26,7 @@ namespace {
 
 bool isFormat(const QString &fmt)
 {
-    // Wide enough for any 32-bit number, as AutoNumFmtFor makes them.
+    // AutoNumFmtFor makes at most 22 zeros (the widest 32-bit number).
     return fmt.size() <= 32 && std::all_of(fmt.begin(), fmt.end(), [](QChar c) { return c == u'0'; });
 }
 

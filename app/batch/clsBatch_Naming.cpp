@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/core/FileIdentity.h"
