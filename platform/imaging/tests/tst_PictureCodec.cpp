@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "PictureFiles.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PictureCodec.h"
 #include "testsupport/ImageMakers.h"
@@ -18,25 +19,8 @@ using PictureCodec::FileInfo;
 
 namespace {
 
-QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-QByteArray encodeWithQt(const QImage &img, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(img))
-        return {};
-    return bytes;
-}
+using PictureFiles::encodeWithQt;
+using PictureFiles::writeBytes;
 
 QByteArray jpegBytes(const QImage &img, bool progressive = false)
 {
