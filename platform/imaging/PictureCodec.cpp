@@ -80,8 +80,11 @@ int storedDepth(QImage::Format format, const QImage &image)
     case QImage::Format_RGBX8888:
         return 24;
     default:
-        return image.hasAlphaChannel() || QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha
-                   ? 32 : qMin(24, image.isNull() ? QImage::toPixelFormat(format).bitsPerPixel() : image.depth());
+        if (image.isNull()) {
+            const QPixelFormat pixels = QImage::toPixelFormat(format);
+            return pixels.alphaUsage() == QPixelFormat::UsesAlpha ? 32 : qMin(24, int(pixels.bitsPerPixel()));
+        }
+        return image.hasAlphaChannel() ? 32 : qMin(24, image.depth());
     }
 }
 
@@ -115,10 +118,12 @@ QSize upright(QSize stored, int orientation)
     return ExifOrientation::swapsSides(orientation) ? stored.transposed() : stored;
 }
 
-// The reduced, converted and upright picture from a full-size working one.
-QImage finish(const QImage &working, int reduction, const QColorSpace &space, int orientation)
+// The reduced, converted and upright picture from a full-size working one, which is worked on in
+// place when it is not shared.
+QImage finish(QImage working, int reduction, const QColorSpace &space, int orientation)
 {
-    QImage picture = reduce(working, reduction);
+    QImage picture = reduction ? reduce(working, reduction) : std::move(working);
+    working = QImage();
     if (picture.isNull())
         return picture;
     PixelOps::convertToSrgb(picture, space);
@@ -391,6 +396,7 @@ qint16 decodeOther(const QByteArray &data, int reduction, int page, qint64 budge
     if (overSideLimit(h.stored)
         || fullDecodeBytes(h.stored, readDepth, h.format == QImage::Format_RGB32, reduction, h.orientation) > budget)
         return ImxError::TooLarge;
+    // Qt's limit is one for the process; loads run on the user-interface thread, one at a time.
     QImageReader::setAllocationLimit(int(megabytesFor(budget)));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -405,7 +411,7 @@ qint16 decodeOther(const QByteArray &data, int reduction, int page, qint64 budge
     const QSize decoded = image.size();
     QImage working = PixelOps::toWorking(image);
     image = QImage();
-    const QImage picture = finish(working, reduction, space, h.orientation);
+    const QImage picture = finish(std::move(working), reduction, space, h.orientation);
     if (picture.isNull())
         return ImxError::TooLarge;
     info.format = number == FormatTiff ? tiffFormat(buffer, page) : number;
@@ -486,8 +492,8 @@ qint16 readHeader(const QString &path, int page, FileInfo &info)
     QFile file;
     if (const qint16 code = openForReading(path, file))
         return code;
-    // Enough for the signatures and the blocks of a GIF before its first frame.
-    const QByteArray head = file.read(1 << 20);
+    // Enough for the signatures, and mostly for the blocks of a GIF before its first frame.
+    const QByteArray head = file.read(64 << 10);
     if (head.isEmpty() || !file.seek(0))
         return ImxError::ReadError;
     FileInfo found;
@@ -504,7 +510,7 @@ qint16 readHeader(const QString &path, int page, FileInfo &info)
     const int number = contentFormat(reader, head);
     if (number == FormatUnknown || number == FormatTga) {
         TgaCodec::Header tga;
-        if (!readTgaHeader(head, tga))
+        if (!readTgaHeader(head, tga) || !tga.readable())
             return ImxError::Unsupported;
         found.format = FormatTga;
         found.colorDepth = tga.depth;

@@ -461,11 +461,14 @@ QImage upright(QImage picture, int orientation)
 void convertToSrgb(QImage &picture, const QColorSpace &space)
 {
     static const QColorSpace srgb(QColorSpace::SRgb);
-    if (picture.isNull() || !space.isValid() || space == srgb)
+    if (picture.isNull())
         return;
-    picture.setColorSpace(space);
-    picture.convertToColorSpace(srgb);
-    picture.setColorSpace(QColorSpace());
+    if (space.isValid() && space != srgb) {
+        picture.setColorSpace(space);
+        picture.convertToColorSpace(srgb);
+    }
+    if (picture.colorSpace().isValid())
+        picture.setColorSpace(QColorSpace());
 }
 
 QRect autoCropRect(const QImage &picture, float tolerance, QPoint seed)

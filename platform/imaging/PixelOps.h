@@ -43,8 +43,8 @@ IMAGING_EXPORT QImage flipped(const QImage &picture);    // top and bottom swapp
 IMAGING_EXPORT QImage upright(QImage picture, int orientation);
 
 // Converts a picture in place from the colour space it was made in to sRGB. Pictures whose space
-// is invalid or already sRGB are left alone, so untagged pictures cost nothing. The result carries
-// no colour space: every picture here is sRGB.
+// is invalid or already sRGB keep their pixels, so untagged pictures cost nothing. The result
+// carries no colour space: every picture here is sRGB. An unshared picture is never copied.
 IMAGING_EXPORT void convertToSrgb(QImage &picture, const QColorSpace &space);
 
 // The rectangle left after trimming every edge row and column whose pixels all lie within

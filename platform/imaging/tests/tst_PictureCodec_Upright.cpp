@@ -377,4 +377,18 @@ TEST(ReadHeader, TellsWhatALoadWouldWithoutDecoding)
               ImxError::Unsupported);
     EXPECT_EQ(PictureCodec::readHeader(writeBytes(dir, u"cut.jpg"_qs, jpegOf(corners(30, 20)).left(100)), 0, info),
               ImxError::ReadError);
+    // A colour-mapped TGA (two map entries of 24 bits, 4 x 2 pixels of 8 bits) is not read here.
+    QByteArray mapped(18, '\0');
+    mapped[1] = 1;
+    mapped[2] = 1;
+    mapped[5] = 2;
+    mapped[7] = 24;
+    mapped[12] = 4;
+    mapped[14] = 2;
+    mapped[16] = 8;
+    mapped += QByteArray(6 + 8, '\0');
+    const QString mappedPath = writeBytes(dir, u"mapped.tga"_qs, mapped);
+    QImage out;
+    EXPECT_EQ(PictureCodec::readHeader(mappedPath, 0, info), ImxError::Unsupported);
+    EXPECT_EQ(PictureCodec::loadFile(mappedPath, 0, 0, out, info), ImxError::Unsupported);
 }
