@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <sys/resource.h>
@@ -19,27 +20,51 @@ constexpr qint64 MB = 1 << 20;
 struct ChildRun
 {
     int code = 1;            // the load's error code, or 1 when the child did not end normally
-    qint64 peakBytes = 0;    // the child's peak resident memory
+    qint64 grownBytes = -1;  // how far the child's resident memory grew above what it started with
 };
 
-// Loads in a child process, so that its peak memory can be read apart from the test's.
+qint64 residentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(f);
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Loads in a child process, so that its peak memory can be read apart from the test's: the
+// child inherits the test's pages, so what counts is how far it grows beyond them.
 ChildRun loadInChild(const QByteArray &bytes, int reduction, qint64 budget)
 {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        close(channel[0]);
+        const qint64 start = residentBytes();
         QImage out;
         PictureCodec::FileInfo info;
         const qint16 code = PictureCodec::loadData(bytes, reduction, 0, out, info, budget);
-        _exit(-code & 0xFF);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const qint64 grown = qint64(usage.ru_maxrss) * 1024 - start;
+        const bool sent = write(channel[1], &grown, sizeof grown) == sizeof grown;
+        _exit(sent ? -code & 0xFF : 255);
     }
+    close(channel[1]);
     ChildRun run;
+    qint64 grown = -1;
+    const bool got = pid > 0 && read(channel[0], &grown, sizeof grown) == sizeof grown;
+    close(channel[0]);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || !got)
         return run;
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
     run.code = -WEXITSTATUS(status);
-    run.peakBytes = qint64(usage.ru_maxrss) * 1024;
+    run.grownBytes = grown;
     return run;
 }
 
@@ -65,8 +90,10 @@ TEST_P(LoadBomb, IsRefusedWithoutTakingItsMemory)
     ASSERT_LT(bytes.size(), 300 * 1024) << "the bomb must be a small file";
     const ChildRun run = loadInChild(bytes, c.reduction, c.budget);
     EXPECT_EQ(run.code, c.code);
-    EXPECT_GT(run.peakBytes, 0);
-    EXPECT_LT(run.peakBytes, 200 * MB) << "claimed " << c.claimedBytes / MB << " MB";
+    EXPECT_GE(run.grownBytes, 0);
+    // A load may reserve what its budget allows, but touches only what it decodes (AddressSanitizer
+    // adds an eighth of the reservation for its shadow).
+    EXPECT_LT(run.grownBytes, 256 * MB) << "claimed " << c.claimedBytes / MB << " MB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadBomb, ::testing::Values(
