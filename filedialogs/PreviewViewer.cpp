@@ -4,28 +4,35 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include <algorithm>
-
 #include "filedialogs/basFileDialog.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
 
 namespace {
 
-// Enough of a file to reach a JPEG's frame header behind large Exif and colour-profile blocks.
-constexpr qint64 headSize = std::max<qint64>(256 * 1024, basFileDialog::formatHeadSize);
+// Enough of a file for the format tests of the dialog's own format list.
+constexpr qint64 headSize = basFileDialog::formatHeadSize;
+
+// Browsing a folder previews every file selected: no preview may cost more than this.
+constexpr qint64 previewBudget = 256LL << 20;
 
 // The reduction that keeps a JPEG at least as large as the target; 0 for other files or when the
 // header can't be read (the load then reports what is wrong).
-int reductionForHead(const QByteArray &head, QSize target, QSize &stored)
+int reductionForFile(const QString &path, QSize target)
 {
-    const auto *data = reinterpret_cast<const uchar *>(head.constData());
-    JpegCodec::Info info;
-    if (!JpegCodec::looksLikeJpeg(data, std::size_t(head.size()))
-        || JpegCodec::readInfo(data, std::size_t(head.size()), info) != 0)
+    PictureCodec::FileInfo info;
+    if (PictureCodec::readHeader(path, 0, info) != 0)
         return 0;
-    stored = QSize(info.width, info.height);
-    return JpegCodec::reductionFor(info.width, info.height, target.width(), target.height());
+    switch (info.format) {
+    case PictureCodec::FormatJpeg:
+    case PictureCodec::FormatJpegProgressive:
+    case PictureCodec::FormatExifJpeg:
+    case PictureCodec::FormatExifJpegProgressive:
+        return JpegCodec::reductionFor(info.storedSize.width(), info.storedSize.height(), target.width(),
+                                       target.height());
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -33,6 +40,7 @@ int reductionForHead(const QByteArray &head, QSize target, QSize &stored)
 PreviewViewer::PreviewViewer(QWidget *parent)
     : ImagingCtl(parent)
 {
+    setDecodeBudget(previewBudget);
     setDisplayMode(Fit);
     // The band beside a fitted picture shows the frame it lies on.
     setBackColor(parent ? parent->palette().color(QPalette::Window) : palette().color(QPalette::Window));
@@ -59,12 +67,10 @@ qint16 PreviewViewer::loadFile(const QString &path)
     if (f.open(QIODevice::ReadOnly))
         head = f.read(headSize);
     f.close();
-    QSize stored;
-    const int reduction = reductionForHead(head, m_target, stored);
-    setLoadReduction(reduction);
+    setLoadReduction(reductionForFile(path, m_target));
     if (!LoadFile(path))
         return LastError();
-    m_stored = reduction > 0 ? stored : QSize(IWidth(), IHeight());
+    m_stored = QSize(StoredWidth(), StoredHeight());
     m_format = qint16(PictureFormat());
     // The control names every BMP alike; the header tells a run-length compressed one apart.
     if (m_format == PictureCodec::FormatBmp) {

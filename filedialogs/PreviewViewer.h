@@ -8,7 +8,8 @@
 // The picture viewer of the open dialog's preview: an imaging control that loads a file decoded no
 // larger than it needs for the area it shows the picture in, reports what it read (sizes of the stored
 // picture, format number, colour value, file size) and shows the picture fitted into itself or at
-// actual size. Loading, damage detection and drawing are the imaging control's.
+// actual size. Loading, damage detection and drawing are the imaging control's; a load may take
+// at most 256 MB, so that browsing a folder of pictures never costs more.
 class ZXFILEDIALOGSV3_EXPORT PreviewViewer : public ImagingCtl
 {
     Q_OBJECT

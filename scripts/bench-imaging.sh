@@ -26,7 +26,7 @@ echo "== building in $build"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON -DPELMORA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target pelmora-imaging-job bench_imaging >/dev/null
+cmake --build "$build" -j "${PELMORA_BENCH_JOBS:-6}" --target pelmora-imaging-job bench_imaging >/dev/null
 job=$build/bin/pelmora-imaging-job
 
 photos=$cache/photos

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -664,4 +666,46 @@ TEST(OpenDialog, TypedRelativePathIsTakenFromTheFolderShown)
     EXPECT_FALSE(o.fd.Cancel());
     EXPECT_EQ(o.fd.ReturnFolder(), o.pics + u"sub/"_s);
     EXPECT_EQ(o.fd.ReturnFileName(), u"inner.jpg"_s);
+}
+
+namespace {
+
+void writeTo(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(PreviewViewer, Issue28_APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUpright)
+{
+    QTemporaryDir dir;
+    // A GIF of under 50 bytes whose 16000 x 16000 canvas would take a gigabyte.
+    QByteArray gif("GIF89a\x80\x3e\x80\x3e\x80\0\0\0\0\0\xff\xff\xff\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0\x3b", 35);
+    writeTo(dir.filePath(u"huge.gif"_s), gif);
+    // A JPEG stored on its side (orientation 6) behind 400 KB of metadata.
+    QImage stored(400, 640, QImage::Format_RGB32);
+    stored.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(stored));
+    }
+    const QByteArray exif("\xff\xe1\x00\x22" "Exif\0\0" "MM\0\x2a\0\0\0\x08" "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0" "\0\0\0\0", 36);
+    QByteArray metadata;
+    for (int i = 0; i < 7; ++i)
+        metadata += QByteArray("\xff\xed\xff\xff", 4) + QByteArray(65533, 'm');
+    writeTo(dir.filePath(u"turned.jpg"_s), jpeg.left(2) + metadata + exif + jpeg.mid(2));
+
+    PreviewViewer viewer;
+    viewer.setDecodeTarget(QSize(100, 100));
+    EXPECT_EQ(viewer.loadFile(dir.filePath(u"huge.gif"_s)), ImxError::TooLarge);
+    EXPECT_FALSE(viewer.hasPicture());
+    ASSERT_EQ(viewer.loadFile(dir.filePath(u"turned.jpg"_s)), 0);
+    EXPECT_EQ(viewer.pictureWidth(), 640);
+    EXPECT_EQ(viewer.pictureHeight(), 400);
+    EXPECT_EQ(viewer.picture().size(), QSize(160, 100));   // decoded at a quarter, upright
 }

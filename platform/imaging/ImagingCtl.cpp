@@ -20,6 +20,7 @@ struct ImagingCtl::Private
 
     QString fileName;
     int loadReduction = 0;
+    qint64 budget = ImxError::DefaultBudget;
     int page = 0;
     PictureCodec::FileInfo info;
     bool pictureIsObject = false;
@@ -143,7 +144,7 @@ bool ImagingCtl::LoadFile(const QString &path)
     d->loadReduction = 0;
     QImage picture;
     PictureCodec::FileInfo info;
-    if (const qint16 code = PictureCodec::loadFile(path, reduction, d->page, picture, info))
+    if (const qint16 code = PictureCodec::loadFile(path, reduction, d->page, picture, info, d->budget))
         return fail(code);
     d->info = info;
     d->fileName = path;
@@ -159,7 +160,7 @@ bool ImagingCtl::LoadFromMemory(const QByteArray &block)
     d->loadReduction = 0;
     QImage picture;
     PictureCodec::FileInfo info;
-    if (const qint16 code = PictureCodec::loadData(block, reduction, 0, picture, info))
+    if (const qint16 code = PictureCodec::loadData(block, reduction, 0, picture, info, d->budget))
         return fail(code);
     d->info = info;
     d->fileName.clear();
@@ -179,11 +180,21 @@ void ImagingCtl::setLoadReduction(int reduction)
     succeed();
 }
 
+qint64 ImagingCtl::DecodeBudget() const { return d->budget; }
+
+void ImagingCtl::setDecodeBudget(qint64 bytes)
+{
+    if (bytes > 0)
+        d->budget = bytes;
+}
+
 int ImagingCtl::Page() const { return d->page; }
 void ImagingCtl::setPage(int page) { d->page = std::max(0, page); }
 int ImagingCtl::ColorDepth() const { return d->info.colorDepth; }
 int ImagingCtl::PictureFormat() const { return d->info.format; }
 qint64 ImagingCtl::FileSize() const { return d->info.fileSize; }
+int ImagingCtl::StoredWidth() const { return std::max(0, d->info.storedSize.width()); }
+int ImagingCtl::StoredHeight() const { return std::max(0, d->info.storedSize.height()); }
 bool ImagingCtl::PictureIsObject() const { return d->pictureIsObject; }
 void ImagingCtl::setPictureIsObject(bool v) { d->pictureIsObject = v; }
 

@@ -65,8 +65,10 @@ public:
     qint16 LastError() const;                    // [277]
 
     // ---- loading ----
-    // [21] Loads a file: JPEG through libjpeg, BMP, PNG, GIF, TIFF, TGA, PPM/PGM/PBM, WebP, ICO.
-    // Errors: BadFileName, CantOpen, Unsupported, ReadError (damaged or truncated), TooLarge.
+    // [21] Loads a file: JPEG through libjpeg, BMP, PNG, GIF, TIFF, TGA, PPM/PGM/PBM, WebP, ICO,
+    // told apart by their content. The picture comes upright and in sRGB (PictureCodec.h).
+    // Errors: BadFileName, CantOpen, Unsupported, ReadError (damaged or truncated), TooLarge (a
+    // stored side over 32767, or more memory than DecodeBudget).
     bool LoadFile(const QString &path);
     QString FileName() const;                    // the file last loaded; "" after other pictures
     void setFileName(const QString &path) { LoadFile(path); }
@@ -75,12 +77,21 @@ public:
     // Load reduction 0-3: the next load decodes at 1/2^n; reset to 0 after every load.
     int LoadReduction() const;
     void setLoadReduction(int reduction);
+    // The bytes a load may hold for its picture at the peak, judged before anything is allocated
+    // (PictureCodec::loadFile): ImxError::DefaultBudget (1 GiB) unless set; values below 1 are
+    // ignored. Previews set less, so that browsing never costs more.
+    qint64 DecodeBudget() const;
+    void setDecodeBudget(qint64 bytes);
     int Page() const;                            // [162] picture of a multi-picture file, 0 first
     void setPage(int page);
     // Facts about the last loaded file, for previews.
     int ColorDepth() const;                      // [17] bits per pixel of the stored picture
     int PictureFormat() const;                   // [18] picture-format number (PictureCodec::FormatNumber)
     qint64 FileSize() const;                     // [19] bytes
+    // The full size of the stored picture as it stands upright, also after a reduced load (the
+    // picture's own size is IWidth x IHeight); the picture's size after other pictures came.
+    int StoredWidth() const;
+    int StoredHeight() const;
     // [124] The caller's note that the picture came in as a picture object; kept, not interpreted.
     bool PictureIsObject() const;
     void setPictureIsObject(bool v);

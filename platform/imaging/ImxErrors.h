@@ -14,7 +14,7 @@ enum Code : qint16 {
     NoPicture = -7,          // the operation needs a picture and the control holds none
     CantCreate = -9,         // the output file can't be created, or the written file can't be read
     WriteError = -10,        // writing the output failed, or the written file is empty
-    TooLarge = -19,          // a side over 32767 pixels, or out of memory
+    TooLarge = -19,          // a side over 32767 pixels, over the memory budget, or out of memory
     BadFileName = -34,       // empty name, embedded NUL, or longer than the path limit
     CantCrop = -40,          // crop rectangle empty or not inside the picture
     PrintCantShrink = -500,  // the printer can't scale the picture into the print rectangle
@@ -23,5 +23,9 @@ enum Code : qint16 {
 
 // Pictures are addressed with 16-bit sizes.
 constexpr int MaxSide = 32767;
+
+// The memory a load may use for its picture unless the caller sets less: a 100 MP photograph
+// takes 400 MB, and twice that while it is turned upright.
+constexpr qint64 DefaultBudget = qint64(1) << 30;
 
 } // namespace ImxError

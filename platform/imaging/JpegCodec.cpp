@@ -1,17 +1,24 @@
 #include "platform/imaging/JpegCodec.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <sys/mman.h>
+
+#include <QColorSpace>
+#include <QIODevice>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/ImxErrors.h"
+#include "platform/imaging/PixelOps.h"
 
 namespace JpegCodec {
 namespace {
@@ -56,6 +63,7 @@ int codeForMessage(int msgCode)
     case JERR_NO_SOI:
         return ImxError::Unsupported;
     case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:   // more than the memory budget
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
         return ImxError::TooLarge;
@@ -90,17 +98,196 @@ void initErrors(ErrorMgr &err)
     err.code = 0;
 }
 
+// The decoder's source over a block in memory. It hands the data out as libjpeg's memory source
+// does, but for arithmetic-coded data (watchScans) it cuts the data before every marker other than
+// a restart marker, so that it sees when a scan's data ends. libjpeg's arithmetic decoder, on
+// meeting a marker inside a scan, would feed itself zeros to the end of the picture without a
+// word: a sound encoder leaves out only the zero bytes at the very end of a scan, so here the
+// zeros are handed out one at a time and counted, and more than the scan may leave out
+// (zeroAllowance) is damage.
+struct DataSource
+{
+    jpeg_source_mgr pub;
+    const uchar *data;
+    std::size_t size;
+    std::size_t next;            // offset of the first byte not yet handed out
+    bool watchScans;
+    std::size_t zeros;
+    std::size_t zeroAllowance;
+    JOCTET zero;
+};
+
+const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
+
+// As libjpeg's memory source does: the end of the data is a warning (damage here) and an EOI.
+boolean endOfData(j_decompress_ptr cinfo)
+{
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    cinfo->src->next_input_byte = kFakeEoi;
+    cinfo->src->bytes_in_buffer = 2;
+    return TRUE;
+}
+
+// The offset of the first marker at or after from that can end a scan (not a stuffed zero, not a
+// restart marker), or size.
+std::size_t scanEndFrom(const uchar *data, std::size_t from, std::size_t size)
+{
+    while (from < size) {
+        const auto *ff = static_cast<const uchar *>(std::memchr(data + from, 0xFF, size - from));
+        if (!ff)
+            return size;
+        std::size_t code = std::size_t(ff - data) + 1;
+        while (code < size && data[code] == 0xFF)
+            ++code;
+        if (code >= size)
+            return size;
+        if (data[code] != 0 && (data[code] < JPEG_RST0 || data[code] > JPEG_RST0 + 7))
+            return std::size_t(ff - data);
+        from = code + 1;
+    }
+    return size;
+}
+
+// The zero bytes a sound scan may leave out at its end: the coder's last register, a few bits per
+// thousand blocks coded alike, and in refinement scans one bit per block, which they code at even
+// odds.
+std::size_t zeroAllowance(j_decompress_ptr cinfo)
+{
+    std::size_t blocks = 0;
+    for (int c = 0; c < cinfo->comps_in_scan; ++c)
+        blocks += std::size_t(cinfo->cur_comp_info[c]->width_in_blocks) * cinfo->cur_comp_info[c]->height_in_blocks;
+    return 64 + blocks / 1024 + (cinfo->Ah > 0 ? blocks / 8 : 0);
+}
+
+extern "C" void dataInit(j_decompress_ptr) {}
+extern "C" void dataTerm(j_decompress_ptr) {}
+
+extern "C" boolean dataFill(j_decompress_ptr cinfo)
+{
+    auto *src = reinterpret_cast<DataSource *>(cinfo->src);
+    if (src->next >= src->size)
+        return endOfData(cinfo);
+    if (src->watchScans && cinfo->input_iMCU_row < cinfo->total_iMCU_rows) {
+        // The scan still has rows to decode and its data has run out at a marker.
+        if (src->zeros == 0)
+            src->zeroAllowance = zeroAllowance(cinfo);
+        if (++src->zeros > src->zeroAllowance)
+            ERREXIT(cinfo, JERR_INPUT_EOF);
+        src->zero = 0;
+        src->pub.next_input_byte = &src->zero;
+        src->pub.bytes_in_buffer = 1;
+        return TRUE;
+    }
+    src->zeros = 0;
+    const std::size_t end = src->watchScans ? scanEndFrom(src->data, src->next + 1, src->size) : src->size;
+    src->pub.next_input_byte = src->data + src->next;
+    src->pub.bytes_in_buffer = end - src->next;
+    src->next = end;
+    return TRUE;
+}
+
+extern "C" void dataSkip(j_decompress_ptr cinfo, long count)
+{
+    auto *src = reinterpret_cast<DataSource *>(cinfo->src);
+    if (count <= 0)
+        return;
+    std::size_t n = std::size_t(count);
+    if (n <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += n;
+        src->pub.bytes_in_buffer -= n;
+        return;
+    }
+    n -= src->pub.bytes_in_buffer;
+    src->pub.bytes_in_buffer = 0;
+    src->next = n >= src->size - src->next ? src->size : src->next + n;
+}
+
+void initSource(jpeg_source_mgr &pub, boolean (*fill)(j_decompress_ptr), void (*skip)(j_decompress_ptr, long))
+{
+    pub.init_source = dataInit;
+    pub.fill_input_buffer = fill;
+    pub.skip_input_data = skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = dataTerm;
+    pub.next_input_byte = nullptr;
+    pub.bytes_in_buffer = 0;
+}
+
+void initDataSource(DataSource &src, const uchar *data, std::size_t size)
+{
+    initSource(src.pub, dataFill, dataSkip);
+    src.data = data;
+    src.size = size;
+    src.next = 0;
+    src.watchScans = false;
+    src.zeros = 0;
+    src.zeroAllowance = 0;
+}
+
+// From here on the data of the first scan is read: cut it at its end.
+void watchScans(DataSource &src)
+{
+    const std::size_t at = std::size_t(src.pub.next_input_byte - src.data);
+    const std::size_t end = scanEndFrom(src.data, at, src.size);
+    src.pub.bytes_in_buffer = end - at;
+    src.next = end;
+    src.watchScans = true;
+}
+
+// The decoder's source over a device, for reading headers: segments libjpeg does not keep are
+// skipped by seeking, so megabytes of metadata before the frame header cost no reading. The
+// device is reached through two plain functions so that no C++ frame is live when libjpeg jumps.
+struct DeviceSource
+{
+    jpeg_source_mgr pub;
+    void *device;
+    qint64 (*read)(void *device, char *buffer, qint64 max);
+    bool (*skip)(void *device, qint64 count);
+    JOCTET buffer[16 * 1024];
+};
+
+extern "C" boolean deviceFill(j_decompress_ptr cinfo)
+{
+    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
+    const qint64 n = src->read(src->device, reinterpret_cast<char *>(src->buffer), qint64(sizeof src->buffer));
+    if (n <= 0)
+        return endOfData(cinfo);
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = std::size_t(n);
+    return TRUE;
+}
+
+extern "C" void deviceSkip(j_decompress_ptr cinfo, long count)
+{
+    auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (std::size_t(count) <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    const qint64 rest = qint64(count) - qint64(src->pub.bytes_in_buffer);
+    src->pub.bytes_in_buffer = 0;
+    src->skip(src->device, rest);   // a failed skip ends in the end-of-data warning of the next fill
+}
+
+
 using AllocateFn = uchar *(*)(void *ctx, int width, int height, qsizetype *bytesPerLine);
 
 struct DecodeJob
 {
     const uchar *data;
     std::size_t size;
-    int reduction;       // -1: header only
+    DeviceSource *device;    // instead of data, for headers
+    int reduction;           // -1: header only
+    qint64 budget;
     AllocateFn allocate;
     void *ctx;
-    int width, height, components, colorSpace;
+    int width, height, components, colorSpace, orientation;
     bool progressive, exif, adobe;
+    JOCTET *icc;             // malloc'd by libjpeg; the caller frees it on both paths
+    unsigned int iccSize;
 };
 
 void cmykRowToRgb32(const JSAMPLE *in, uchar *out, int width, bool inverted)
@@ -117,10 +304,27 @@ void cmykRowToRgb32(const JSAMPLE *in, uchar *out, int width, bool inverted)
     }
 }
 
+// The coefficients a multi-scan file keeps for the whole picture, at full size whatever the
+// reduction.
+qint64 coefficientBytes(const jpeg_decompress_struct &cinfo)
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo)))
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info &comp = cinfo.comp_info[c];
+        const qint64 h = comp.h_samp_factor, v = comp.v_samp_factor;
+        bytes += (qint64(comp.width_in_blocks) + h - 1) / h * h * ((qint64(comp.height_in_blocks) + v - 1) / v * v)
+                 * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 int runDecode(DecodeJob *job)
 {
     jpeg_decompress_struct cinfo;
     ErrorMgr err;
+    DataSource memory;
     cinfo.err = nullptr;
     initErrors(err);
     cinfo.err = &err.pub;
@@ -129,8 +333,15 @@ int runDecode(DecodeJob *job)
         return err.code ? err.code : ImxError::ReadError;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, job->data, static_cast<unsigned long>(job->size));
-    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 6);
+    if (job->device) {
+        cinfo.src = &job->device->pub;
+    } else {
+        initDataSource(memory, job->data, job->size);
+        cinfo.src = &memory.pub;
+    }
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    if (job->reduction >= 0)
+        jpeg_save_markers(&cinfo, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
 
     job->width = static_cast<int>(cinfo.image_width);
@@ -140,9 +351,13 @@ int runDecode(DecodeJob *job)
     job->progressive = jpeg_has_multiple_scans(&cinfo);
     job->adobe = cinfo.saw_Adobe_marker;
     job->exif = false;
+    job->orientation = 1;
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
             job->exif = true;
+            job->orientation = ExifOrientation::fromApp1(m->data, m->data_length);
+            break;
+        }
     if (job->reduction < 0) {
         jpeg_destroy_decompress(&cinfo);
         return ImxError::Ok;
@@ -158,14 +373,31 @@ int runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return ImxError::Unsupported;
     }
+    // The stored sides count, not the reduced ones: a side is addressed with 16 bits wherever
+    // the picture goes later.
+    if (cinfo.image_width > unsigned(ImxError::MaxSide) || cinfo.image_height > unsigned(ImxError::MaxSide)) {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::TooLarge;
+    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1u << job->reduction;
     cinfo.dct_method = JDCT_ISLOW;
     jpeg_calc_output_dimensions(&cinfo);
-    if (cinfo.output_width > unsigned(ImxError::MaxSide) || cinfo.output_height > unsigned(ImxError::MaxSide)) {
+    const qint64 pictureBytes = qint64(cinfo.output_width) * cinfo.output_height * 4;
+    const qint64 turnBytes = ExifOrientation::swapsSides(job->orientation) ? pictureBytes : 0;
+    const qint64 coefficients = coefficientBytes(cinfo);
+    if (pictureBytes + std::max(coefficients, turnBytes) > job->budget) {
         jpeg_destroy_decompress(&cinfo);
         return ImxError::TooLarge;
     }
+    cinfo.mem->max_memory_to_use = long(std::min<qint64>(job->budget, LONG_MAX));
+    if (cinfo.num_components == 3 && !cmyk) {
+        unsigned int iccSize = 0;
+        if (jpeg_read_icc_profile(&cinfo, &job->icc, &iccSize))
+            job->iccSize = iccSize;
+    }
+    if (cinfo.arith_code && !job->device)
+        watchScans(memory);
     qsizetype bpl = 0;
     uchar *bits = job->allocate(job->ctx, int(cinfo.output_width), int(cinfo.output_height), &bpl);
     if (!bits) {
@@ -325,11 +557,21 @@ DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
 
 void fillInfo(const DecodeJob &job, Info &info)
 {
-    info.width = job.width;
-    info.height = job.height;
+    const bool swap = ExifOrientation::swapsSides(job.orientation);
+    info.width = swap ? job.height : job.width;
+    info.height = swap ? job.width : job.height;
     info.components = job.components;
     info.progressive = job.progressive;
     info.exif = job.exif;
+    info.orientation = job.orientation;
+}
+
+qint64 readDevice(void *device, char *buffer, qint64 max) { return static_cast<QIODevice *>(device)->read(buffer, max); }
+
+bool skipDevice(void *device, qint64 count)
+{
+    auto *d = static_cast<QIODevice *>(device);
+    return d->isSequential() ? d->skip(count) == count : d->seek(d->pos() + count);
 }
 
 } // namespace
@@ -350,7 +592,24 @@ qint16 readInfo(const uchar *data, std::size_t size, Info &info)
     return qint16(code);
 }
 
-qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, Info *info)
+qint16 readInfo(QIODevice &device, Info &info)
+{
+    if (!device.isReadable())
+        return ImxError::CantOpen;
+    auto source = std::make_unique<DeviceSource>();
+    initSource(source->pub, deviceFill, deviceSkip);
+    source->device = &device;
+    source->read = readDevice;
+    source->skip = skipDevice;
+    DecodeJob job = makeJob(nullptr, 0, -1);
+    job.device = source.get();
+    const int code = runDecode(&job);
+    if (code == ImxError::Ok)
+        fillInfo(job, info);
+    return qint16(code);
+}
+
+qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, Info *info, qint64 budget)
 {
     if (!data || size == 0)
         return ImxError::ReadError;
@@ -358,10 +617,20 @@ qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, I
         return ImxError::InvalidArgument;
     QImage decoded;
     DecodeJob job = makeJob(data, size, reduction);
+    job.budget = budget;
     job.ctx = &decoded;
     const int code = runDecode(&job);
+    const std::unique_ptr<JOCTET, decltype(&std::free)> icc(job.icc, &std::free);
     if (code != ImxError::Ok)
         return qint16(code);
+    if (icc)
+        PixelOps::convertToSrgb(decoded, QColorSpace::fromIccProfile(
+                                             QByteArray(reinterpret_cast<const char *>(icc.get()), qsizetype(job.iccSize))));
+    if (job.orientation != 1) {
+        decoded = PixelOps::upright(std::move(decoded), job.orientation);
+        if (decoded.isNull())
+            return ImxError::TooLarge;
+    }
     if (info)
         fillInfo(job, *info);
     out = std::move(decoded);

@@ -4,21 +4,27 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "platform/imaging/ImxErrors.h"
+
+class QIODevice;
+
 #include <array>
 #include <cstddef>
 
 // JPEG decoding and encoding through libjpeg. Every function returns an ImxError code and never
 // throws; damaged data gives ImxError::ReadError and never crashes. Decoded pictures are
-// QImage::Format_RGB32.
+// QImage::Format_RGB32, upright (the Exif orientation applied) and in sRGB (an embedded colour
+// profile converted from).
 namespace JpegCodec {
 
 struct Info
 {
-    int width = 0;           // size of the stored picture (not reduced)
-    int height = 0;
+    int width = 0;           // size of the full picture (not reduced) as it stands upright: the
+    int height = 0;          // stored sides, swapped when the orientation turns it a quarter
     int components = 0;      // 1 grey, 3 colour, 4 CMYK or YCCK
     bool progressive = false;
     bool exif = false;       // carries an Exif APP1 segment
+    int orientation = 1;     // Exif orientation of the stored pixels (ExifOrientation.h)
 };
 
 struct EncodeParams
@@ -32,13 +38,22 @@ struct EncodeParams
 // True when the bytes begin with a JPEG start-of-image marker.
 IMAGING_EXPORT bool looksLikeJpeg(const uchar *data, std::size_t size);
 
-// Reads the header only (cheap): size, components, progressive, Exif.
+// Reads the header only (cheap): size, components, progressive, Exif and its orientation.
 IMAGING_EXPORT qint16 readInfo(const uchar *data, std::size_t size, Info &info);
+// The same from a device, read from its current position up to the frame header however much
+// metadata comes first; segments that are not needed are skipped by seeking.
+IMAGING_EXPORT qint16 readInfo(QIODevice &device, Info &info);
 
 // Decodes at 1/2^reduction (reduction 0-3) with the codec's scaled decoding. Grey, RGB, YCbCr,
 // CMYK and YCCK pictures all come out as RGB32. On failure out is left unchanged.
+// budget: the bytes the decode may hold at its peak (the picture, the coefficients of a
+// multi-scan file, the copy a quarter turn makes), judged from the header before anything is
+// allocated; more gives ImxError::TooLarge, as does a stored side over ImxError::MaxSide.
+// Arithmetic-coded data that ends before the picture does is damaged (ReadError), as it is for
+// Huffman-coded data.
 IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out,
-                             Info *info = nullptr);
+                             Info *info = nullptr, qint64 budget = ImxError::DefaultBudget);
+
 
 // The largest reduction 0-3 whose decoded picture is still at least minWidth x minHeight. The
 // codec's scaled decoding filters like a box; asking for twice the final size keeps a following

@@ -1,28 +1,24 @@
 #include "platform/imaging/PictureCodec.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <mutex>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PixelOps.h"
+#include "platform/imaging/TgaCodec.h"
 
 namespace PictureCodec {
 namespace {
-
-void raiseAllocationLimit()
-{
-    // Qt refuses pictures above 256 MB by default; allow what a 32767 x 32767 RGB32 picture needs.
-    static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(4096); });
-}
 
 struct ReaderFormat
 {
@@ -44,6 +40,25 @@ int readerFormatNumber(const QByteArray &format)
     return FormatUnknown;
 }
 
+// The format number of the bytes a reader looks at, told by their content. Qt takes a TGA of the
+// usual kind (true colour, no colour map) for an icon directory with no icons; such a directory
+// is no icon file.
+int contentFormat(QImageReader &reader, const QByteArray &head)
+{
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const int number = readerFormatNumber(reader.format());
+    if (number == FormatIco && (head.size() < 6 || (quint8(head[4]) | quint8(head[5])) == 0))
+        return FormatUnknown;
+    return number;
+}
+
+bool readTgaHeader(const QByteArray &bytes, TgaCodec::Header &header)
+{
+    return TgaCodec::readHeader(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), header);
+}
+
+// image: the decoded picture, or null when only the header was read.
 int storedDepth(QImage::Format format, const QImage &image)
 {
     switch (format) {
@@ -51,6 +66,8 @@ int storedDepth(QImage::Format format, const QImage &image)
     case QImage::Format_MonoLSB:
         return 1;
     case QImage::Format_Indexed8: {
+        if (image.isNull())
+            return 8;
         const int colours = image.colorCount();
         return colours <= 2 ? 1 : (colours <= 16 ? 4 : 8);
     }
@@ -63,30 +80,79 @@ int storedDepth(QImage::Format format, const QImage &image)
     case QImage::Format_RGBX8888:
         return 24;
     default:
+        if (image.isNull()) {
+            const QPixelFormat pixels = QImage::toPixelFormat(format);
+            return pixels.alphaUsage() == QPixelFormat::UsesAlpha ? 32 : qMin(24, int(pixels.bitsPerPixel()));
+        }
         return image.hasAlphaChannel() ? 32 : qMin(24, image.depth());
     }
 }
+
+int reducedSide(int side, int reduction) { return (side + (1 << reduction) - 1) >> reduction; }
 
 QImage reduce(const QImage &image, int reduction)
 {
     if (reduction == 0)
         return image;
-    const int d = 1 << reduction;
-    return PixelOps::resample(image, (image.width() + d - 1) / d, (image.height() + d - 1) / d);
+    return PixelOps::resample(image, reducedSide(image.width(), reduction), reducedSide(image.height(), reduction));
 }
 
-qint16 decodeJpeg(const QByteArray &data, int reduction, QImage &out, FileInfo &info)
+// The peak bytes of a load that decodes at full size: the reader's picture of depth bits per
+// pixel with its RGB32 working copy (none when the reader gives RGB32 already), then the working
+// copy with the reduced picture, then the picture that is turned with its turned copy.
+qint64 fullDecodeBytes(QSize stored, int depth, bool readerGivesWorking, int reduction, int orientation)
+{
+    const qint64 w = stored.width(), h = stored.height();
+    const qint64 working = w * h * 4;
+    const qint64 read = readerGivesWorking ? 0 : (w * depth + 7) / 8 * h;
+    const qint64 reduced = reduction ? qint64(reducedSide(int(w), reduction)) * reducedSide(int(h), reduction) * 4 : 0;
+    const qint64 turned = reduction ? reduced : working;
+    return std::max({read + working, working + reduced,
+                     turned + (ExifOrientation::swapsSides(orientation) ? turned : 0)});
+}
+
+bool overSideLimit(QSize size) { return size.width() > ImxError::MaxSide || size.height() > ImxError::MaxSide; }
+
+QSize upright(QSize stored, int orientation)
+{
+    return ExifOrientation::swapsSides(orientation) ? stored.transposed() : stored;
+}
+
+// The reduced, converted and upright picture from a full-size working one, which is worked on in
+// place when it is not shared.
+QImage finish(QImage working, int reduction, const QColorSpace &space, int orientation)
+{
+    QImage picture = reduction ? reduce(working, reduction) : std::move(working);
+    working = QImage();
+    if (picture.isNull())
+        return picture;
+    PixelOps::convertToSrgb(picture, space);
+    return PixelOps::upright(std::move(picture), orientation);
+}
+
+int jpegFormat(const JpegCodec::Info &jinfo)
+{
+    return jinfo.exif ? (jinfo.progressive ? FormatExifJpegProgressive : FormatExifJpeg)
+                      : (jinfo.progressive ? FormatJpegProgressive : FormatJpeg);
+}
+
+void fillJpegInfo(const JpegCodec::Info &jinfo, FileInfo &info)
+{
+    info.format = jpegFormat(jinfo);
+    info.colorDepth = jinfo.components * 8;
+    info.storedSize = QSize(jinfo.width, jinfo.height);
+    info.orientation = jinfo.orientation;
+}
+
+qint16 decodeJpeg(const QByteArray &data, int reduction, qint64 budget, QImage &out, FileInfo &info)
 {
     JpegCodec::Info jinfo;
     QImage decoded;
     const qint16 code = JpegCodec::decode(reinterpret_cast<const uchar *>(data.constData()),
-                                          std::size_t(data.size()), reduction, decoded, &jinfo);
+                                          std::size_t(data.size()), reduction, decoded, &jinfo, budget);
     if (code != 0)
         return code;
-    info.format = jinfo.exif ? (jinfo.progressive ? FormatExifJpegProgressive : FormatExifJpeg)
-                             : (jinfo.progressive ? FormatJpegProgressive : FormatJpeg);
-    info.colorDepth = jinfo.components * 8;
-    info.storedSize = QSize(jinfo.width, jinfo.height);
+    fillJpegInfo(jinfo, info);
     out = std::move(decoded);
     return ImxError::Ok;
 }
@@ -94,8 +160,8 @@ qint16 decodeJpeg(const QByteArray &data, int reduction, QImage &out, FileInfo &
 quint32 le16(const QByteArray &d, qsizetype at) { return quint8(d[at]) | quint32(quint8(d[at + 1])) << 8; }
 quint32 le32(const QByteArray &d, qsizetype at) { return le16(d, at) | le16(d, at + 2) << 16; }
 
-// Qt's readers fill the rows missing from a cut-off BMP, GIF or TGA and report success; these
-// checks find such files from their headers, so that they are damaged data and not a picture.
+// Qt's readers fill the rows missing from a cut-off BMP or GIF and report success; these checks
+// find such files from their headers, so that they are damaged data and not a picture.
 bool bmpIsCut(const QByteArray &d)
 {
     if (d.size() < 26)
@@ -120,14 +186,15 @@ bool bmpIsCut(const QByteArray &d)
     return qint64(d.size()) < qint64(le32(d, 10)) + rowBytes * std::abs(height);
 }
 
+qsizetype gifTableBytes(quint8 flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; }
+
 // Walks the blocks up to the end of the picture of the given page.
 bool gifIsCut(const QByteArray &d, int page)
 {
     const qsizetype size = d.size();
-    auto tableBytes = [](quint8 flags) { return flags & 0x80 ? qsizetype(3) << ((flags & 7) + 1) : 0; };
     if (size < 13)
         return true;
-    qsizetype pos = 13 + tableBytes(quint8(d[10]));
+    qsizetype pos = 13 + gifTableBytes(quint8(d[10]));
     auto skipSubBlocks = [&] {
         while (pos < size) {
             const quint8 n = quint8(d[pos++]);
@@ -146,7 +213,7 @@ bool gifIsCut(const QByteArray &d, int page)
         } else if (block == 0x2C) {
             if (pos + 10 > size)
                 return true;
-            pos += 10 + tableBytes(quint8(d[pos + 9])) + 1;
+            pos += 10 + gifTableBytes(quint8(d[pos + 9])) + 1;
             if (!skipSubBlocks())
                 return true;
             if (++images > page)
@@ -158,39 +225,64 @@ bool gifIsCut(const QByteArray &d, int page)
     return true;
 }
 
-bool tgaIsCut(const QByteArray &d, bool footer)
+// The canvas Qt's GIF reader paints every frame on: the logical screen, or where a side of it is
+// 0, the first frame's extent on that side. The reader's own size is only the first frame's.
+QSize gifCanvas(const QByteArray &d)
 {
-    if (d.size() < 18)
-        return true;
-    const qint64 palette = quint8(d[1]) ? qint64(le16(d, 5)) * ((quint8(d[7]) + 7) / 8) : 0;
-    const qint64 pixels = qint64(le16(d, 12)) * le16(d, 14) * ((quint8(d[16]) + 7) / 8);
-    return qint64(d.size()) < 18 + quint8(d[0]) + palette + pixels + (footer ? 26 : 0);
+    if (d.size() < 13)
+        return {};
+    QSize canvas(int(le16(d, 6)), int(le16(d, 8)));
+    if (canvas.width() > 0 && canvas.height() > 0)
+        return canvas;
+    const qsizetype size = d.size();
+    qsizetype pos = 13 + gifTableBytes(quint8(d[10]));
+    while (pos + 10 <= size && quint8(d[pos]) == 0x21) {
+        pos += 2;
+        while (pos < size && quint8(d[pos]) != 0)
+            pos += 1 + quint8(d[pos]);
+        ++pos;
+    }
+    if (pos + 10 > size || quint8(d[pos]) != 0x2C)
+        return {};
+    if (canvas.width() <= 0)
+        canvas.setWidth(int(le16(d, pos + 1) + le16(d, pos + 5)));
+    if (canvas.height() <= 0)
+        canvas.setHeight(int(le16(d, pos + 3) + le16(d, pos + 7)));
+    return canvas;
 }
 
 // The format number of a TIFF file from the compression of the given page's directory.
-int tiffFormat(const QByteArray &d, int page)
+int tiffFormat(QIODevice &device, int page)
 {
-    const qsizetype size = d.size();
-    if (size < 8 || (d[0] != d[1]) || (d[0] != 'I' && d[0] != 'M'))
+    auto bytesAt = [&](qint64 at, int n) { return device.seek(at) ? device.read(n) : QByteArray(); };
+    const QByteArray head = bytesAt(0, 8);
+    if (head.size() < 8 || head[0] != head[1] || (head[0] != 'I' && head[0] != 'M'))
         return FormatTiff;
-    const bool big = d[0] == 'M';
-    auto u16 = [&](qsizetype at) -> quint32 {
-        return big ? quint32(quint8(d[at])) << 8 | quint8(d[at + 1]) : le16(d, at);
+    const bool big = head[0] == 'M';
+    auto u16 = [&](const QByteArray &b, qsizetype at) -> quint32 {
+        return big ? quint32(quint8(b[at])) << 8 | quint8(b[at + 1]) : le16(b, at);
     };
-    auto u32 = [&](qsizetype at) -> quint32 { return big ? u16(at) << 16 | u16(at + 2) : le32(d, at); };
-    qint64 ifd = u32(4);
-    for (int p = 0; p < page && ifd > 0 && ifd + 2 <= size; ++p) {
-        const qint64 next = ifd + 2 + qint64(u16(ifd)) * 12;
-        ifd = next + 4 <= size ? u32(next) : 0;
+    auto u32 = [&](const QByteArray &b, qsizetype at) -> quint32 {
+        return big ? u16(b, at) << 16 | u16(b, at + 2) : le32(b, at);
+    };
+    qint64 ifd = u32(head, 4);
+    QByteArray count;
+    for (int p = 0;; ++p) {
+        count = ifd > 0 ? bytesAt(ifd, 2) : QByteArray();
+        if (count.size() < 2)
+            return FormatTiff;
+        if (p == page)
+            break;
+        const QByteArray next = bytesAt(ifd + 2 + qint64(u16(count, 0)) * 12, 4);
+        if (next.size() < 4)
+            return FormatTiff;
+        ifd = u32(next, 0);
     }
-    if (ifd <= 0 || ifd + 2 > size)
-        return FormatTiff;
+    const QByteArray entries = bytesAt(ifd + 2, int(u16(count, 0)) * 12);
     quint32 compression = 1, t4Options = 0;
-    const quint32 entries = u16(ifd);
-    for (quint32 i = 0; i < entries && ifd + 2 + qint64(i + 1) * 12 <= size; ++i) {
-        const qsizetype at = qsizetype(ifd + 2 + qint64(i) * 12);
-        const quint32 tag = u16(at), type = u16(at + 2);
-        const quint32 value = type == 3 ? u16(at + 8) : u32(at + 8);   // SHORT or LONG
+    for (qsizetype at = 0; at + 12 <= entries.size(); at += 12) {
+        const quint32 tag = u16(entries, at), type = u16(entries, at + 2);
+        const quint32 value = type == 3 ? u16(entries, at + 8) : u32(entries, at + 8);   // SHORT or LONG
         if (tag == 259)
             compression = value;
         else if (tag == 292)
@@ -208,76 +300,129 @@ int tiffFormat(const QByteArray &d, int page)
     }
 }
 
-const QByteArray kTgaSignature = QByteArrayLiteral("TRUEVISION-XFILE.\0");
-
-bool readableAs(QByteArray &bytes, const QByteArray &format)
+int orientationOf(QImageIOHandler::Transformations t)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer, format).canRead();
+    switch (int(t)) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 1;
+    }
 }
 
-qint16 decodeOther(const QByteArray &data, int reduction, int page, const QByteArray &formatHint, QImage &out,
-                   FileInfo &info)
+// What a Qt reader tells of the page before decoding it.
+struct ReaderHeader
 {
-    raiseAllocationLimit();
-    QByteArray bytes = data;
-    // TGA has no signature (Qt would take it for WBMP), so a file named .tga is tried as TGA first.
-    // Qt reads only files with the footer of the later TGA version; older files get one added.
-    bool tga = false;
-    if (formatHint == "tga") {
-        const bool footer = bytes.endsWith(kTgaSignature);
-        tga = readableAs(bytes, formatHint);
-        if (!tga && !footer) {
-            QByteArray footed = bytes + QByteArray(8, '\0') + kTgaSignature;
-            if ((tga = readableAs(footed, formatHint)))
-                bytes = std::move(footed);
-        }
-        if (tga && tgaIsCut(data, footer))
-            return ImxError::ReadError;
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, tga ? formatHint : QByteArray());
-    reader.setDecideFormatFromContent(!tga);
-    const int number = readerFormatNumber(reader.format());
-    if (number == FormatUnknown)
-        return ImxError::Unsupported;
-    if ((number == FormatBmp && bmpIsCut(data)) || (number == FormatGif && gifIsCut(data, page)))
-        return ImxError::ReadError;
-    const QSize size = reader.size();
-    if (size.width() > ImxError::MaxSide || size.height() > ImxError::MaxSide)
-        return ImxError::TooLarge;
+    int number = FormatUnknown;
+    QSize stored;                                  // as stored, before the orientation
+    QImage::Format format = QImage::Format_Invalid;
+    int orientation = 1;
+};
+
+// head: the file's first bytes (all of it for a memory block), for what the reader does not tell.
+qint16 readReaderHeader(QImageReader &reader, int number, const QByteArray &head, int page, ReaderHeader &h)
+{
     if (page > 0 && !reader.jumpToImage(page))
         return ImxError::InvalidArgument;
-    const QImage::Format storedFormat = reader.imageFormat();
+    h.number = number;
+    h.stored = number == FormatGif ? gifCanvas(head) : reader.size();
+    if (!h.stored.isValid())
+        h.stored = reader.size();
+    if (!h.stored.isValid() || h.stored.isEmpty())
+        return ImxError::ReadError;
+    h.format = reader.imageFormat();
+    h.orientation = orientationOf(reader.transformation());
+    return ImxError::Ok;
+}
+
+int readerDepth(const ReaderHeader &h, const QByteArray &head, const QImage &image)
+{
+    // Qt hands GIF frames over as true colour; the file's palette size tells its depth.
+    if (h.number == FormatGif && head.size() > 10 && (quint8(head[10]) & 0x80))
+        return (quint8(head[10]) & 7) + 1;
+    return storedDepth(h.format == QImage::Format_Invalid ? image.format() : h.format, image);
+}
+
+qint64 megabytesFor(qint64 bytes) { return std::min<qint64>(INT_MAX, (bytes + (1 << 20) - 1) >> 20); }
+
+qint16 decodeTga(const QByteArray &data, const TgaCodec::Header &header, int reduction, qint64 budget,
+                 QImage &out, FileInfo &info)
+{
+    if (!header.readable())
+        return ImxError::Unsupported;
+    const QSize stored(header.width, header.height);
+    if (overSideLimit(stored))
+        return ImxError::TooLarge;
+    if (fullDecodeBytes(stored, 32, header.alphaBits == 0, reduction, 1) > budget)
+        return ImxError::TooLarge;
+    QImage image;
+    if (const qint16 code = TgaCodec::decode(data, header, image))
+        return code;
+    const QImage picture = reduce(PixelOps::toWorking(image), reduction);
+    if (picture.isNull())
+        return ImxError::TooLarge;
+    info.format = FormatTga;
+    info.colorDepth = header.depth;
+    info.storedSize = stored;
+    info.orientation = 1;
+    out = picture;
+    return ImxError::Ok;
+}
+
+qint16 decodeOther(const QByteArray &data, int reduction, int page, qint64 budget, QImage &out, FileInfo &info)
+{
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const int number = contentFormat(reader, data);
+    // TGA has no signature: it is what a sound TGA header says when no other format claims the bytes.
+    if (number == FormatUnknown || number == FormatTga) {
+        TgaCodec::Header tga;
+        if (!readTgaHeader(data, tga))
+            return ImxError::Unsupported;
+        return decodeTga(data, tga, reduction, budget, out, info);
+    }
+    if ((number == FormatBmp && bmpIsCut(data)) || (number == FormatGif && gifIsCut(data, page)))
+        return ImxError::ReadError;
+    ReaderHeader h;
+    if (const qint16 code = readReaderHeader(reader, number, data, page, h))
+        return code;
+    const int readDepth = h.format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(h.format).bitsPerPixel();
+    if (overSideLimit(h.stored)
+        || fullDecodeBytes(h.stored, readDepth, h.format == QImage::Format_RGB32, reduction, h.orientation) > budget)
+        return ImxError::TooLarge;
+    // Qt's limit is one for the process; loads run on the user-interface thread, one at a time.
+    QImageReader::setAllocationLimit(int(megabytesFor(budget)));
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             return ImxError::Unsupported;
-        if (size.isValid() && qint64(size.width()) * size.height() > 256LL * 1024 * 1024)
-            return ImxError::TooLarge;
         return ImxError::ReadError;
     }
-    if (image.width() > ImxError::MaxSide || image.height() > ImxError::MaxSide)
+    if (overSideLimit(image.size()))
         return ImxError::TooLarge;
-    QImage working = reduce(PixelOps::toWorking(image), reduction);
-    if (working.isNull())
+    const int depth = readerDepth(h, data, image);
+    const QColorSpace space = image.colorSpace();
+    const QSize decoded = image.size();
+    QImage working = PixelOps::toWorking(image);
+    image = QImage();
+    const QImage picture = finish(std::move(working), reduction, space, h.orientation);
+    if (picture.isNull())
         return ImxError::TooLarge;
-    info.format = number == FormatTiff ? tiffFormat(data, page) : number;
-    info.colorDepth = storedDepth(storedFormat == QImage::Format_Invalid ? image.format() : storedFormat, image);
-    // Qt hands GIF frames over as true colour; the file's palette size tells its depth.
-    if (number == FormatGif && data.size() > 10 && (quint8(data[10]) & 0x80))
-        info.colorDepth = (quint8(data[10]) & 7) + 1;
-    if (number == FormatTga && data.size() > 16)   // Qt reads every TGA as ARGB
-        info.colorDepth = quint8(data[16]);
-    info.storedSize = image.size();
-    out = std::move(working);
+    info.format = number == FormatTiff ? tiffFormat(buffer, page) : number;
+    info.colorDepth = depth;
+    info.storedSize = upright(decoded, h.orientation);
+    info.orientation = h.orientation;
+    out = picture;
     return ImxError::Ok;
 }
 
-qint16 decodeBytes(const QByteArray &data, int reduction, int page, const QByteArray &formatHint, QImage &out,
-                   FileInfo &info)
+qint16 decodeBytes(const QByteArray &data, int reduction, int page, qint64 budget, QImage &out, FileInfo &info)
 {
     if (reduction < 0 || reduction > 3 || page < 0)
         return ImxError::InvalidArgument;
@@ -287,13 +432,26 @@ qint16 decodeBytes(const QByteArray &data, int reduction, int page, const QByteA
     QImage decoded;
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qint16 code = JpegCodec::looksLikeJpeg(bytes, std::size_t(data.size()))
-                            ? decodeJpeg(data, reduction, decoded, found)
-                            : decodeOther(data, reduction, page, formatHint, decoded, found);
+                            ? decodeJpeg(data, reduction, budget, decoded, found)
+                            : decodeOther(data, reduction, page, budget, decoded, found);
     if (code != ImxError::Ok)
         return code;
     found.fileSize = data.size();
     info = found;
     out = std::move(decoded);
+    return ImxError::Ok;
+}
+
+qint16 openForReading(const QString &path, QFile &file)
+{
+    if (const qint16 code = checkFileName(path))
+        return code;
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir())
+        return ImxError::CantOpen;
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImxError::CantOpen;
     return ImxError::Ok;
 }
 
@@ -306,28 +464,74 @@ qint16 checkFileName(const QString &path)
     return ImxError::Ok;
 }
 
-qint16 loadFile(const QString &path, int reduction, int page, QImage &out, FileInfo &info)
+qint16 loadFile(const QString &path, int reduction, int page, QImage &out, FileInfo &info, qint64 budget)
 {
     if (const qint16 code = checkFileName(path))
         return code;
     if (reduction < 0 || reduction > 3 || page < 0)
         return ImxError::InvalidArgument;
-    const QFileInfo fi(path);
-    if (!fi.exists() || fi.isDir())
-        return ImxError::CantOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImxError::CantOpen;
+    QFile file;
+    if (const qint16 code = openForReading(path, file))
+        return code;
     // Read rather than map: a file cut short while mapped would kill the process.
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return ImxError::ReadError;
-    return decodeBytes(data, reduction, page, fi.suffix().toLower().toLatin1(), out, info);
+    return decodeBytes(data, reduction, page, budget, out, info);
 }
 
-qint16 loadData(const QByteArray &data, int reduction, int page, QImage &out, FileInfo &info)
+qint16 loadData(const QByteArray &data, int reduction, int page, QImage &out, FileInfo &info, qint64 budget)
 {
-    return decodeBytes(data, reduction, page, QByteArray(), out, info);
+    return decodeBytes(data, reduction, page, budget, out, info);
+}
+
+qint16 readHeader(const QString &path, int page, FileInfo &info)
+{
+    if (page < 0)
+        return ImxError::InvalidArgument;
+    QFile file;
+    if (const qint16 code = openForReading(path, file))
+        return code;
+    // Enough for the signatures, and mostly for the blocks of a GIF before its first frame.
+    const QByteArray head = file.read(64 << 10);
+    if (head.isEmpty() || !file.seek(0))
+        return ImxError::ReadError;
+    FileInfo found;
+    found.fileSize = file.size();
+    if (JpegCodec::looksLikeJpeg(reinterpret_cast<const uchar *>(head.constData()), std::size_t(head.size()))) {
+        JpegCodec::Info jinfo;
+        if (const qint16 code = JpegCodec::readInfo(file, jinfo))
+            return code;
+        fillJpegInfo(jinfo, found);
+        info = found;
+        return ImxError::Ok;
+    }
+    QImageReader reader(&file);
+    const int number = contentFormat(reader, head);
+    if (number == FormatUnknown || number == FormatTga) {
+        TgaCodec::Header tga;
+        if (!readTgaHeader(head, tga) || !tga.readable())
+            return ImxError::Unsupported;
+        found.format = FormatTga;
+        found.colorDepth = tga.depth;
+        found.storedSize = QSize(tga.width, tga.height);
+        info = found;
+        return ImxError::Ok;
+    }
+    ReaderHeader h;
+    if (const qint16 code = readReaderHeader(reader, number, head, page, h))
+        return code;
+    if (number == FormatTiff) {
+        QFile again(path);
+        found.format = again.open(QIODevice::ReadOnly) ? tiffFormat(again, page) : FormatTiff;
+    } else {
+        found.format = number;
+    }
+    found.colorDepth = readerDepth(h, head, QImage());
+    found.storedSize = upright(h.stored, h.orientation);
+    found.orientation = h.orientation;
+    info = found;
+    return ImxError::Ok;
 }
 
 qint16 encode(const QImage &picture, int type, const JpegCodec::EncodeParams &params, QByteArray &out)

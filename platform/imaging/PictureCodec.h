@@ -9,7 +9,9 @@
 
 // Reading and writing picture files and memory blocks in every format the imaging control knows.
 // Functions return an ImxError code, never throw, and leave their outputs unchanged on failure.
-// Loaded pictures are QImage::Format_RGB32.
+// Loaded pictures are QImage::Format_RGB32, upright (the Exif or TIFF orientation applied) and
+// in sRGB (an embedded colour profile converted from; pictures without one are taken as sRGB and
+// left alone). The format is told by the content, never by the file name.
 namespace PictureCodec {
 
 // Picture-format numbers as the file dialogs name them (index into their format-name list).
@@ -50,7 +52,8 @@ struct FileInfo
     int format = FormatUnknown;
     int colorDepth = 0;       // bits per pixel of the stored picture: 1, 4, 8, 24, 32
     qint64 fileSize = 0;      // bytes of the file or memory block
-    QSize storedSize;         // before any load reduction
+    QSize storedSize;         // the full picture, before any load reduction, as it stands upright
+    int orientation = 1;      // how the stored pixels were turned (ExifOrientation.h); applied on load
 };
 
 // ImxError::BadFileName for an empty name, one with a NUL character or longer than the path limit.
@@ -58,8 +61,21 @@ IMAGING_EXPORT qint16 checkFileName(const QString &path);
 
 // Loads a file. reduction 0-3 loads at 1/2^reduction (JPEG through the codec's scaled decoding,
 // other formats by shrinking after decoding); page picks a picture of a multi-picture file.
-IMAGING_EXPORT qint16 loadFile(const QString &path, int reduction, int page, QImage &out, FileInfo &info);
-IMAGING_EXPORT qint16 loadData(const QByteArray &data, int reduction, int page, QImage &out, FileInfo &info);
+// budget: the bytes the load may hold for the picture at its peak, judged from the header before
+// anything is allocated (JPEG: the reduced picture, see JpegCodec::decode; other formats are
+// decoded at full size: the reader's picture and its RGB32 copy). More, or a stored side over
+// ImxError::MaxSide, gives ImxError::TooLarge. Qt's own allocation limit is set to the budget.
+IMAGING_EXPORT qint16 loadFile(const QString &path, int reduction, int page, QImage &out, FileInfo &info,
+                               qint64 budget = ImxError::DefaultBudget);
+IMAGING_EXPORT qint16 loadData(const QByteArray &data, int reduction, int page, QImage &out, FileInfo &info,
+                               qint64 budget = ImxError::DefaultBudget);
+
+// What a load of the file would report in info, read from the header without decoding: a JPEG is
+// read up to its frame header however much metadata comes first, other formats as far as their
+// reader needs. The depth of a palette picture is its stored bits (a load may report fewer, from
+// the colours the palette holds). Errors as for loadFile; a picture over the budget or the side
+// limit still has its header read.
+IMAGING_EXPORT qint16 readHeader(const QString &path, int page, FileInfo &info);
 
 // Encodes into memory: type SaveJpeg with params, or SaveLossless.
 IMAGING_EXPORT qint16 encode(const QImage &picture, int type, const JpegCodec::EncodeParams &params,

@@ -441,6 +441,36 @@ QImage mirrored(const QImage &picture) { return picture.isNull() ? picture : pic
 
 QImage flipped(const QImage &picture) { return picture.isNull() ? picture : picture.mirrored(false, true); }
 
+QImage upright(QImage picture, int orientation)
+{
+    if (picture.isNull())
+        return picture;
+    // rotateQuarters counts counter-clockwise: -1 is the clockwise quarter of 6, 5 and 7.
+    switch (orientation) {
+    case 2: return std::move(picture).mirrored(true, false);
+    case 3: return std::move(picture).mirrored(true, true);
+    case 4: return std::move(picture).mirrored(false, true);
+    case 5: return rotateQuarters(picture, -1).mirrored(true, false);
+    case 6: return rotateQuarters(picture, -1);
+    case 7: return rotateQuarters(picture, -1).mirrored(false, true);
+    case 8: return rotateQuarters(picture, 1);
+    default: return picture;
+    }
+}
+
+void convertToSrgb(QImage &picture, const QColorSpace &space)
+{
+    static const QColorSpace srgb(QColorSpace::SRgb);
+    if (picture.isNull())
+        return;
+    if (space.isValid() && space != srgb) {
+        picture.setColorSpace(space);
+        picture.convertToColorSpace(srgb);
+    }
+    if (picture.colorSpace().isValid())
+        picture.setColorSpace(QColorSpace());
+}
+
 QRect autoCropRect(const QImage &picture, float tolerance, QPoint seed)
 {
     if (picture.isNull() || !picture.rect().contains(seed))

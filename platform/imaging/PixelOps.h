@@ -1,6 +1,7 @@
 #pragma once
 #include "imaging_export.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -35,6 +36,16 @@ IMAGING_EXPORT QSize rotatedSize(const QSize &size, double degrees);
 
 IMAGING_EXPORT QImage mirrored(const QImage &picture);   // left and right swapped
 IMAGING_EXPORT QImage flipped(const QImage &picture);    // top and bottom swapped
+
+// The picture stood upright from its Exif orientation (ExifOrientation.h; 1 and values outside
+// 1-8 return it as it is). Mirrors and the half turn work in place when the picture is not
+// shared; the other turns make one new picture. Null when out of memory.
+IMAGING_EXPORT QImage upright(QImage picture, int orientation);
+
+// Converts a picture in place from the colour space it was made in to sRGB. Pictures whose space
+// is invalid or already sRGB keep their pixels, so untagged pictures cost nothing. The result
+// carries no colour space: every picture here is sRGB. An unshared picture is never copied.
+IMAGING_EXPORT void convertToSrgb(QImage &picture, const QColorSpace &space);
 
 // The rectangle left after trimming every edge row and column whose pixels all lie within
 // tolerance (a fraction: 0.01 = 1 % of full scale per channel) of the colour at seed. A seed

@@ -47,7 +47,7 @@ bool readInto(const QByteArray *jpeg, Header *h)
 }
 
 bool encodeInto(int components, bool ycck, const std::array<int, 4> *c, int width, int height,
-                unsigned char **out, unsigned long *size)
+                const QImage *img, bool arithmetic, bool progressive, unsigned char **out, unsigned long *size)
 {
     jpeg_compress_struct cinfo;
     Err err;
@@ -62,17 +62,28 @@ bool encodeInto(int components, bool ycck, const std::array<int, 4> *c, int widt
     cinfo.image_width = width;
     cinfo.image_height = height;
     cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_CMYK;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     if (components == 4)
         jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    cinfo.arith_code = arithmetic;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(width) * components);
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; c && x < width; ++x)
         for (int k = 0; k < components; ++k)
             row[size_t(x) * components + k] = (unsigned char)(*c)[k];
     while (cinfo.next_scanline < cinfo.image_height) {
+        if (img) {
+            const auto *px = reinterpret_cast<const QRgb *>(img->constScanLine(int(cinfo.next_scanline)));
+            for (int x = 0; x < width; ++x) {
+                row[size_t(x) * 3] = (unsigned char)qRed(px[x]);
+                row[size_t(x) * 3 + 1] = (unsigned char)qGreen(px[x]);
+                row[size_t(x) * 3 + 2] = (unsigned char)qBlue(px[x]);
+            }
+        }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -95,10 +106,58 @@ QByteArray encodeRaw(int components, bool ycck, const std::array<int, 4> &c, int
     unsigned char *buf = nullptr;
     unsigned long size = 0;
     QByteArray result;
-    if (encodeInto(components, ycck, &c, width, height, &buf, &size))
+    if (encodeInto(components, ycck, &c, width, height, nullptr, false, false, &buf, &size))
         result = QByteArray(reinterpret_cast<const char *>(buf), qsizetype(size));
     std::free(buf);
     return result;
+}
+
+QByteArray encodeArithmetic(const QImage &img, bool progressive)
+{
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+    unsigned char *buf = nullptr;
+    unsigned long size = 0;
+    QByteArray result;
+    if (encodeInto(3, false, nullptr, rgb.width(), rgb.height(), &rgb, true, progressive, &buf, &size))
+        result = QByteArray(reinterpret_cast<const char *>(buf), qsizetype(size));
+    std::free(buf);
+    return result;
+}
+
+QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload)
+{
+    const int length = int(payload.size()) + 2;
+    QByteArray segment;
+    segment.append(char(0xFF)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xFF));
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+QByteArray exifPayload(int orientation, bool bigEndian)
+{
+    auto u16 = [&](int v) {
+        const char hi = char((v >> 8) & 0xFF), lo = char(v & 0xFF);
+        return bigEndian ? QByteArray(1, hi) + lo : QByteArray(1, lo) + hi;
+    };
+    auto u32 = [&](int v) { return bigEndian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
+    return QByteArray("Exif\0\0", 6) + QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8) + u16(1)
+           + u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0) + u32(0);
+}
+
+QByteArray withSides(QByteArray jpeg, int width, int height)
+{
+    // Walk the segments to the first frame header: SOF0-SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+    for (qsizetype i = 2; i + 9 < jpeg.size() && quint8(jpeg[i]) == 0xFF;) {
+        const quint8 m = quint8(jpeg[i + 1]);
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            break;
+        }
+        i += 2 + (qsizetype(quint8(jpeg[i + 2])) << 8 | quint8(jpeg[i + 3]));
+    }
+    return jpeg;
 }
 
 } // namespace JpegProbe

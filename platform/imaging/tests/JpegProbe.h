@@ -20,8 +20,21 @@ struct Header
 
 Header read(const QByteArray &jpeg);
 
-// A JPEG of one colour in the given colour space: 1 grey (value c[0]), 4 CMYK or YCCK from
-// CMYK samples c[0..3], stored as given (with libjpeg's Adobe marker, i.e. inverted ink).
+// A JPEG of one colour in the given colour space: 1 grey (value c[0]), 3 RGB (c[0..2]), 4 CMYK or
+// YCCK from CMYK samples c[0..3], stored as given (with libjpeg's Adobe marker, i.e. inverted ink).
+// Written row by row, so large pictures cost no memory.
 QByteArray encodeRaw(int components, bool ycck, const std::array<int, 4> &c, int width = 16, int height = 16);
+
+// The picture arithmetic-coded (which the program never writes), sequential or progressive.
+QByteArray encodeArithmetic(const QImage &img, bool progressive);
+
+// The JPEG with a segment (marker 0xE0-0xEF, 0xFE ...) inserted right after its SOI.
+QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload);
+
+// An Exif APP1 payload whose first directory holds only the orientation.
+QByteArray exifPayload(int orientation, bool bigEndian = true);
+
+// The JPEG with the frame header's sides replaced.
+QByteArray withSides(QByteArray jpeg, int width, int height);
 
 } // namespace JpegProbe

@@ -12,7 +12,9 @@
 
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/PictureCodec.h"
+#include "platform/imaging/PixelOps.h"
 #include "Corners.h"
+#include "JpegProbe.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -101,6 +103,74 @@ TEST(ImagingCtlLoad, FailedLoadReportsItsCodeAndKeepsThePicture)
         EXPECT_EQ(ctl.IWidth(), 5);
     }
     EXPECT_EQ(ctl.LoadReduction(), 0);
+}
+
+TEST(ImagingCtlLoad, TheBudgetRefusesLargerPicturesAndKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.png"_qs);
+    ASSERT_TRUE(gradient(1000, 600).save(path));   // 2.4 MB as RGB32
+    ImagingCtl ctl;
+    EXPECT_EQ(ctl.DecodeBudget(), ImxError::DefaultBudget);
+    ctl.setPicture(flat(5, 5, Qt::red));
+    ctl.setDecodeBudget(2 << 20);
+    ctl.setDecodeBudget(0);   // ignored
+    EXPECT_EQ(ctl.DecodeBudget(), 2 << 20);
+    EXPECT_FALSE(ctl.LoadFile(path));
+    EXPECT_EQ(ctl.LastError(), ImxError::TooLarge);
+    EXPECT_EQ(ctl.IWidth(), 5);
+    ctl.setDecodeBudget(3 << 20);
+    EXPECT_TRUE(ctl.LoadFile(path));
+}
+
+TEST(ImagingCtlLoad, ReportsTheStoredSizeUprightAfterAReducedLoad)
+{
+    QTemporaryDir dir;
+    const QString plain = saveJpeg(dir, u"plain.jpg"_qs, corners(64, 48));
+    QByteArray turned;
+    ASSERT_EQ(PictureCodec::encode(corners(64, 48), PictureCodec::SaveJpeg, {}, turned), 0);
+    QFile f(dir.filePath(u"turned.jpg"_qs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(JpegProbe::withSegment(turned, 0xE1, JpegProbe::exifPayload(6)));
+    f.close();
+    ImagingCtl ctl;
+    struct Case { QString path; QSize picture, stored; };
+    for (const Case &c : {Case{plain, {16, 12}, {64, 48}}, Case{f.fileName(), {12, 16}, {48, 64}}}) {
+        ctl.setLoadReduction(2);
+        ASSERT_TRUE(ctl.LoadFile(c.path));
+        EXPECT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), c.picture);
+        EXPECT_EQ(QSize(ctl.StoredWidth(), ctl.StoredHeight()), c.stored);
+    }
+    ctl.setPicture(flat(7, 3, Qt::red));
+    EXPECT_EQ(QSize(ctl.StoredWidth(), ctl.StoredHeight()), QSize(7, 3));
+    ctl.ReleasePicture();
+    EXPECT_EQ(ctl.StoredWidth(), 0);
+}
+
+TEST(ImagingCtlSave, OutputsOfAnUprightedPictureCarryNoOrientation)
+{
+    QTemporaryDir dir;
+    QByteArray stored;
+    // Stored turned counter-clockwise; orientation 6 turns it back.
+    ASSERT_EQ(PictureCodec::encode(PixelOps::rotateQuarters(corners(40, 24), 1), PictureCodec::SaveJpeg, {}, stored), 0);
+    const QByteArray tagged = JpegProbe::withSegment(stored, 0xE1, JpegProbe::exifPayload(6));
+    ImagingCtl ctl;
+    ASSERT_TRUE(ctl.LoadFromMemory(tagged));
+    ASSERT_EQ(QSize(ctl.IWidth(), ctl.IHeight()), QSize(40, 24));
+    for (int type : {int(ImagingCtl::SaveJpeg), int(ImagingCtl::SaveLossless)}) {
+        const QString out = dir.filePath(u"out%1"_qs.arg(type));
+        ctl.setSaveFileType(type);
+        ctl.setSaveFileName(out);
+        ASSERT_TRUE(ctl.Save());
+        PictureCodec::FileInfo header;
+        ASSERT_EQ(PictureCodec::readHeader(out, 0, header), ImxError::Ok);
+        EXPECT_EQ(header.orientation, 1);
+        EXPECT_NE(header.format, PictureCodec::FormatExifJpeg);
+        ImagingCtl back;
+        ASSERT_TRUE(back.LoadFile(out));
+        EXPECT_TRUE(near(colours(back.Picture())[0], kRed, 8));
+        EXPECT_TRUE(near(colours(back.Picture())[3], kYellow, 8));
+    }
 }
 
 TEST(ImagingCtlSave, ToMemoryGivesABlockOfTheEncodedSizeThatLoadsBack)

@@ -216,3 +216,33 @@ TEST(JpegDecode, LargePicturesAreOrdinaryWritableSharedImages)
     EXPECT_EQ(decoded.pixel(1599, 1399), qRgb(4, 5, 6));
     EXPECT_TRUE(near(copy.pixel(1599, 1399), qRgb(255, 255, 0), 6));
 }
+
+TEST(JpegDecode, ArithmeticCodedDataThatEndsEarlyIsDamagedLikeHuffmanCodedData)
+{
+    const QImage photo = photoLike(240, 160);
+    QImage flatTail = photo.copy();
+    for (int y = 40; y < flatTail.height(); ++y)   // three quarters of one colour: a sound scan leaves
+        for (int x = 0; x < flatTail.width(); ++x)  // their zeros out
+            flatTail.setPixel(x, y, qRgb(250, 250, 250));
+    const QByteArray sound = JpegProbe::encodeArithmetic(photo, false);
+    const QByteArray progressive = JpegProbe::encodeArithmetic(flatTail, true);
+    const QByteArray huffman = encodeOrFail(photo);
+    const QByteArray eoi("\xff\xd9", 2);
+    struct Case { const char *label; QByteArray bytes; qint16 code; };
+    for (const Case &c : {Case{"sound", sound, ImxError::Ok},
+                          Case{"soundWithAFlatTail", JpegProbe::encodeArithmetic(flatTail, false), ImxError::Ok},
+                          Case{"progressiveWithAFlatTail", progressive, ImxError::Ok},
+                          Case{"soundWithDataAfterTheEnd", sound + QByteArray(5000, '\x33'), ImxError::Ok},
+                          Case{"cut", sound.left(sound.size() / 2), ImxError::ReadError},
+                          Case{"cutAndEnded", sound.left(sound.size() * 9 / 10) + eoi, ImxError::ReadError},
+                          Case{"cutEndedAndFollowed", sound.left(sound.size() / 3) + eoi + QByteArray(9000, '\x5a'),
+                               ImxError::ReadError},
+                          Case{"progressiveCutAndEnded", progressive.left(progressive.size() / 5) + eoi, ImxError::ReadError},
+                          Case{"huffmanCutAndEnded", huffman.left(huffman.size() * 9 / 10) + eoi, ImxError::ReadError}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        QImage out = flat(3, 3, Qt::red);
+        EXPECT_EQ(decodeBytes(c.bytes, out), c.code);
+        EXPECT_EQ(out.size(), c.code == ImxError::Ok ? photo.size() : QSize(3, 3));
+    }
+}

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "JpegProbe.h"
+#include "PictureFiles.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PictureCodec.h"
 #include "testsupport/ImageMakers.h"
@@ -18,25 +21,8 @@ using PictureCodec::FileInfo;
 
 namespace {
 
-QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-QByteArray encodeWithQt(const QImage &img, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(img))
-        return {};
-    return bytes;
-}
+using PictureFiles::encodeWithQt;
+using PictureFiles::writeBytes;
 
 QByteArray jpegBytes(const QImage &img, bool progressive = false)
 {
@@ -365,7 +351,12 @@ TEST(Memory, RandomlyDamagedBlocksFailCleanly)
     const QByteArray bmp = encodeWithQt(photoLike(48, 40), "bmp");
     quint32 seed = 12345;
     auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
-    for (const QByteArray &good : {jpeg, png, bmp, dataFile("corners_24x16.gif")}) {
+    // Tagged with an orientation and a colour profile, so that damage reaches their readers too.
+    const QByteArray tagged = JpegProbe::withSegment(
+        JpegProbe::withSegment(jpeg, 0xE1, JpegProbe::exifPayload(6)), 0xE2,
+        QByteArray("ICC_PROFILE\0\x01\x01", 14) + QColorSpace(QColorSpace::DisplayP3).iccProfile());
+    const QByteArray arithmetic = JpegProbe::encodeArithmetic(photoLike(48, 40), false);
+    for (const QByteArray &good : {jpeg, png, bmp, dataFile("corners_24x16.gif"), tagged, arithmetic, tgaCorners()}) {
         for (int round = 0; round < 300; ++round) {
             QByteArray bad = good;
             for (int n = 0; n < 1 + round % 4; ++n)
