@@ -1,4 +1,9 @@
 #pragma once
+#include <memory>
+
+class abiPreferences;
+class clsCompFactors;
+class clsPreferences;
 
 // The options container of the application object: the user's default image settings
 // (UserDefSettings), the preset values (UserDefSettingValues), the preferences with their data folders
@@ -13,4 +18,12 @@ public:
     ~clsOptions();
     clsOptions(const clsOptions &) = delete;
     clsOptions &operator=(const clsOptions &) = delete;
+
+    // Shared with the batch log, which keeps it as long as it lives.
+    std::shared_ptr<abiPreferences> Preferences() const;
+    clsCompFactors &CompFactors() const;
+
+private:
+    std::shared_ptr<clsPreferences> m_Preferences;
+    std::unique_ptr<clsCompFactors> m_CompFactors;
 };
