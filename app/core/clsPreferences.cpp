@@ -1,6 +1,7 @@
 #include "app/core/clsPreferences.h"
 
 #include "app/model/SettingValues.h"
+#include "platform/OleColor.h"
 #include "platform/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
@@ -9,8 +10,8 @@ namespace {
 
 const QString prefsSection = u"UserPreferences"_s;
 
-// Button text and dark blue.
-constexpr qint32 defUIColor0 = qint32(0x80000012u);
+// The system colour of button text, and dark blue; a system colour is stored as the negative Long.
+constexpr qint32 defUIColor0 = qint32(OleColor::vbButtonText);
 constexpr qint32 defUIColor1 = 0x800000;
 
 QString colorKey(int index)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/core/FileIdentity.h"
 #include "app/core/OwnFiles.h"
@@ -40,8 +39,10 @@ bool usable(const QString &folder)
     return !folder.isEmpty() && clsFileTool::TestDeviceAndPermission(folder, false) == 0;
 }
 
-// Creates every missing level of folder, one at a time, each inside an existing parent.
-bool makeFolder(const QString &folder)
+// Creates the missing levels of folder, one at a time, each inside an existing parent; at most
+// `levels` of them, so that a folder on a volume that is not mounted is never made on the volume
+// below it.
+bool makeFolder(const QString &folder, int levels)
 {
     if (folder.isEmpty())
         return false;
@@ -51,6 +52,8 @@ bool makeFolder(const QString &folder)
     QString level = clsFileTool::UnPreparePath(folder);
     while (!level.isEmpty() && !clsFileTool::DirExists(level)) {
         missing.prepend(level);
+        if (missing.size() > levels)
+            return false;
         const qsizetype slash = level.lastIndexOf(u'/');
         if (slash <= 0)
             break;
@@ -64,6 +67,12 @@ bool makeFolder(const QString &folder)
         }
     }
     return clsFileTool::DirExists(folder);
+}
+
+// The XDG data folder, which a fresh home does not have yet (~/.local/share: two levels).
+void makeAppDataBase()
+{
+    makeFolder(clsFileTool::GetSpecialFolder(CSIDL_APPDATA, 0, false), 2);
 }
 
 // A new, empty file of the program's own (mode 0600, never through a link); empty on failure.
@@ -174,15 +183,14 @@ EDataPathError_ops clsPreferences::ResolveDataFolder(qint32 &FolderType, QString
         std::optional<QString> expected;
         switch (FolderType) {
         case AppDataFolder_dfc:
-            // A fresh home has no XDG data folder yet.
-            makeFolder(clsFileTool::GetSpecialFolder(CSIDL_APPDATA, 0, false));
+            makeAppDataBase();
             candidate = AppDataFolder(Class);
-            makeFolder(candidate);
+            makeFolder(candidate, Class == TmpDataFolder_dfc ? 2 : 1);
             expected = Folder;
             break;
         case AppFolder_dfc:
             candidate = AppFolder(Class);
-            makeFolder(candidate);
+            makeFolder(candidate, Class == TmpDataFolder_dfc ? 2 : 1);
             expected = Folder;
             break;
         case SpecifiedFolder_dfc:
@@ -190,7 +198,7 @@ EDataPathError_ops clsPreferences::ResolveDataFolder(qint32 &FolderType, QString
                 candidate = clsFileTool::PreparePath(m_SpecifiedUserDataFolderNew);
                 if (Class == TmpDataFolder_dfc && !candidate.isEmpty())
                     candidate += tmpSubFolder;
-                makeFolder(candidate);
+                makeFolder(candidate, 1);
             } else {
                 candidate = Folder;
                 expected = Folder;
@@ -219,12 +227,14 @@ EDataPathError_ops clsPreferences::ResolveDataFolder(qint32 &FolderType, QString
             return candidate == *expected ? DF_NoErrors_ops : DataFolderChangedOutSideApp_ops;
         }
 
+        // The per-user data folder is a fallback even in a home that has none yet.
+        makeAppDataBase();
         const QString base = GetLastChanceFolder(FolderType);
         if (!base.isEmpty()) {
             candidate = clsFileTool::PreparePath(base + (FolderType == AppFolder_dfc ? appSubFolder : titleFolder()));
             if (Class == TmpDataFolder_dfc)
                 candidate = clsFileTool::PreparePath(candidate + tmpSubFolder);
-            if (makeFolder(candidate)) {
+            if (makeFolder(candidate, Class == TmpDataFolder_dfc ? 2 : 1)) {
                 Folder = candidate;
                 Enabled = true;
                 return DataFolderChangedOutSideApp_ops;
@@ -325,8 +335,7 @@ void clsPreferences::CarryOverCompFactors(const QString &oldName)
     if (source.error() != QFileDevice::NoError)
         return;
     source.close();
-    QSaveFile target(newName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!OwnFiles::replaceContents(newName, bytes))
         return; // the old file stays; the table reads the new, still empty name as no custom factors
     OwnFiles::removeOwnFile(oldName);
 }

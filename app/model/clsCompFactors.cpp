@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
+#include "app/core/OwnFiles.h"
 #include "app/core/clsOptions.h"
 #include "app/model/SettingValues.h"
 #include "platform/FileFaults.h"
@@ -140,11 +140,6 @@ bool clsCompFactors::writeFile(const QString &path) const
 {
     if (path.isEmpty() || FileFaults::check(FileFaults::Op::Create, path))
         return false;
-    // The save replaces the name itself: a link there is dropped rather than written through.
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(native.constData()) != 0)
-        return false;
     QByteArray bytes(FileSize, '\0');
     for (int r = 0; r < EntryCount; ++r) {
         char *p = bytes.data() + r * RecordSize;
@@ -152,14 +147,7 @@ bool clsCompFactors::writeFile(const QString &path) const
         qToLittleEndian<qint16>(m_Entries[r].Lum, p + 2);
         qToLittleEndian<qint16>(m_Entries[r].Chrom, p + 4);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return OwnFiles::replaceContents(path, bytes);
 }
 
 void clsCompFactors::SaveUserCompFactors(bool bCalledFromCode)
@@ -206,32 +194,35 @@ void clsCompFactors::DisplayCompFactErrs(QString *ErrorDesc, bool bQuiet)
         ignoreErrors([&] { MessageBoxService::msgBox(text, MsgBox::vbCritical | MsgBox::vbOKOnly); });
 }
 
-const clsCompFactors::Entry &clsCompFactors::entry(qint16 Index, const char *member) const
+void clsCompFactors::checkIndex(qint16 Index, const char *member) const
 {
     if (Index < 0 || Index >= EntryCount)
         throw ZxError(RuntimeErrors::SubscriptOutOfRange, u"clsCompFactors."_s + QLatin1StringView(member),
                       RuntimeErrors::standardText(RuntimeErrors::SubscriptOutOfRange));
-    return m_Entries[Index];
 }
 
 qint16 clsCompFactors::LumFactor(qint16 Index) const
 {
-    return entry(Index, "LumFactor").Lum;
+    checkIndex(Index, "LumFactor");
+    return m_Entries[Index].Lum;
 }
 
 void clsCompFactors::setLumFactor(qint16 Index, qint16 v)
 {
-    const_cast<Entry &>(entry(Index, "LumFactor")).Lum = v;
+    checkIndex(Index, "LumFactor");
+    m_Entries[Index].Lum = v;
 }
 
 qint16 clsCompFactors::ChromFactor(qint16 Index) const
 {
-    return entry(Index, "ChromFactor").Chrom;
+    checkIndex(Index, "ChromFactor");
+    return m_Entries[Index].Chrom;
 }
 
 void clsCompFactors::setChromFactor(qint16 Index, qint16 v)
 {
-    const_cast<Entry &>(entry(Index, "ChromFactor")).Chrom = v;
+    checkIndex(Index, "ChromFactor");
+    m_Entries[Index].Chrom = v;
 }
 
 qint16 clsCompFactors::UpBound() const

@@ -67,7 +67,8 @@ private:
     bool writeFile(const QString &path) const;
     bool ValidateFactors() const;
     static bool IsValidFactor(qint16 v);
-    const Entry &entry(qint16 Index, const char *member) const;
+    // Raises 9 for an index outside the table.
+    void checkIndex(qint16 Index, const char *member) const;
     QString factorFileName() const;
 
     abiPreferences *m_Preferences;

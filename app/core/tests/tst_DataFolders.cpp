@@ -109,6 +109,7 @@ TEST_F(DataFolders, Issue14_AReadOnlyProgramFolderIsPassedOverForTheDataFolder)
     EXPECT_EQ(p->GetLastChanceFolder(type), dataHome);
     EXPECT_EQ(type, AppDataFolder_dfc);
 
+    ASSERT_TRUE(QDir(dataHome).removeRecursively()) << "also in a home without its data folder";
     p = start();
     EXPECT_EQ(p->UserDataFolderTypeCur(), AppDataFolder_dfc);
     EXPECT_EQ(p->TmpDataFolderTypeCur(), AppDataFolder_dfc);
@@ -157,6 +158,28 @@ TEST_F(DataFolders, ASpecifiedFolderDeletedBeforeAStartIsReplacedByTheFirstFallb
     EXPECT_TRUE(p->CompFactorsFName().startsWith(program + u"Data/PMX"_s));
     EXPECT_TRUE(p->LogFName().startsWith(program + u"Data/Temp/BatchLog_"_s));
     EXPECT_EQ(p->UserDataFolderTypeNew(), SpecifiedFolder_dfc) << "the choice itself stays";
+}
+
+TEST_F(DataFolders, ANewSpecifiedFolderIsMadeOneLevelDeepButNeverOnTheVolumeBelowAMissingOne)
+{
+    auto p = start();
+    p->setSpecifiedUserDataFolderNew(home + u"new"_s);
+    p->setUserDataFolderTypeNew(SpecifiedFolder_dfc);
+    p->setTmpDataFolderTypeNew(SpecifiedFolder_dfc);
+    p->UpdateCurrDataPaths(true);
+    EXPECT_EQ(p->UserDataFolderErr(), DF_NoErrors_ops);
+    EXPECT_EQ(p->UserDataFolder(), home + u"new/"_s);
+    EXPECT_EQ(p->TmpDataFolder(), home + u"new/Temp/"_s);
+    EXPECT_TRUE(p->CompFactorsFName().startsWith(home + u"new/PMX"_s));
+
+    // The volume of /media/usb is not mounted: its mount point folder is missing.
+    const QString unplugged = home + u"media/usb/photos/"_s;
+    p->setSpecifiedUserDataFolderNew(unplugged);
+    p->UpdateCurrDataPaths(true);
+    EXPECT_FALSE(QFileInfo::exists(home + u"media"_s));
+    EXPECT_EQ(p->UserDataFolderErr(), DataFolderChangedOutSideApp_ops);
+    EXPECT_EQ(p->UserDataFolder(), program + u"Data/"_s);
+    EXPECT_EQ(p->SpecifiedUserDataFolderNew(), unplugged);
 }
 
 TEST_F(DataFolders, AChangedSystemTemporaryFolderKeepsTheOldOneUntilTheNextBatch)
@@ -211,8 +234,15 @@ TEST_F(DataFolders, ANewBatchAfterAChangeOfTypeCarriesTheFactorFileOverAndDropsT
     write(oldFactors, QByteArray(768, '\x01'));
     p->setUserDataFolderTypeNew(AppDataFolder_dfc);
     p->setTmpDataFolderTypeNew(AppDataFolder_dfc);
+    // A link at the new name is replaced, not written through.
+    const QString victim = home + u"victim.dat"_s;
+    write(victim, "mine");
+    QDir().mkpath(appData);
+    ASSERT_TRUE(QFile::link(victim, appData + u"CompFactors.dat"_s));
 
     p->UpdateCurrDataPaths(true);
+    EXPECT_EQ(read(victim), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo(appData + u"CompFactors.dat"_s).isSymLink());
     EXPECT_EQ(p->UserDataFolderErr(), DF_NoErrors_ops);
     EXPECT_EQ(p->UserDataFolderTypeCur(), AppDataFolder_dfc);
     EXPECT_EQ(p->CompFactorsFName(), appData + u"CompFactors.dat"_s);
@@ -270,6 +300,7 @@ TEST_F(DataFolders, Issue14_AFailedCarryOverKeepsTheOldFile)
 }
 
 struct CodeCase { const char *label; Op op; bool makeFolders; EDataPathError_ops expected; };
+void PrintTo(const CodeCase &c, std::ostream *os) { *os << c.label; }
 class DataFolderCodes : public PreferencesFixture, public ::testing::WithParamInterface<CodeCase> {};
 
 // Refused everywhere: the folders cannot be had (2), or they exist but take no file (3).

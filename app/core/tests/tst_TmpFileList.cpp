@@ -48,6 +48,7 @@ TEST_F(TmpFileList, TypeZeroNamesWithoutExtensionAndNeverReusesAName)
 }
 
 struct TypeCase { const char *label; int type; };
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << c.label; }
 class TmpFileNames : public TmpFileList, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(TmpFileNames, MakeAnEmptyPrivateFileAndRecordItsFullPath)

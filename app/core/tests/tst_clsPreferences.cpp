@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
 #include "app/core/clsPreferences.h"
+#include "app/model/clsCompFactors.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
 
@@ -115,7 +120,8 @@ TEST(PreferenceValues, UIColorsAnswersOnlyItsTwoIndexes)
     EXPECT_EQ(p.UIColors(1), 0x800000);
 }
 
-struct ReadCase { const char *label; const char *key; QString text; };
+struct ReadCase { const char *label; const char *key; QString text; qint32 (*get)(const clsPreferences &); };
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.label; }
 class UnconvertibleValue : public ::testing::TestWithParam<ReadCase> {};
 
 // A fresh object holds zero, False or nothing, not the default, after a text that does not convert.
@@ -125,22 +131,17 @@ TEST_P(UnconvertibleValue, LeavesTheMemberAsConstructed)
     store(QString::fromLatin1(c.key), c.text);
     clsPreferences p;
     p.GetSettings();
-    const QString key = QString::fromLatin1(c.key);
-    if (key == u"UOM"_s)
-        EXPECT_EQ(p.UOM(), 0);
-    else if (key == u"ScrollActionColor"_s)
-        EXPECT_EQ(p.ScrollActionColor(), 0);
-    else if (key == u"ShowHiddenAndSysFiles"_s)
-        EXPECT_FALSE(p.ShowHiddenAndSysFiles());
-    else if (key == u"BatchOutputDialog"_s)
-        EXPECT_EQ(p.BatchOutputDialog(), ShowEveryTime_ops);
+    EXPECT_EQ(c.get(p), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnconvertibleValue, ::testing::Values(
-    ReadCase{"LettersForALong", "UOM", u"pixels"_s},
-    ReadCase{"BeyondAnInteger", "ScrollActionColor", u"40000"_s},
-    ReadCase{"AWordForABoolean", "ShowHiddenAndSysFiles", u"Yes"_s},
-    ReadCase{"LettersForAnEnumeration", "BatchOutputDialog", u"always"_s}),
+    ReadCase{"LettersForALong", "UOM", u"pixels"_s, [](const clsPreferences &p) { return p.UOM(); }},
+    ReadCase{"BeyondAnInteger", "ScrollActionColor", u"40000"_s,
+             [](const clsPreferences &p) { return qint32(p.ScrollActionColor()); }},
+    ReadCase{"AWordForABoolean", "ShowHiddenAndSysFiles", u"Yes"_s,
+             [](const clsPreferences &p) { return qint32(p.ShowHiddenAndSysFiles()); }},
+    ReadCase{"LettersForAnEnumeration", "BatchOutputDialog", u"always"_s,
+             [](const clsPreferences &p) { return qint32(p.BatchOutputDialog()); }}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(PreferenceValues, ANumberForABooleanReadsAsTrueWhenNotZero)
@@ -151,6 +152,46 @@ TEST(PreferenceValues, ANumberForABooleanReadsAsTrueWhenNotZero)
     p.GetSettings();
     EXPECT_TRUE(p.MaximizeOnStartUp());
     EXPECT_FALSE(p.PrinterBanding());
+}
+
+} // namespace
+
+namespace {
+
+class OptionsContainer : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        gApp.reset();
+        gBatchLog.reset();
+    }
+};
+
+TEST_F(OptionsContainer, LoadsThePreferencesAndTheCustomFactorsAndSharesThePreferencesWithTheBatchLog)
+{
+    const QString appData = qEnvironmentVariable("XDG_DATA_HOME") + u"/Pelmora/"_s;
+    {
+        // A first run leaves the data folder; the user then saved custom factors.
+        clsPreferences first;
+        first.GetSettings();
+        first.UpdateCurrDataPaths(false);
+        clsCompFactors saved(&first);
+        saved.GetDefCompFactors();
+        saved.setLumFactor(64, 7);
+        saved.SaveUserCompFactors(true);
+    }
+    gApp = std::make_unique<clsApplication>();
+    const std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
+    EXPECT_EQ(prefs->UserDataFolder(), appData);
+    EXPECT_EQ(prefs->CompFactorsFName(), appData + u"CompFactors.dat"_s);
+    EXPECT_EQ(prefs->UOM(), 3) << "the stored values are read";
+    EXPECT_EQ(gApp->clsOptions().CompFactors().LumFactor(64), 7);
+    EXPECT_TRUE(gApp->clsOptions().CompFactors().CompFactorsAreCustom());
+    EXPECT_EQ(prefs.use_count(), 3) << "the container, the batch log and this test";
+    // The table's own read names the file through the container's preferences.
+    gApp->clsOptions().CompFactors().GetUserCompFactors();
+    EXPECT_EQ(gApp->clsOptions().CompFactors().LumFactor(64), 7);
 }
 
 } // namespace
