@@ -197,6 +197,24 @@ TEST_F(DataFoldersTest, CleanedFolderIsCreatedOnYesAndStored)
     EXPECT_EQ(stored(u"TmpDataFolderTypeNew"_s), u"2"_s);
 }
 
+TEST_F(DataFoldersTest, ChangeOfCaseIsAChangeOfFolder)
+{
+    QDir().mkpath(home + u"Data"_s);
+    store(u"SpecifiedUserDataFolderNew"_s, home + u"Data/"_s);
+    store(u"UserDataFolderTypeNew"_s, u"2"_s);
+    store(u"TmpDataFolderTypeNew"_s, u"2"_s);
+    openBatch();
+    open();
+    specify(home + u"data/"_s);
+    // The file system tells the names apart: "data" is another folder, to be made, and a change.
+    MessageBoxAnswers boxes{{MsgBox::vbYes, MsgBox::vbOK}};
+    click(u"cmdOk"_s);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(u"does not exist"_s));
+    EXPECT_TRUE(boxes.shown()[1].prompt.startsWith(u"Data Folder changes can not be made"_s));
+    EXPECT_EQ(storedFolder(), home + u"data/"_s);
+}
+
 TEST_F(DataFoldersTest, NoToTheCreationQuestionStoresNothing)
 {
     const QString before = storedFolder();
