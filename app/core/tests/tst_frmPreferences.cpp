@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/tests/PreferencesWindowFixture.h"
+#include "platform/FileFaults.h"
 #include "platform/OleColor.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
@@ -240,6 +242,30 @@ TEST_F(PreferencesWindowTest, SystemColourIsShownByThePaletteAndKept)
     EXPECT_EQ(sample(0), OleColor::toQColor(OleColor::vbButtonText));
     click(u"cmdOk"_s);
     EXPECT_EQ(stored(u"UIColors0"_s), u"-2147483630"_s);
+}
+
+TEST_F(PreferencesWindowTest, SwitchesThatNeedAnUnusableTempFolderShowAndStoreOff)
+{
+    // A start at which no temporary data folder can be made.
+    const QString tmp = prefs().TmpDataFolder();
+    gApp.reset();
+    ASSERT_TRUE(QDir(tmp).removeRecursively());
+    {
+        FileFaults::Scope noTemp([](FileFaults::Op op, const QString &path) {
+            return op == FileFaults::Op::MkDir && path.contains(u"Temp"_s) ? EACCES : 0;
+        });
+        gApp = std::make_unique<clsApplication>();
+    }
+    gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+    ASSERT_FALSE(prefs().EnabledTmpDataFolder());
+    open();
+    EXPECT_FALSE(checked(u"chkEnableBatchBackups"_s));
+    EXPECT_FALSE(checked(u"chkEnableBatchLogging"_s));
+    EXPECT_FALSE(checked(u"chkTempInputEnabled"_s));
+    click(u"cmdOk"_s);
+    EXPECT_EQ(stored(u"EnableBatchBackups"_s), u"False"_s);
+    EXPECT_EQ(stored(u"EnableBatchLogging"_s), u"False"_s);
+    EXPECT_EQ(stored(u"TempInputEnabled"_s), u"False"_s);
 }
 
 } // namespace
