@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -8,6 +9,7 @@
 #include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
+#include "app/core/frmSplash.h"
 #include "app/mainwindow/frmBatchStudio.h"
 
 // The application object with its main window and an open batch whose input, output and thumbnail
@@ -37,6 +39,10 @@ protected:
     }
     void TearDown() override
     {
+        // No event loop runs here, so a splash never reaches its own close.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmSplash *>(w))
+                delete w;
         gApp.reset();
         gBatchLog.reset();
     }

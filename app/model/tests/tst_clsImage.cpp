@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(LinuxForms, ImageNames, ::testing::Values(
 
 TEST_F(ImageRecord, TemporaryInputInTheSystemTemporaryFolderIsItsStoredPath)
 {
-    gApp.reset();
-    gBatchLog.reset();
+    TearDown();
     const QString title = SettingsStore::programTitle();
     ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeCur"_s, u"3"_s));
     ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeNew"_s, u"3"_s));
