@@ -27,6 +27,7 @@ clsApplication::clsApplication()
 {
     m_clsOptions = std::make_unique<class clsOptions>();
     gBatchLog = std::make_unique<clsBatchLog>();
+    gBatchLog->setPreferences(m_clsOptions->Preferences());
 
     // A folder that is gone (or never stored) falls back to the documents folder, or to the current
     // folder when there is none.
