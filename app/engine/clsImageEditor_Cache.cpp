@@ -114,6 +114,17 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
     const auto id = memo ? DecodedInputMemo::identityOf(path) : DecodedInputMemo::Identity{};
     if (memo) {
         if (auto hit = m_memo.find(id, reduction)) {
+            if (hit->reduction < reduction) {
+                // A larger decode is kept: shrinking it costs less than decoding the file again.
+                const int f = 1 << (reduction - hit->reduction);
+                const QSize small((hit->picture.width() + f - 1) / f, (hit->picture.height() + f - 1) / f);
+                QImage shrunk = hit->picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                if (!shrunk.isNull()) {
+                    hit->picture = shrunk.convertToFormat(QImage::Format_RGB32);
+                    hit->reduction = reduction;
+                    m_memo.insert(*hit);
+                }
+            }
             LogicalPicture::setPicture(ctl, hit->picture, hit->fullSize);
             m_buildReduction = hit->reduction;
             code = 0;
@@ -189,6 +200,7 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
         const abiImageSettings &s = settingsOf(CurrImage);
         bool isTemp = false;
         const QString input = CurrImage.InputFName(QStringLiteral("?"), &isTemp);
+        m_lastReduction = 0;
         m_loadReduction = planReduction(Stage, CurrImage, input);
         m_loadUseMemo = true;
         m_buildId = referenceMode() ? DecodedInputMemo::Identity{} : DecodedInputMemo::identityOf(input);
