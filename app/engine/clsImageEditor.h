@@ -205,4 +205,16 @@ private:
     int m_loadReduction = 0;
     bool m_loadUseMemo = false;
     DecodedInputMemo::Identity m_buildId;
+    // The output-size picture before the colour step, so that switching between stages 3 and 5 (a
+    // colour edit, the compression step, the peeks) needs no resample. Valid for its signature: the
+    // input's identity and every setting and preset that shapes the picture before colour.
+    struct PreColour
+    {
+        QString signature;
+        QImage picture;
+        QSize logical;
+    } m_preColour;
+    QString preColourSignature(abiImage &img, const QString &input) const;
+    bool takePreColour(qint32 stage, abiImage &img, const QString &input);
+    void keepPreColour(abiImage &img, const QString &input);
 };

@@ -12,6 +12,7 @@
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
+#include "tools/clsFileTool.h"
 
 #include <QFile>
 
@@ -188,6 +189,50 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
     RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
 }
 
+QString clsImageEditor::preColourSignature(abiImage &img, const QString &input) const
+{
+    const abiImageSettings &s = settingsOf(img);
+    const auto id = DecodedInputMemo::identityOf(input);
+    if (!id.valid() || img.FirstTime())
+        return {};
+    const abiImageSettingValues &v = *mDefSettingValues;
+    QStringList parts{input, QString::number(id.device), QString::number(id.inode), QString::number(id.size),
+                      QString::number(id.mtimeNs)};
+    for (double x : {double(s.Crop()), double(s.CropType()), double(s.CropL()), double(s.CropT()), double(s.CropR()),
+                     double(s.CropB()), double(s.AutoCropL()), double(s.AutoCropT()), double(s.AutoCropR()),
+                     double(s.AutoCropB()), double(s.Resize()), double(s.ResizeSelSize()), double(s.ResizeWidthManual()),
+                     double(s.ResizeHeightManual()), double(s.Rotate()), double(s.RotateSelAngle()), double(s.Mirror()),
+                     double(v.AutoCropPct()), double(v.AutoCropX()), double(v.AutoCropY())})
+        parts << QString::number(x, 'g', 9);
+    for (qint16 i = 0; i < 3; ++i)
+        parts << QString::number(v.ResizeWidth(i)) << QString::number(v.ResizeHeight(i));
+    return parts.join(QLatin1Char('|'));
+}
+
+bool clsImageEditor::takePreColour(qint32 stage, abiImage &img, const QString &input)
+{
+    if (referenceMode() || !(stage == 0 || stage == 3 || stage == 5) || m_preColour.picture.isNull())
+        return false;
+    // The volume is tested as a load tests it; a changed or missing file has another signature.
+    clsFileTool::TestDriveReadiness2(input);
+    if (preColourSignature(img, input) != m_preColour.signature)
+        return false;
+    LogicalPicture::setPicture(*mimxImageCache, m_preColour.picture, m_preColour.logical);
+    const abiImageSettings &s = settingsOf(img);
+    if ((s.Brightness() || s.Contrast() || s.Color()) && stage != 5)
+        AdjBrightnessContrastAndColor2(*mimxImageCache, img);
+    return true;
+}
+
+void clsImageEditor::keepPreColour(abiImage &img, const QString &input)
+{
+    if (referenceMode())
+        return;
+    m_preColour = {preColourSignature(img, input), mimxImageCache->Picture(), LogicalPicture::size(*mimxImageCache)};
+    if (m_preColour.signature.isEmpty())
+        m_preColour = {};
+}
+
 void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
 {
     mbCacheBusy = true;
@@ -200,6 +245,11 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
         const abiImageSettings &s = settingsOf(CurrImage);
         bool isTemp = false;
         const QString input = CurrImage.InputFName(QStringLiteral("?"), &isTemp);
+        if (takePreColour(Stage, CurrImage, input)) {
+            ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+            mbCacheBusy = false;
+            return;
+        }
         m_lastReduction = 0;
         m_loadReduction = planReduction(Stage, CurrImage, input);
         m_loadUseMemo = true;
@@ -231,6 +281,8 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
             Rotate2(cache, CurrImage);
         if (s.Mirror() && Stage != 4)
             Mirror2(cache, CurrImage);
+        if (reduced && sizeHere)
+            keepPreColour(CurrImage, input);
         if ((s.Brightness() || s.Contrast() || s.Color()) && Stage != 5)
             AdjBrightnessContrastAndColor2(cache, CurrImage);
         if (!reduced) {
@@ -238,6 +290,8 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
                 CropAndSizeNoUI2(cache, CurrImage, true);
             if (sizeHere)
                 CropAndSizeNoUI2(cache, CurrImage, false);
+            if (sizeHere && Stage == 5)
+                keepPreColour(CurrImage, input);
         }
         ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
         mbCacheBusy = false;
