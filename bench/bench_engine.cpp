@@ -22,6 +22,7 @@
 #include "app/engine/LogicalPicture.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
+#include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/TestImage.h"
 #include "app/model/abiImageSettingValues.h"
 #include "picctls/DynaPic.h"
@@ -292,6 +293,7 @@ int main(int argc, char **argv)
             rest.push_back(argv[i]);
     }
     int restCount = int(rest.size());
+    const auto sandbox = sandboxHome();
     QApplication app(restCount, rest.data());
     if (gLarge.isEmpty() || gPhotos.isEmpty()) {
         std::fprintf(stderr, "usage: bench_engine --large=DIR --photos=DIR [--out=DIR]\n");
