@@ -197,6 +197,7 @@ BENCHMARK(Peek24MP)->Unit(benchmark::kMillisecond);
 // one bare full decode of each.
 void Photos(benchmark::State &state)
 {
+    const bool prefetch = state.range(0) != 0;
     Rig rig;
     std::vector<QByteArray> bytes;
     for (const QString &p : gPhotos) {
@@ -207,27 +208,33 @@ void Photos(benchmark::State &state)
     double engineMs = 0, decodeMs = 0;
     qint64 n = 0;
     for (auto _ : state) {
+        // The whole run is timed, as a user moving through the batch sees it.
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < gPhotos.size(); ++i) {
             TestImage img;
             img.input = gPhotos[i];
             rig.host.current = &img;
             rig.engine.memo().clear();
-            QElapsedTimer t;
-            t.start();
+            // As the main window would: the next input is decoded ahead while this one is shown.
+            if (prefetch && i + 1 < gPhotos.size())
+                rig.engine.PrefetchInput(gPhotos[i + 1]);
             if (rig.engine.EditAll(img, true))
                 state.SkipWithError("EditAll failed");
-            engineMs += double(t.nsecsElapsed()) / 1e6;
-            QImage out;
-            t.restart();
-            ImagingJob::decodeOnly(bytes[size_t(i)], out);
-            decodeMs += double(t.nsecsElapsed()) / 1e6;
         }
+        engineMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        for (const QByteArray &b : bytes) {
+            QImage out;
+            ImagingJob::decodeOnly(b, out);
+        }
+        decodeMs += double(t.nsecsElapsed()) / 1e6;
         ++n;
     }
-    record(state, "photos shown", engineMs, n);
+    record(state, prefetch ? "photos shown, next decoded ahead" : "photos shown", engineMs, n);
     record(state, "photos bare decode", decodeMs, n);
 }
-BENCHMARK(Photos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Photos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double djpegMs()
 {
@@ -318,7 +325,10 @@ int main(int argc, char **argv)
     const double shown = gMs["photos shown"], bare = gMs["photos bare decode"];
     std::printf("%-44s %8.1f ms\n", "photographs shown and encoded (all)", shown);
     std::printf("%-44s %8.1f ms   djpeg %.1f ms (with process start)\n", "one bare full decode of each", bare, djpeg);
+    const double ahead = gMs["photos shown, next decoded ahead"];
+    std::printf("%-44s %8.1f ms\n", "the same, the next input decoded ahead", ahead);
     std::printf("%-44s %8.2f x  %12s\n", "shown / bare decode", bare > 0 ? shown / bare : 0.0, "<= 1.0 x");
+    std::printf("%-44s %8.2f x  %12s\n", "shown, decoded ahead / bare decode", bare > 0 ? ahead / bare : 0.0, "<= 1.0 x");
     if (!gOut.isEmpty()) {
         std::printf("\nwritten outputs in %s:\n", qPrintable(gOut));
         QDir().mkpath(gOut);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <future>
 #include <memory>
 
 #include "app/engine/DecodedInputMemo.h"
@@ -129,6 +130,10 @@ public:
     static void setReferenceMode(bool on);
     static bool referenceMode();
     DecodedInputMemo &memo() { return m_memo; }
+    // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
+    // next load of that file takes the result when the file is still the same file. Nothing in
+    // reference mode.
+    void PrefetchInput(const QString &path, int reduction = 0);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
 
@@ -198,6 +203,15 @@ private:
     qint32 mlViewportWidth = 0, mlViewportHeight = 0;
 
     DecodedInputMemo m_memo;
+    struct Prefetched
+    {
+        QString path;
+        int reduction = 0;
+        DecodedInputMemo::Identity id;
+        std::shared_future<DecodedInputMemo::Entry> entry;
+    };
+    std::vector<Prefetched> m_prefetches;
+    void takePrefetched(const QString &path);
     int m_lastReduction = 0;
     int m_buildReduction = 0;
     // The load step of the cache build: its reduction, whether it goes through the memo, and the

@@ -109,11 +109,54 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
                                    int(std::ceil(full.height() * need)));
 }
 
+void clsImageEditor::PrefetchInput(const QString &path, int reduction)
+{
+    const auto id = DecodedInputMemo::identityOf(path);
+    if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
+        return;
+    for (const Prefetched &p : m_prefetches)
+        if (p.path == path && p.id == id && p.reduction == reduction)
+            return;
+    // The worker only decodes; the memo is touched on this thread when the result is taken.
+    auto entry = std::async(std::launch::async, [path, reduction, id] {
+        DecodedInputMemo::Entry e;
+        PictureCodec::FileInfo info;
+        QImage picture;
+        if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
+            QSize full = info.storedSize;
+            if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+                full.transpose();
+            e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+        }
+        return e;
+    });
+    m_prefetches.push_back({path, reduction, id, entry.share()});
+    while (m_prefetches.size() > 2) {
+        m_prefetches.front().entry.wait();
+        m_prefetches.erase(m_prefetches.begin());
+    }
+}
+
+void clsImageEditor::takePrefetched(const QString &path)
+{
+    for (auto it = m_prefetches.begin(); it != m_prefetches.end(); ++it) {
+        if (it->path != path)
+            continue;
+        const DecodedInputMemo::Entry e = it->entry.get();
+        m_prefetches.erase(it);
+        // Only when the file is still the one that was decoded; else the real load reads it.
+        if (!e.picture.isNull() && DecodedInputMemo::identityOf(path) == e.id)
+            m_memo.insert(e);
+        return;
+    }
+}
+
 void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, bool useMemo, qint16 &code)
 {
     const bool memo = useMemo && !referenceMode();
     const auto id = memo ? DecodedInputMemo::identityOf(path) : DecodedInputMemo::Identity{};
     if (memo) {
+        takePrefetched(path);
         if (auto hit = m_memo.find(id, reduction)) {
             if (hit->reduction < reduction) {
                 // A larger decode is kept: shrinking it costs less than decoding the file again.

@@ -186,6 +186,25 @@ TEST(Memo, AChangedOrVanishedFileTakesTheRealPath)
     EXPECT_EQ(f.engine.EditAll(f.img, true), qint32(0x80040000u + 3008));
 }
 
+TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)
+{
+    EngineFixture f;
+    f.img.input = EngineFixture::writeJpeg("ahead.jpg", TestImages::flat(300, 200, Qt::red));
+    f.engine.PrefetchInput(f.img.input);
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_EQ(f.engine.memo().count(), 1);
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(255, 0, 0), 16));
+    // Decoded ahead, then changed before it is shown: the new file is read.
+    TestImage next;
+    next.input = EngineFixture::writeJpeg("next.jpg", TestImages::flat(300, 200, Qt::green));
+    f.engine.PrefetchInput(next.input);
+    EngineFixture::writeJpeg("next.jpg", TestImages::flat(120, 100, Qt::blue));
+    f.host.current = &next;
+    ASSERT_EQ(f.engine.EditAll(next, true), 0);
+    EXPECT_EQ(f.shown().size(), QSize(120, 100));
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(0, 0, 255), 16));
+}
+
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)
 {
     DecodedInputMemo memo(3 * 100 * 100 * 4);
