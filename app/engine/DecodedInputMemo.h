@@ -1,0 +1,64 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// Decoded input pictures kept under the engine's load step, so that rebuilding a cache stage of the
+// same input (another edit, a peek, the next visit) decodes nothing. An entry is keyed by the file's
+// identity (device, inode, size, modification time) and the load reduction; a changed file has
+// another identity and is decoded again, by the real load with its own errors. Least recently used
+// entries go first when the byte budget is exceeded. Auto-crop rectangles (in full-resolution pixels)
+// are kept per identity, tolerance and seed. One user-interface thread.
+class DecodedInputMemo
+{
+public:
+    struct Identity
+    {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, mtimeNs = 0;
+        bool valid() const { return size >= 0; }
+        bool operator==(const Identity &) const = default;
+    };
+    struct Entry
+    {
+        Identity id;
+        int reduction = 0;
+        QImage picture;
+        QSize fullSize;          // the stored picture, before the reduction
+    };
+
+    explicit DecodedInputMemo(qint64 budgetBytes = 512LL * 1024 * 1024) : m_budget(budgetBytes) {}
+
+    // Of the file as it stands now; invalid when it can't be read (the real load reports why).
+    static Identity identityOf(const QString &path);
+
+    // The entry of the identity with the largest reduction not above the one asked for.
+    std::optional<Entry> find(const Identity &id, int maxReduction);
+    void insert(Entry entry);
+    std::optional<QRect> autoCropRect(const Identity &id, float tolerance, int seedX, int seedY) const;
+    void insertAutoCropRect(const Identity &id, float tolerance, int seedX, int seedY, const QRect &rect);
+    void clear();
+
+    qint64 bytes() const { return m_bytes; }
+    qint64 budget() const { return m_budget; }
+    void setBudget(qint64 budgetBytes);
+    int count() const { return int(m_entries.size()); }
+
+private:
+    struct CropEntry
+    {
+        Identity id;
+        float tolerance;
+        int seedX, seedY;
+        QRect rect;
+    };
+    void trim();
+    qint64 m_budget;
+    qint64 m_bytes = 0;
+    QList<Entry> m_entries;      // most recently used first
+    QList<CropEntry> m_crops;
+};

@@ -1,0 +1,234 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <future>
+#include <memory>
+
+#include "app/engine/DecodedInputMemo.h"
+#include "picctls/PicCtlTypes.h"
+
+class abiEngineHost;
+class abiImage;
+class abiImageSettings;
+class abiImageSettingValues;
+class clsCompFactors;
+class clsOptions;
+class clsPictureInfo;
+class ImagingCtl;
+class SelectionCtl;
+
+// The program's image engine. It works on three hidden imaging controls and the view that the main
+// window lends it: the input is loaded into the cache control and processed up to a cache stage; the
+// display control takes a copy, applies the remaining steps and is JPEG-encoded into memory and read
+// back, so that the view shows the real compression and the image records its real output size.
+//
+// Entry points never throw: each returns an error number (0 success), records it in the image and
+// reports by EditComplete. Re-entrant calls (from a handler of an event raised while an edit or a
+// cache build runs) return 0 at once and touch nothing.
+//
+// Speed: loads go through a memo of decoded inputs, and builds that end in a resample to a smaller
+// output decode at a reduced scale (DCT-scaled JPEG decoding, at least twice the target). The
+// reference mode switches both off and keeps the plain order of the steps.
+class clsImageEditor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit clsImageEditor(QObject *parent = nullptr);
+    ~clsImageEditor() override;
+
+    // ---- life cycle ----
+    void InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl, ImagingCtl *ThumbnailCtl, ImagingCtl *CacheCtl,
+                    SelectionCtl *View, clsOptions *Options);
+    void ReleaseEditor();
+    void SetPictureInfo(clsPictureInfo *PictureInfo);
+
+    // ---- edit entry points ----
+    qint32 EditAll(abiImage &CurrImage, bool bForce);
+    qint32 LoadSavedImage(abiImage &CurrImage, bool bDisplay);
+    qint32 EditCropResizeAuto(abiImage &CurrImage, bool bSelectionOnly);
+    qint32 EditCropResizeManual(abiImage &CurrImage, bool bSelectionOnly);
+    qint32 EditCompression(abiImage &CurrImage);
+    qint32 EditRotation(abiImage &CurrImage, bool bOldRotate, qint16 OldAngleIdx);
+    qint32 EditMirror(abiImage &CurrImage);
+    qint32 EditColor(abiImage &CurrImage);
+    // The compression dialog's after view: ImageCtl encoded with the image's settings and read back.
+    qint32 CompressInto(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void MarkEdited(abiImage &CurrImage);
+    void MarkThumbnailEdited(abiImage &CurrImage);
+    qint32 BroadcastPictureInfo(abiImage &CurrImage);
+    qint32 GetScaleFactor(abiImage &CurrImage, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight);
+
+    // ---- cache stages and reprocessing ----
+    void ClearCacheStages();
+    void SetCacheStage(qint32 Stage);
+    // The lowest stage marked, or -1.
+    qint32 GetCacheStage() const;
+    // As GetCacheStage, and -1 when the stage was built for another image or another input file.
+    qint32 GetCacheStage(const abiImage &CurrImage) const;
+    // Builds the stage in the cache control; throws the failing step's error.
+    void PrepareImageCache(qint32 Stage, abiImage &CurrImage);
+    // Redoes the display picture from the stage held; throws a non-zero result (number only).
+    void ReprocessByStage(abiImage &CurrImage);
+    qint32 ReprocessQuiet(abiImage &CurrImage);
+    qint32 ReprocessImage(abiImage &CurrImage);
+
+    // ---- dirty flag and state ----
+    bool GetBitmapDirty() const { return mbBitmapDirty; }
+    void MarkBitmapDirty();
+    void SetBitmapDirty(bool value);
+    void MarkDirtyUnlessSaving();
+    bool GetInCropMode() const { return mbInCropMode; }
+    bool GetCacheBusy() const { return mbCacheBusy; }
+    ImagingCtl *GetDisplayCtl() const { return mimxCtl1; }
+    void IE_RaiseIfError(qint32 ErrorNo);
+
+    // ---- view, zoom, peeks, clipboard ----
+    void SetAndDisplayImage(ImagingCtl &ImageCtl, bool bCenter);
+    void SetZoomFactorManual(float ZoomFactor);
+    void SetZoomToFit(qint32 Mode, qint32 ViewportWidth, qint32 ViewportHeight);
+    void ApplyZoomFactor(float ZoomFactor);
+    float GetZoomFactor();
+    float ZoomShrinkToFit(float Width, float Height) const;
+    float ZoomToFit(float Width, float Height) const;
+    void ShowBeforeOrAfter(bool bBefore);
+    qint32 PeekCompression(abiImage &CurrImage, bool bPeeking);
+    qint32 PeekColor(abiImage &CurrImage, bool bPeeking);
+    // False, copying nothing, when the display holds the picture of an image other than the main
+    // window's current one (an errored image is shown without processing) or the copy failed.
+    bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
+
+    // ---- image-control operations (the save and thumbnail code builds on them) ----
+    // Loads path into the control (load) or writes the control to it with the save settings made.
+    void LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, qint32 &context,
+                         const QString &procedure, bool load);
+    void InitializeImage(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void AutoCrop2(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void Rotate2(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void Mirror2(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void AdjBrightnessContrastAndColor2(ImagingCtl &ImageCtl, abiImage &CurrImage);
+    void Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail);
+    void FreeSaveBuffer(ImagingCtl &ImageCtl);
+    void EndSaveMode(ImagingCtl &ImageCtl);
+    void DiskSpaceTest(abiImage &CurrImage, bool bThumbnail);
+    void CropAndSizeNoUI2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail);
+    void CropAndSizeNoUI(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail);
+    void CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
+                        float ScaledWidth, float ScaledHeight, bool bForceResample);
+    void CropAndResize1(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
+                        float ScaledWidth, float ScaledHeight);
+    // Maps a component code (not 0) to the application error of the context and throws it. The
+    // context 30 becomes 32 for a temporary input. loadedFile is the file being loaded (-1, -19);
+    // empty stands for the image's input.
+    void RaiseImxError(qint32 ErrorNo, abiImage &CurrImage, qint32 &ResultContext, const QString &CallingProcedure,
+                       const QString &loadedFile = {});
+
+    // ---- speed ----
+    // No memo, full-scale decoding and the plain order of the steps (tests compare both modes).
+    static void setReferenceMode(bool on);
+    static bool referenceMode();
+    DecodedInputMemo &memo() { return m_memo; }
+    // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
+    // next load of that file takes the result when the file is still the same file. Nothing in
+    // reference mode.
+    void PrefetchInput(const QString &path, int reduction = 0);
+    // The load reduction the last cache build used (0 full scale).
+    int lastBuildReduction() const { return m_lastReduction; }
+
+    // Saving mode, for the save operations.
+    bool mbSaving = false;
+    bool mbQuiet = false;
+    bool mbReloadAfterSave = true;
+    bool mbThumbnailMode = false;
+    bool mbOutputWritten = false;
+    QString msOutputPath;
+
+Q_SIGNALS:
+    void SettingChange(abiImageSettings &Settings, qint32 SettingID);
+    void ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
+    void ImageIntialized();
+    void EditComplete(abiImage &CurrImage, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail, bool bReload);
+    void EndCroppingAndResizingComplete(bool Success);
+    void ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource, const QString &ErrorDescription);
+
+public:
+    // The lent controls (the main window's; kept until ReleaseEditor).
+    ImagingCtl *mimxCtl1 = nullptr, *mimxTNEditor = nullptr, *mimxImageCache = nullptr;
+    SelectionCtl *msctSelectionCtl = nullptr;
+
+private:
+    struct Owner
+    {
+        const abiImage *image = nullptr;
+        QString input;
+        bool matches(const abiImage &img) const;
+        void set(const abiImage &img);
+    };
+    enum class Tail { Gated, Always };
+    template <typename Steps, typename OnFail>
+    qint32 editFrame(abiImage &img, bool checkBusy, Tail tail, Steps steps, OnFail onFail);
+    qint32 editCropResize(qint32 stage, abiImage &img, bool bSelectionOnly);
+    void raiseEditComplete(abiImage &img, bool dirty, bool saving, bool thumb, bool reload);
+    bool stageValid(qint32 stage, const abiImage &img) const;
+    void ensureStage(qint32 stage, abiImage &img);
+    // The stage built when needed, and its picture copied to the display.
+    void takeStage(qint32 stage, abiImage &img);
+    void showDisplay(abiImage &img, bool centre);
+    void loadInto(ImagingCtl &ctl, const QString &path, int reduction, bool useMemo, qint16 &code);
+    int planReduction(qint32 stage, abiImage &img, const QString &path);
+    void cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool thumbnail);
+    template <typename Peek> qint32 peek(abiImage &img, qint32 stage, bool bPeeking, Peek rebuild);
+    abiImageSettings &settingsOf(abiImage &img) const;
+
+    abiEngineHost *mMainForm = nullptr;
+    clsOptions *mOptions = nullptr;
+    abiImageSettingValues *mDefSettingValues = nullptr;
+    clsCompFactors *mCompFactors = nullptr;
+    QPointer<clsPictureInfo> mPictureInfo;
+
+    std::array<bool, 11> mbCacheStage{};
+    Owner m_stageOwner, m_displayOwner;
+    bool mbCacheBusy = false;
+    int m_editDepth = 0;
+    bool mbBitmapDirty = false;
+    bool mbHoldDirty = false;
+    bool mbInCropMode = false;
+
+    float msngZoomFactor = 0;
+    bool mbFitting = false;
+    qint32 mlFitMode = 0;
+    bool mbFitPending = false;
+    qint32 mlViewportWidth = 0, mlViewportHeight = 0;
+
+    DecodedInputMemo m_memo;
+    struct Prefetched
+    {
+        QString path;
+        int reduction = 0;
+        DecodedInputMemo::Identity id;
+        std::shared_future<DecodedInputMemo::Entry> entry;
+    };
+    std::vector<Prefetched> m_prefetches;
+    void takePrefetched(const QString &path);
+    int m_lastReduction = 0;
+    int m_buildReduction = 0;
+    // The load step of the cache build: its reduction, whether it goes through the memo, and the
+    // input's identity while the build runs (for the auto-crop rectangle).
+    int m_loadReduction = 0;
+    bool m_loadUseMemo = false;
+    DecodedInputMemo::Identity m_buildId;
+    // The output-size picture before the colour step, so that switching between stages 3 and 5 (a
+    // colour edit, the compression step, the peeks) needs no resample. Valid for its signature: the
+    // input's identity and every setting and preset that shapes the picture before colour.
+    struct PreColour
+    {
+        QString signature;
+        QImage picture;
+        QSize logical;
+    } m_preColour;
+    QString preColourSignature(abiImage &img, const QString &input) const;
+    bool takePreColour(qint32 stage, abiImage &img, const QString &input);
+    void keepPreColour(abiImage &img, const QString &input);
+};

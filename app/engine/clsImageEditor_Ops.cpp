@@ -1,0 +1,380 @@
+// The engine's primitives on one imaging control: load and write, first processing, auto-crop,
+// turns, mirror, colour, JPEG encoding, crop and size, and the error mapping of their failures.
+#include "app/engine/clsImageEditor.h"
+
+#include "app/core/modSubMain.h"
+#include "app/engine/EngineErrors.h"
+#include "app/engine/EngineGeometry.h"
+#include "app/engine/EngineSupport.h"
+#include "app/engine/LogicalPicture.h"
+#include "app/engine/clsPictureInfo.h"
+#include "app/model/abiImage.h"
+#include "app/model/abiImageSettingValues.h"
+#include "app/model/abiImageSettings.h"
+#include "app/model/clsCompFactors.h"
+#include "platform/Conversions.h"
+#include "platform/ScreenPointer.h"
+#include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PixelOps.h"
+#include "tools/clsFileTool.h"
+#include "visitools/gclQyrVisiToolErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using EngineSupport::guarded;
+using EngineSupport::quietly;
+
+void clsImageEditor::RaiseImxError(qint32 ErrorNo, abiImage &CurrImage, qint32 &ResultContext,
+                                   const QString &CallingProcedure, const QString &loadedFile)
+{
+    if (ErrorNo == 0)
+        return;
+    try {
+        if (ResultContext == 30 && CurrImage.IsTempInput())
+            ResultContext = 32;
+        bool spaceTest = false;
+        const QString file = loadedFile.isEmpty() ? CurrImage.InputFName(QStringLiteral("?")) : loadedFile;
+        const qint32 detail = EngineErrors::ImxDetail(ErrorNo, file, spaceTest);
+        if (spaceTest)
+            DiskSpaceTest(CurrImage, mbThumbnailMode);
+        throw ZxError(modSubMain::MakeAppErrNo(ResultContext, detail), {}, EngineErrors::ImxDescription());
+    } catch (const ZxError &e) {
+        quietly([] { ScreenPointer::setMousePointer(ImagingCtl::PointerDefault); });
+        const qint32 number = e.number() == RuntimeErrors::DiskFull ? modSubMain::MakeAppErrNo(ResultContext, 12) : e.number();
+        throw ZxError(number, EngineSupport::source(e.source(), CallingProcedure + QStringLiteral(".RaiseImxError")),
+                      e.description());
+    }
+}
+
+namespace {
+bool offersRetry(qint32 n)
+{
+    return n == gclQyrToolErrors::instance().ApiError(19) || n == RuntimeErrors::DiskNotReady ||
+           n == RuntimeErrors::DeviceUnavailable || n == RuntimeErrors::DeviceIOError ||
+           n == RuntimeErrors::PermissionDenied || n == RuntimeErrors::PathFileAccessError;
+}
+} // namespace
+
+void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, qint32 &context,
+                                     const QString &procedure, bool load)
+{
+    const QString proc = procedure + QStringLiteral(".LoadOrSaveImage");
+    const qint32 pointer = ScreenPointer::mousePointer();
+    for (;;) {
+        try {
+            clsFileTool::TestDriveReadiness2(path);
+            qint16 code = 0;
+            if (load) {
+                loadInto(ImageCtl, path, m_loadReduction, m_loadUseMemo, code);
+            } else {
+                ImageCtl.setSaveFileName(path);
+                ImageCtl.Save();
+                code = ImageCtl.LastError();
+                if (code != 0) {
+                    // A write test tells a device or permission failure from a failure of the picture.
+                    clsFileTool::TestWrite(clsFileTool::parsePath(path).Dir, QString(), true, true);
+                } else {
+                    const QFileInfo written(path);
+                    if (!written.exists()) {
+                        code = ImxError::CantCreate;
+                    } else if (written.size() == 0) {
+                        code = ImxError::WriteError;
+                        QFile::remove(path);
+                    }
+                }
+            }
+            RaiseImxError(code, CurrImage, context, proc, path);
+            return;
+        } catch (const ZxError &e) {
+            if (modSubMain::IsAppImageError(e.number()))
+                throw e.withSource(EngineSupport::source(e.source(), proc));
+            if (!mbQuiet && offersRetry(e.number())) {
+                ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+                const EErrorReturnCodes answer = gclQyrVisiToolErrors::instance().DirErrors(
+                    e.number(), path, QString(), QStringLiteral("Device Error"), RetryCancel_qyr);
+                ScreenPointer::setMousePointer(pointer);
+                if (answer == Resume_fop)
+                    continue;
+            }
+            throw ZxError(EngineErrors::MapFileError(e.number(), context), EngineSupport::source(e.source(), proc),
+                          e.description());
+        }
+    }
+}
+
+void clsImageEditor::InitializeImage(ImagingCtl &ImageCtl, abiImage &CurrImage)
+{
+    try {
+        const QSize size = LogicalPicture::size(ImageCtl);
+        if (CurrImage.InIWidth() == 0 && CurrImage.InIHeight() == 0) {
+            CurrImage.setInIWidth(size.width());
+            CurrImage.setInIHeight(size.height());
+        }
+        abiImageSettings &s = settingsOf(CurrImage);
+        s.setResizeWidthManual(float(size.width()));
+        s.setResizeHeightManual(float(size.height()));
+        EngineGeometry::RotateCoordinates(s, false, -1);
+        if (s.Mirror())
+            EngineGeometry::MirrorCoordinates(s);
+        SetBitmapDirty(true);
+        Q_EMIT ImageIntialized();
+    } catch (const ZxError &e) {
+        SetBitmapDirty(true);
+        throw e.withSource(EngineSupport::source(e.source(), QStringLiteral("InitializeImage")));
+    }
+}
+
+void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
+{
+    // A failure of the automatic crop is not reported: the picture goes on uncropped.
+    quietly([&] {
+        const float tolerance = mDefSettingValues->AutoCropPct();
+        const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
+        const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
+        const bool memo = !referenceMode() && m_buildId.valid();
+        if (memo) {
+            if (auto rect = m_memo.autoCropRect(m_buildId, tolerance, sx, sy)) {
+                LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height());
+                return;
+            }
+        }
+        if (LogicalPicture::isReduced(ImageCtl)) {
+            LogicalPicture::autoCrop(ImageCtl, tolerance, sx, sy);
+            return;
+        }
+        const QImage picture = ImageCtl.Picture();
+        if (picture.isNull() || !picture.rect().contains(sx, sy))
+            return;
+        const QRect keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
+        if (keep.isEmpty())
+            return;
+        if (ImageCtl.Crop(keep.x(), keep.y(), keep.width(), keep.height()) && memo)
+            m_memo.insertAutoCropRect(m_buildId, tolerance, sx, sy, keep);
+    });
+}
+
+void clsImageEditor::Rotate2(ImagingCtl &ImageCtl, abiImage &CurrImage)
+{
+    guarded(QStringLiteral("Rotate2"), [&] {
+        const abiImageSettings &s = settingsOf(CurrImage);
+        if (!s.Rotate())
+            return;
+        LogicalPicture::rotate(ImageCtl, 90.0 * EngineGeometry::RotationQuarters(s));
+        qint32 context = 38;
+        RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Rotate2"));
+    });
+}
+
+void clsImageEditor::Mirror2(ImagingCtl &ImageCtl, abiImage &CurrImage)
+{
+    guarded(QStringLiteral("Mirror2"), [&] {
+        if (EngineGeometry::MirrorIsFlip(settingsOf(CurrImage)))
+            ImageCtl.Flip();
+        else
+            ImageCtl.Mirror();
+        qint32 context = 40;
+        RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Mirror2"));
+    });
+}
+
+void clsImageEditor::AdjBrightnessContrastAndColor2(ImagingCtl &ImageCtl, abiImage &CurrImage)
+{
+    guarded(QStringLiteral("AdjBrightnessContrastAndColor2"), [&] {
+        const abiImageSettings &s = settingsOf(CurrImage);
+        PixelOps::Levels levels;
+        auto check = [&](qint32 context, std::initializer_list<int> values) {
+            qint16 code = ImageCtl.HasPicture() ? 0 : qint16(ImxError::NoPicture);
+            for (int v : values)
+                if (!code && (v < -100 || v > 100))
+                    code = ImxError::InvalidArgument;
+            RaiseImxError(code, CurrImage, context, QStringLiteral("AdjBrightnessContrastAndColor2"));
+        };
+        // One pass over the pixels; each adjustment keeps its own context for its errors.
+        if (s.Color()) {
+            check(42, {s.ColorRedLevel(), s.ColorGreenLevel(), s.ColorBlueLevel()});
+            levels.red = s.ColorRedLevel(), levels.green = s.ColorGreenLevel(), levels.blue = s.ColorBlueLevel();
+        }
+        if (s.Contrast()) {
+            check(43, {s.ContrastLevel()});
+            levels.contrast = s.ContrastLevel();
+        }
+        if (s.Brightness()) {
+            check(41, {s.BrightnessLevel()});
+            levels.brightness = s.BrightnessLevel();
+        }
+        if (levels.isIdentity())
+            return;
+        const QImage adjusted = PixelOps::adjust(ImageCtl.Picture(), levels);
+        qint32 context = s.Color() ? 42 : s.Contrast() ? 43 : 41;
+        RaiseImxError(adjusted.isNull() ? qint16(ImxError::TooLarge) : qint16(0), CurrImage, context,
+                      QStringLiteral("AdjBrightnessContrastAndColor2"));
+        LogicalPicture::setPicture(ImageCtl, adjusted, LogicalPicture::size(ImageCtl));
+    });
+}
+
+void clsImageEditor::Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail)
+{
+    mbOutputWritten = false;
+    try {
+        const abiImageSettings &s = settingsOf(CurrImage);
+        qint16 lum = 0, chrom = 0, subSample = 2;
+        bool progressive = false;
+        auto factorsOf = [&](qint16 index) {
+            lum = mCompFactors->LumFactor(index);
+            chrom = mCompFactors->ChromFactor(index);
+        };
+        if (bThumbnail) {
+            factorsOf(s.ThumbNailCompIdx());
+            subSample = s.ThumbNailSubSample();
+            progressive = s.ThumbNailProgressive();
+        } else if (s.Compress()) {
+            factorsOf(s.CompressSelLevel() == 3 ? s.CompressQIdxManual() : mDefSettingValues->CompressQIdx(s.CompressSelLevel()));
+            subSample = s.CompressSubSample();
+            progressive = s.Progressive();
+        }
+        ImageCtl.setSaveToMemory(!mbSaving);
+        ImageCtl.setProgressive(mbSaving && progressive);
+        ImageCtl.setSaveFileType(ImagingCtl::SaveJpeg);
+        ImageCtl.setLumFactor(lum);
+        ImageCtl.setChromFactor(chrom);
+        ImageCtl.setSubSampling(subSample);
+        if (mbSaving) {
+            qint32 context = 44;
+            LoadOrSaveImage(ImageCtl, CurrImage, msOutputPath, context, QStringLiteral("Compress2"), false);
+        } else {
+            ImageCtl.Save();
+            qint32 context = 37;
+            RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Compress2"));
+        }
+        mbOutputWritten = true;
+        const QSize size = LogicalPicture::size(ImageCtl);
+        qint64 bytes = 0;
+        if (mbSaving) {
+            bytes = QFileInfo(msOutputPath).size();
+            if (mbReloadAfterSave) {
+                qint32 context = 31;
+                LoadOrSaveImage(ImageCtl, CurrImage, msOutputPath, context, QStringLiteral("Compress2"), true);
+                if (!mbThumbnailMode)
+                    SetAndDisplayImage(ImageCtl, false);
+            }
+        } else {
+            bytes = ImageCtl.MemorySize();
+            if (mbReloadAfterSave) {
+                ImageCtl.LoadFromMemory(ImageCtl.MemoryHandle());
+                qint32 context = 37;
+                RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Compress2"));
+            }
+            ImageCtl.FreeMemory();
+            ImageCtl.setSaveToMemory(false);
+        }
+        const qint32 byteSize = qint32(std::min<qint64>(bytes, std::numeric_limits<qint32>::max()));
+        if (bThumbnail) {
+            CurrImage.setTNIWidth(size.width());
+            CurrImage.setTNIHeight(size.height());
+            CurrImage.setTNFileSize(byteSize);
+        } else {
+            CurrImage.setIWidth(size.width());
+            CurrImage.setIHeight(size.height());
+            CurrImage.setNewFileSize(byteSize);
+        }
+        if (mbReloadAfterSave && mPictureInfo)
+            mPictureInfo->BroadCastInfo(CurrImage, bThumbnail);
+    } catch (const ZxError &e) {
+        mbOutputWritten = false;
+        FreeSaveBuffer(ImageCtl);
+        throw e.withSource(EngineSupport::source(e.source(), QStringLiteral("Compress2")));
+    } catch (const std::bad_alloc &) {
+        mbOutputWritten = false;
+        FreeSaveBuffer(ImageCtl);
+        throw ZxError(RuntimeErrors::OutOfMemory, EngineSupport::source({}, QStringLiteral("Compress2")));
+    }
+}
+
+void clsImageEditor::FreeSaveBuffer(ImagingCtl &ImageCtl)
+{
+    quietly([&] {
+        if (ImageCtl.MemorySize() != 0) {
+            ImageCtl.FreeMemory();
+            ImageCtl.setSaveToMemory(false);
+        }
+    });
+}
+
+void clsImageEditor::EndSaveMode(ImagingCtl &ImageCtl)
+{
+    mbSaving = false;
+    msOutputPath.clear();
+    if (!mbReloadAfterSave)
+        quietly([&] { ImageCtl.ReleasePicture(); });
+    mbReloadAfterSave = true;
+}
+
+void clsImageEditor::DiskSpaceTest(abiImage &CurrImage, bool bThumbnail)
+{
+    if (!mbSaving)
+        return;
+    guarded(QStringLiteral("DiskSpaceTest"), [&] {
+        // The volume of the file being written, whichever output it is.
+        const QString folder = clsFileTool::parsePath(msOutputPath).Dir;
+        const double needed = bThumbnail ? CurrImage.TNFileSize() : CurrImage.NewFileSize();
+        const double free = clsFileTool::SpaceAvail(folder.isEmpty() ? msOutputPath : folder, false);
+        if (free >= 0 && (free == 0 || free < needed))
+            throw ZxError(RuntimeErrors::DiskFull, {}, RuntimeErrors::standardText(RuntimeErrors::DiskFull));
+    });
+}
+
+void clsImageEditor::CropAndSizeNoUI2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail)
+{
+    guarded(QStringLiteral("CropAndSizeNoUI2"), [&] {
+        const auto g = EngineGeometry::SelCropSizeAndScaledSize(settingsOf(CurrImage), *mDefSettingValues,
+                                                                float(LogicalPicture::width(ImageCtl)),
+                                                                float(LogicalPicture::height(ImageCtl)), bThumbnail);
+        CropAndResize2(ImageCtl, CurrImage, g.sourceWidth, g.sourceHeight, Conv::toInt16(double(g.scaledWidth)),
+                       Conv::toInt16(double(g.scaledHeight)), bThumbnail);
+    });
+}
+
+void clsImageEditor::CropAndSizeNoUI(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail)
+{
+    guarded(QStringLiteral("CropAndSizeNoUI"), [&] {
+        CropAndSizeNoUI2(ImageCtl, CurrImage, bThumbnail);
+        Compress2(ImageCtl, CurrImage, bThumbnail);
+    });
+}
+
+void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
+                                    float ScaledWidth, float ScaledHeight, bool bForceResample)
+{
+    guarded(QStringLiteral("CropAndResize2"), [&] {
+        const abiImageSettings &s = settingsOf(CurrImage);
+        if (s.Crop()) {
+            // Automatic crops cut their margins too: the size arithmetic has already taken them off.
+            const bool manual = s.CropType() != 0;
+            const float l = manual ? s.CropL() : s.AutoCropL(), t = manual ? s.CropT() : s.AutoCropT();
+            const float r = manual ? s.CropR() : s.AutoCropR(), b = manual ? s.CropB() : s.AutoCropB();
+            const qint16 x = Conv::toInt16(double(l)), y = Conv::toInt16(double(t));
+            const qint16 w = Conv::toInt16(double(SourceWidth - l - r)), h = Conv::toInt16(double(SourceHeight - t - b));
+            qint16 code = 0;
+            if ((manual || x || y || r != 0 || b != 0) && !LogicalPicture::crop(ImageCtl, x, y, w, h))
+                code = ImageCtl.LastError();
+            qint32 context = 34;
+            RaiseImxError(code, CurrImage, context, QStringLiteral("CropAndResize2"));
+        }
+        if (s.Resize() || bForceResample) {
+            const bool ok = LogicalPicture::resample(ImageCtl, Conv::toInt16(double(ScaledWidth)),
+                                                     Conv::toInt16(double(ScaledHeight)));
+            qint32 context = 36;
+            RaiseImxError(ok ? qint16(0) : ImageCtl.LastError(), CurrImage, context, QStringLiteral("CropAndResize2"));
+        }
+    });
+}
+
+void clsImageEditor::CropAndResize1(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
+                                    float ScaledWidth, float ScaledHeight)
+{
+    guarded(QStringLiteral("CropAndResize1"), [&] {
+        CropAndResize2(ImageCtl, CurrImage, SourceWidth, SourceHeight, ScaledWidth, ScaledHeight, false);
+        Compress2(ImageCtl, CurrImage, false);
+    });
+}

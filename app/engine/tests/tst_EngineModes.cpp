@@ -1,0 +1,226 @@
+// The fast paths (decoded-input memo, reduced decoding, turns after the resample) against the
+// reference mode: the same events, stages, errors and sizes, and pictures within 30 dB.
+#include <QFile>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
+
+#include "app/engine/DecodedInputMemo.h"
+#include "app/engine/tests/EngineFixture.h"
+#include "testsupport/ImageMakers.h"
+
+namespace {
+
+double psnr(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    double se = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d[] = {qRed(pa[x]) - qRed(pb[x]), qGreen(pa[x]) - qGreen(pb[x]), qBlue(pa[x]) - qBlue(pb[x])};
+            for (int v : d)
+                se += v * v;
+        }
+    }
+    const double mse = se / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A photograph-like picture on a flat grey border, for the automatic crop.
+QString input()
+{
+    const QString path = EngineFixture::folder() + "photo.jpg";
+    if (!QFile::exists(path)) {
+        QImage pic(1600, 1200, QImage::Format_RGB32);
+        pic.fill(qRgb(128, 128, 128));
+        QPainter p(&pic);
+        p.drawImage(100, 80, TestImages::photoLike(1400, 1040));
+        p.end();
+        EngineFixture::writeJpeg("photo.jpg", pic);
+    }
+    return path;
+}
+
+struct Outcome
+{
+    std::vector<std::pair<bool, bool>> events;   // dirty, thumbnail of each EditComplete
+    std::vector<qint32> results, stages, settingChanges;
+    qint32 error = 0, iw = 0, ih = 0, inW = 0, inH = 0;
+    QImage picture;
+    int reduction = 0;
+};
+
+using Setup = std::function<void(abiImageSettings &)>;
+using Script = std::function<void(clsImageEditor &, TestImage &, std::vector<qint32> &, std::vector<qint32> &)>;
+
+Outcome run(bool reference, const Setup &setup, const Script &script)
+{
+    clsImageEditor::setReferenceMode(reference);
+    EngineFixture f;
+    f.img.input = input();
+    setup(f.img.settings);
+    Outcome o;
+    script(f.engine, f.img, o.results, o.stages);
+    for (const Completed &c : f.completed)
+        o.events.emplace_back(c.dirty, c.thumb);
+    o.settingChanges = f.settingChanges;
+    o.error = f.img.error, o.iw = f.img.iw, o.ih = f.img.ih, o.inW = f.img.inW, o.inH = f.img.inH;
+    o.picture = f.shown();
+    o.reduction = f.engine.lastBuildReduction();
+    clsImageEditor::setReferenceMode(false);
+    return o;
+}
+
+void manualBox(abiImageSettings &s, float w, float h)
+{
+    s.setResize(true), s.setResizeSelSize(3), s.setResizeWidthManual(w), s.setResizeHeightManual(h);
+}
+
+struct ModeCase
+{
+    const char *name;
+    Setup setup;
+    Script script;
+    bool reduces;   // the fast mode's last build decoded at a reduced scale
+};
+
+// Every script processes the image once (first visit), then as a later visit with its settings.
+Script edits(std::function<void(clsImageEditor &, TestImage &, std::vector<qint32> &)> more)
+{
+    return [more](clsImageEditor &e, TestImage &img, std::vector<qint32> &r, std::vector<qint32> &st) {
+        Setup none;
+        r.push_back(e.EditAll(img, true));
+        st.push_back(e.GetCacheStage());
+        img.first = false;
+        more(e, img, r);
+        st.push_back(e.GetCacheStage());
+    };
+}
+
+const ModeCase kCases[] = {
+    {"ManualBox", [](abiImageSettings &) {},
+     edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         manualBox(*img.ImageSettings(), 400, 300);
+         r.push_back(e.EditAll(img, true));
+     }), true},
+    {"PresetTurnedAndMirrored", [](abiImageSettings &s) {
+         s.setResize(true), s.setResizeSelSize(0), s.setRotate(true), s.setRotateSelAngle(0), s.setMirror(true);
+     }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), true},
+    {"ManualCropColourAndCompression", [](abiImageSettings &s) {
+         s.setResize(true), s.setResizeSelSize(0);
+         s.setCrop(true), s.setCropType(1), s.setCropL(300), s.setCropT(100), s.setCropR(100), s.setCropB(200);
+         s.setColor(true), s.setColorRedLevel(30), s.setBrightness(true), s.setBrightnessLevel(-20);
+     }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         r.push_back(e.EditAll(img, true));
+         r.push_back(e.EditColor(img));
+         img.ImageSettings()->setCompressQIdxManual(40);
+         r.push_back(e.EditCompression(img));
+         r.push_back(e.PeekColor(img, true));
+         r.push_back(e.PeekColor(img, false));
+     }), true},
+    {"TurnedCropAfterRotation", [](abiImageSettings &s) {
+         s.setResize(true), s.setResizeSelSize(0);
+         s.setCrop(true), s.setCropType(1), s.setCropL(0), s.setCropT(0), s.setCropR(800), s.setCropB(0);
+     }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         abiImageSettings &s = *img.ImageSettings();
+         s.setRotate(true), s.setRotateSelAngle(2);
+         r.push_back(e.EditRotation(img, false, 0));
+         s.setMirror(true);
+         r.push_back(e.EditMirror(img));
+         r.push_back(e.EditAll(img, true));   // turned, mirrored and cropped, built again from the input
+     }), true},
+    {"AutoCropKnownOnTheSecondBuild", [](abiImageSettings &s) {
+         s.setCrop(true), s.setCropType(0), s.setResize(true), s.setResizeSelSize(0);
+     }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), true},
+    {"NoResizeStaysFull", [](abiImageSettings &s) { s.setCrop(true), s.setCropType(1), s.setCropL(10); },
+     edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), false},
+    {"MissingInput", [](abiImageSettings &s) { s.setResize(true), s.setResizeSelSize(0); },
+     edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         img.input = EngineFixture::folder() + "vanished.jpg";
+         r.push_back(e.EditAll(img, true));
+     }), false},
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
+
+class Modes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(Modes, FastAgreesWithTheReference)
+{
+    const ModeCase &c = GetParam();
+    const Outcome ref = run(true, c.setup, c.script);
+    const Outcome fast = run(false, c.setup, c.script);
+    EXPECT_EQ(fast.results, ref.results);
+    EXPECT_EQ(fast.stages, ref.stages);
+    EXPECT_EQ(fast.events, ref.events);
+    EXPECT_EQ(fast.settingChanges, ref.settingChanges);
+    EXPECT_EQ(fast.error, ref.error);
+    EXPECT_EQ(fast.iw, ref.iw);
+    EXPECT_EQ(fast.ih, ref.ih);
+    EXPECT_EQ(fast.inW, ref.inW);
+    EXPECT_EQ(fast.inH, ref.inH);
+    EXPECT_EQ(fast.picture.size(), ref.picture.size());
+    EXPECT_GE(psnr(fast.picture, ref.picture), 30.0);
+    EXPECT_EQ(ref.reduction, 0);
+    EXPECT_EQ(fast.reduction > 0, c.reduces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Modes, ::testing::ValuesIn(kCases), [](const auto &i) { return std::string(i.param.name); });
+
+TEST(Memo, AChangedOrVanishedFileTakesTheRealPath)
+{
+    EngineFixture f;
+    f.img.input = EngineFixture::writeJpeg("changing.jpg", TestImages::flat(300, 200, Qt::red));
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_EQ(f.engine.memo().count(), 1);
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);   // from the memo
+    EXPECT_EQ(f.engine.memo().count(), 1);
+    EngineFixture::writeJpeg("changing.jpg", TestImages::flat(200, 100, Qt::blue));
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_EQ(f.shown().size(), QSize(200, 100));
+    ASSERT_TRUE(QFile::remove(f.img.input));
+    EXPECT_EQ(f.engine.EditAll(f.img, true), qint32(0x80040000u + 3008));
+}
+
+TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)
+{
+    EngineFixture f;
+    f.img.input = EngineFixture::writeJpeg("ahead.jpg", TestImages::flat(300, 200, Qt::red));
+    f.engine.PrefetchInput(f.img.input);
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_EQ(f.engine.memo().count(), 1);
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(255, 0, 0), 16));
+    // Decoded ahead, then changed before it is shown: the new file is read.
+    TestImage next;
+    next.input = EngineFixture::writeJpeg("next.jpg", TestImages::flat(300, 200, Qt::green));
+    f.engine.PrefetchInput(next.input);
+    EngineFixture::writeJpeg("next.jpg", TestImages::flat(120, 100, Qt::blue));
+    f.host.current = &next;
+    ASSERT_EQ(f.engine.EditAll(next, true), 0);
+    EXPECT_EQ(f.shown().size(), QSize(120, 100));
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(0, 0, 255), 16));
+}
+
+TEST(Memo, KeepsTheMostRecentWithinItsBudget)
+{
+    DecodedInputMemo memo(3 * 100 * 100 * 4);
+    auto id = [](quint64 inode) { DecodedInputMemo::Identity i; i.inode = inode; i.size = 1; return i; };
+    for (quint64 n = 1; n <= 4; ++n)
+        memo.insert({id(n), 0, TestImages::flat(100, 100, Qt::red), QSize(100, 100)});
+    EXPECT_EQ(memo.count(), 3);
+    EXPECT_FALSE(memo.find(id(1), 3));
+    ASSERT_TRUE(memo.find(id(2), 3));   // now the most recent
+    memo.insert({id(5), 0, TestImages::flat(100, 100, Qt::red), QSize(100, 100)});
+    EXPECT_TRUE(memo.find(id(2), 3));
+    EXPECT_FALSE(memo.find(id(3), 3));
+    // A reduction above the one asked for is never taken; a smaller one is.
+    memo.insert({id(9), 2, TestImages::flat(25, 25, Qt::red), QSize(100, 100)});
+    EXPECT_FALSE(memo.find(id(9), 1));
+    EXPECT_EQ(memo.find(id(9), 3)->reduction, 2);
+}
+
+} // namespace
