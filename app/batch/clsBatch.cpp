@@ -1,5 +1,6 @@
 #include "app/batch/clsBatch.h"
 
+#include "app/model/clsImages.h"
 #include "tools/clsFileTool.h"
 
 clsBatch::clsBatch() = default;
@@ -34,4 +35,11 @@ QString clsBatch::TNOutPutFolder() const
 void clsBatch::setTNOutPutFolder(const QString &v)
 {
     m_TNOutPutFolder = clsFileTool::PreparePath(v);
+}
+
+clsImages &clsBatch::Images()
+{
+    if (!m_Images)
+        m_Images = std::make_unique<clsImages>();
+    return *m_Images;
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
+
+class clsImages;
 
 // The open batch of the main window: its folders (each with one trailing "/").
 class clsBatch
@@ -17,9 +20,12 @@ public:
     void setOutPutFolder(const QString &v);
     QString TNOutPutFolder() const;
     void setTNOutPutFolder(const QString &v);
+    // The batch's image list, made on first use; the batch owns it.
+    clsImages &Images();
 
 private:
     QString m_InputFolder;
     QString m_OutPutFolder;
     QString m_TNOutPutFolder;
+    std::unique_ptr<clsImages> m_Images;
 };

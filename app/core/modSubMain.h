@@ -7,6 +7,7 @@
 #include <optional>
 
 class QObject;
+class abiImage;
 class QStatusBar;
 class QWidget;
 
@@ -115,5 +116,13 @@ qint32 AppErrClass(qint32 errNo);
 qint32 AppErrIndex(qint32 errNo);
 // The printer errors 482, 483, 484 and 486 become the error of the context with detail 18.
 qint32 MapPrinterError(qint32 errNo, qint32 context);
+
+// The message of an image error number: the context's line, the file line and the cause, joined by an
+// empty line, or with bCustomSeparator by a line break and sSeparator (then no hint); the names come
+// from Image resolved against the open batch (none given: a blank image). helpContext (optional)
+// receives the help topic, for image errors only; bAddHint adds "Right-Click here for Help." under a
+// message with a topic of its own. 0 gives "". Never raises: a failure gives its description and code.
+QString ImageErrorMessage(const abiImage *Image, qint32 errNo, bool bCustomSeparator = false, bool bThumbNail = false,
+                          const QString &sSeparator = {}, qint32 *helpContext = nullptr, bool bAddHint = false);
 
 } // namespace modSubMain
