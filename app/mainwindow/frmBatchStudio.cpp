@@ -80,6 +80,11 @@ void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
     m_clsBatch = std::move(batch);
 }
 
+void frmBatchStudio::setBatchForTests(std::unique_ptr<class clsBatch> batch)
+{
+    m_clsBatch = std::move(batch);
+}
+
 void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
 {
     Q_UNUSED(bSelectCurrImage)

@@ -27,6 +27,8 @@ public:
     class clsBatch *clsBatch() const;
     // Makes the batch the open one (opening or restoring a batch); null closes it.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
+    // Tests: an open batch of their own (null: none).
+    void setBatchForTests(std::unique_ptr<class clsBatch> batch);
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
