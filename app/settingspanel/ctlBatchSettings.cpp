@@ -106,6 +106,12 @@ ctlBatchSettings::ctlBatchSettings(QWidget *parent)
     connectEditors();
     connectDefaultsTab();
     InitTitleBar();
+    // No current image yet: the image commands start disabled, without telling the host.
+    for (QWidget *w : {static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdReload),
+                       static_cast<QWidget *>(cmdReset), static_cast<QWidget *>(cmdTNPreview),
+                       static_cast<QWidget *>(tglPeekWithoutCompression),
+                       static_cast<QWidget *>(tglPeekWithOutColorAdj)})
+        w->setEnabled(false);
 
     // The panel sees every key and help request of its controls before they do (F1, What's This).
     installEventFilter(this);
@@ -147,6 +153,8 @@ void ctlBatchSettings::buildFrame()
         auto *f = named(new QFrame(this), element("fraBatchSettings", i));
         f->setProperty("Index", i);
         f->setFrameShape(QFrame::NoFrame);
+        // A click on the row's empty area takes the focus, so the entry being left is checked.
+        f->setFocusPolicy(Qt::ClickFocus);
         place(f, 100, 0, 3255, 255);
         fraBatchSettings << f;
     }
@@ -195,6 +203,7 @@ QVector<PanelOption *> ctlBatchSettings::optionGroup(QWidget *page, const char *
     auto *frame = named(new QFrame(page), element(frameName, int(n)));
     frame->setProperty("Index", frame->objectName().section(u'_', -1).toInt());
     frame->setFrameShape(QFrame::NoFrame);
+    frame->setFocusPolicy(Qt::ClickFocus);
     const double top0 = tops.first();
     const double right = vertical ? left + width : left + width * captions.size();
     const double bottom = vertical ? tops.last() + 255 : top0 + 255;

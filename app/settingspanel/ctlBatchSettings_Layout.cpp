@@ -53,7 +53,8 @@ void ctlBatchSettings::showEvent(QShowEvent *e)
             f->setFrameShape(QFrame::NoFrame);
     m_keptWidth = Twips::fromPixelsX(width());
     // The focus checks belong to the window the panel lies on; a window has one validator.
-    if (!m_validator) {
+    // The panel is placed on the main window at its load; a validator of an earlier window is left behind.
+    if (!m_validator || m_validator->parent() != window()) {
         QWidget *win = window();
         m_validator = win->findChild<FocusValidator *>(QString(), Qt::FindDirectChildrenOnly);
         if (!m_validator)

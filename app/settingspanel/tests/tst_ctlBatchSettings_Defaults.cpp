@@ -298,6 +298,41 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RefusesAnEntry, ::testing::Values(
     BoundCase{"PercentageAbove", 3, "txtDefAutoCropPct", "99.5", "Please enter a number between 0.000 and 99.000 ."}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(DefaultsTest, ARefusedEntryKeepsTheTabAndApplyFromActing)
+{
+    enable();
+    QLineEdit *b = box(u"txtDefResizeWidth_2"_s);
+    b->setFocus();
+    b->setText(u"9999"_s);
+    auto *tabs = find<QTabBar>(u"tbsBatchSettings"_s);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the tab strip checks the entry first";
+    EXPECT_EQ(boxes.count(), 1);
+    QTest::mouseClick(find(u"cmdDefApply"_s), Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(host->events.isEmpty()) << "Apply did nothing";
+    EXPECT_EQ(stored().ResizeWidth(2), 640.0f);
+    EXPECT_TRUE(b->hasFocus());
+
+    // An empty part of an option frame takes the focus like any control that checks.
+    b->setText(u"700"_s);
+    QTest::mouseClick(find(u"fraDefOptButtons_1"_s), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_FALSE(b->hasFocus());
+}
+
+TEST_F(DefaultsTest, TheTitleBarLooksActiveWhileTheFocusIsInThePanel)
+{
+    auto *other = new QLineEdit(host.get());
+    other->show();
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find(u"picTBar"_s)->property("BackColor").toUInt(), quint32(0x80000003)) << "inactive title colour";
+    find(u"chkDefCrop"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find(u"picTBar"_s)->property("BackColor").toUInt(), quint32(0x80000002)) << "active title colour";
+}
+
 TEST_F(DefaultsTest, AcceptedEntriesAreStoredInPixelsAndShownAgain)
 {
     setUnit(5);
