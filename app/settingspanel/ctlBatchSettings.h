@@ -84,7 +84,6 @@ public:
     void setScaleLeft(float v) { m_ScaleLeft = v; }
     // 1 Current Image, 2 Defaults; another number is ignored.
     void setSelectedTab(qint16 v);
-    qint16 SelectedTabIndex() const { return m_SelectedTab; }
     // Length conversion between the units of measure (1 twips, 3 pixels, 5 inches, 7 centimetres).
     Q_INVOKABLE double ScaleX(double value, qint16 fromScale, qint16 toScale) const;
     Q_INVOKABLE double ScaleY(double value, qint16 fromScale, qint16 toScale) const;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QWhatsThis>
 
 #include "app/core/FocusValidator.h"
 #include "app/core/abiPreferences.h"
@@ -299,6 +300,9 @@ bool ctlBatchSettings::showWhatsThis(QWidget *w)
             r.helpFile = modSubMain::HelpFilePath() + whatsThisTopics;
             r.command = HelpService::WhatsThis;
             r.contextId = id;
+            // One click shows one topic, as the mode does for its own texts.
+            if (QWhatsThis::inWhatsThisMode())
+                QWhatsThis::leaveWhatsThisMode();
             HelpService::show(r);
             return true;
         }

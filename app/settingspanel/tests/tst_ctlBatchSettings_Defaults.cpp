@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QWhatsThis>
 
 #include "app/core/modSubMain.h"
 #include "app/model/abiImageSettingValues.h"
@@ -435,6 +436,16 @@ TEST_F(DefaultsTest, TheTitleBarsHelpButtonLendsTheListsTheirNumbersDuringTheEve
     EXPECT_FALSE(list->bWhatsThisHelp());
     EXPECT_EQ(find<QMenu>(u"mnuJpgCompScrollAction"_s)->property("HelpContextID").toInt(), 3902);
     EXPECT_EQ(find<QMenu>(u"mnuResetCurrents"_s)->property("HelpContextID").toInt(), 1003);
+}
+
+TEST_F(DefaultsTest, AClickInWhatsThisModeShowsTheControlsTopic)
+{
+    QWhatsThis::enterWhatsThisMode();
+    clickIndicator(find(u"chkDefMirror"_s));
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help.last().contextId, 11150);
+    EXPECT_FALSE(find<PanelCheckBox>(u"chkDefMirror"_s)->isChecked()) << "the click only asks for help";
 }
 
 TEST_F(DefaultsTest, ColourCodesMarkSettingsAndPresets)
