@@ -424,6 +424,22 @@ TEST_F(PanelTest, UomChangeShowsTheManualSizeInTheNewUnit)
     EXPECT_EQ(panel->ConvertUomY(0, 5), u"0.00"_s);
 }
 
+TEST_F(PanelTest, AUnitChangeInTheMiddleOfAnEditShowsTheStoredSizeAgain)
+{
+    enable();
+    panel->setResizeWidthManual(480);
+    auto *w = find<QLineEdit>(u"txtResizeWidthManual"_s);
+    w->setFocus();
+    w->selectAll();
+    QTest::keyClicks(w, u"300"_s);
+    setUnit(5);
+    panel->UomChange();
+    EXPECT_EQ(w->text(), u"5.00"_s) << "the stored pixels in the new unit";
+    QTest::mouseClick(find(u"txtResizeHeightManual"_s), Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(panel->ResizeWidthManual(), 480.0f);
+}
+
 // ---- Layout, tabs and hiding ----
 
 TEST_F(PanelTest, ATabChangeKeepsTheScrollPosition)
