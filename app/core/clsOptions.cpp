@@ -2,9 +2,18 @@
 
 #include "app/core/clsPreferences.h"
 #include "app/model/clsCompFactors.h"
+#include "app/model/clsImageSettingValues.h"
+#include "app/model/clsImageSettings.h"
 
 clsOptions::clsOptions()
 {
+    m_UserDefSettings = std::make_unique<clsImageSettings>();
+    m_UserDefSettings->setIsDefault(true);
+    m_UserDefSettings->GetSettings();
+
+    m_UserDefSettingValues = std::make_unique<clsImageSettingValues>();
+    m_UserDefSettingValues->GetSettings();
+
     // The stored choices, then the folders they lead to (the choices made since take effect at the
     // next batch), then the factor file named there.
     m_Preferences = std::make_shared<clsPreferences>();
@@ -19,10 +28,22 @@ clsOptions::clsOptions()
 
 clsOptions::~clsOptions()
 {
+    m_UserDefSettings.reset();
+    m_UserDefSettingValues.reset();
     if (m_Preferences)
         m_Preferences->setCompFactors(nullptr);
     m_Preferences.reset();
     m_CompFactors.reset();
+}
+
+abiImageSettings &clsOptions::UserDefSettings() const
+{
+    return *m_UserDefSettings;
+}
+
+abiImageSettingValues &clsOptions::UserDefSettingValues() const
+{
+    return *m_UserDefSettingValues;
 }
 
 std::shared_ptr<abiPreferences> clsOptions::Preferences() const

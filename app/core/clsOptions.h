@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+class abiImageSettings;
+class abiImageSettingValues;
 class abiPreferences;
 class clsCompFactors;
 class clsPreferences;
@@ -19,11 +21,17 @@ public:
     clsOptions(const clsOptions &) = delete;
     clsOptions &operator=(const clsOptions &) = delete;
 
+    // The user's default image settings (IsDefault true, loaded from "UserImageSettings").
+    abiImageSettings &UserDefSettings() const;
+    // The preset values shared by all images (loaded from "UserImageSettingValues").
+    abiImageSettingValues &UserDefSettingValues() const;
     // Shared with the batch log, which keeps it as long as it lives.
     std::shared_ptr<abiPreferences> Preferences() const;
     clsCompFactors &CompFactors() const;
 
 private:
+    std::unique_ptr<abiImageSettings> m_UserDefSettings;
+    std::unique_ptr<abiImageSettingValues> m_UserDefSettingValues;
     std::shared_ptr<clsPreferences> m_Preferences;
     std::unique_ptr<clsCompFactors> m_CompFactors;
 };

@@ -75,6 +75,11 @@ clsBatch *frmBatchStudio::clsBatch() const
     return m_clsBatch.get();
 }
 
+void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
+{
+    m_clsBatch = std::move(batch);
+}
+
 void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
 {
     Q_UNUSED(bSelectCurrImage)

@@ -25,6 +25,8 @@ public:
     void setUIEnabled(bool v);
     // The open batch; null while no batch is open.
     class clsBatch *clsBatch() const;
+    // Makes the batch the open one (opening or restoring a batch); null closes it.
+    void setClsBatch(std::unique_ptr<class clsBatch> batch);
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
