@@ -1,0 +1,13 @@
+#include "app/batch/BatchWindowsInstall.h"
+
+#include "app/batch/BatchWindows.h"
+#include "app/batch/frmBatchResults.h"
+
+void installBatchWindows()
+{
+    BatchWindows::setResultsWindow([](const BatchResults &r) {
+        frmBatchResults frm;
+        frm.ShowForm(r.InputSum, r.OutputSum, r.TNInputSum, r.TNSum, r.SavedCnt, r.UnSavedCnt, r.ErrorCnt,
+                     r.TNSavedCnt, r.TNUnSavedCnt, r.TNErrorCnt);
+    });
+}
