@@ -162,8 +162,11 @@ void frmBatchResults::ShowForm(float FileSizeInput, float FileSizeOutput, float 
     m_UnSavedTnCnt = UnSavedTnCnt;
     m_ErroredTnCnt = ErroredTnCnt;
     Form_Load();
-    if (QWidget *owner = parentWidget() ? parentWidget() : QApplication::activeWindow())
+    QWidget *owner = parentWidget() ? parentWidget() : QApplication::activeWindow();
+    if (owner && owner->isVisible())
         move(owner->geometry().center() - rect().center());
+    else
+        DialogLayout::centreOnScreen(this);
     exec();
 }
 
