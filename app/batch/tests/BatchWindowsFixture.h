@@ -24,7 +24,7 @@
 // under the test's temporary folder.
 class BatchWindowsFixture : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         Twips::setDpiOverride(96);
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != gApp->MainForm())
+            if (w != gApp->MainForm() && !w->parentWidget())
                 delete w;
         gApp.reset();
         gBatchLog.reset();
