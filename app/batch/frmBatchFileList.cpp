@@ -555,6 +555,14 @@ void frmBatchFileList::mouseReleaseEvent(QMouseEvent *e)
         });
 }
 
+void frmBatchFileList::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        ignoreErrors([&] { mnuImageEdit_Click(); });
+    else
+        QWidget::keyPressEvent(e);
+}
+
 bool frmBatchFileList::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == ListView1 && e->type() == QEvent::KeyPress) {

@@ -265,6 +265,30 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(OutputSettings, Issue20_ThumbNailOverWriteNeverDeletesTheInputFolder)
+{
+    // The input folder is the thumbnail sub-folder of the specified output folder.
+    inFolder = root + u"PMX_ThumbNails/"_s;
+    QDir().mkpath(inFolder);
+    write(inFolder + u"a.jpg"_s, "a");
+    storeDialogOption(ShowForAutoModeOnly_ops);
+    storeDefaults([&](clsBatchOutputSets &s) {
+        s.setOutFolderOpt(Specify_ops);
+        s.setOutFolderSpecified(root);
+        s.setTNFolderOpt(CreateTNSubFolder_ops);
+        s.setTNFolderOverWriteMode(OverWrite_ops);
+    });
+    MessageBoxAnswers boxes;
+    EXPECT_FALSE(runBatch({u"a.jpg"_s, u"b.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        boxes.queue(MsgBox::vbOK);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().prompt.contains(u"can not be over-written"_s));
+        cancelWithYes(w, boxes);
+    }));
+    EXPECT_TRUE(QFileInfo::exists(inFolder + u"a.jpg"_s));
+}
+
 TEST_F(OutputSettings, OkAsksBeforeOverWritingAndNoKeepsTheWindowOpen)
 {
     storeDialogOption(ShowEveryTime_ops);
