@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -94,6 +95,11 @@ frmAbout::frmAbout(QWidget *parent)
         ignoreErrors([&] { clsFileTool::ShowHelpForId(winId(), modSubMain::HelpFilePath(), 1103); });
     });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { ignoreErrors([&] { StartSysInfo(); }); });
+    // F1 shows the window's own topic, as every window's help key does.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        ignoreErrors([&] { clsFileTool::ShowHelpForId(winId(), modSubMain::HelpFilePath(), m_HelpContextID); });
+    });
     connect(tmrMouseOver, &QTimer::timeout, this, [this] { ignoreErrors([&] { tmrMouseOver_Timer(); }); });
 
     Form_Load();

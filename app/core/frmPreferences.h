@@ -83,6 +83,8 @@ private:
     void cmdDataFolderPreview_Click();
     void optUserDataFolder_Click(int index);
     void cleanSpecifiedText();
+    // A refused specified folder: the Data Folders tab in front, the box's text selected. Gives false.
+    bool backToSpecifiedFolder();
 
     qint16 selected(const char *group) const;
     // Controls as the tabs place them: an underlined heading, an element name_index of an option group

@@ -225,16 +225,26 @@ bool frmPreferences::ApplyDataFolderChoice()
             if (MessageBoxService::msgBox(prompt, MsgBox::vbYesNo | MsgBox::vbExclamation | MsgBox::vbDefaultButton2,
                                           u"Data Folder"_s, {}, 0, this)
                 != MsgBox::vbYes)
-                return false;
+                return backToSpecifiedFolder();
         }
     }
     if (u == SpecifiedFolder_dfc
         && !clsVisiFileTool::instance().CreateFolderEx(text, {}, nullptr, false, true, true, false, u"Specified Folder"_s))
-        return false;
+        return backToSpecifiedFolder();
     p->setSpecifiedUserDataFolderNew(text);
     p->setUserDataFolderTypeNew(u);
     p->setTmpDataFolderTypeNew(t == UseSysTempFolder_dfc ? qint32(TempFolder_dfc) : qint32(u));
     return true;
+}
+
+bool frmPreferences::backToSpecifiedFolder()
+{
+    ignoreErrors([&] {
+        TabStrip1->setCurrentIndex(dataFoldersTab);
+        txtSpecifiedDataFolder->setFocus(Qt::OtherFocusReason);
+        clsUtilityTool::SelectText(txtSpecifiedDataFolder);
+    });
+    return false;
 }
 
 void frmPreferences::WarnDataFolderChangeDeferred()

@@ -5,16 +5,19 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "app/core/NumberFormat.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
+#include "app/core/modSubMain.h"
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "filedialogs/DialogLayout.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
+#include "tools/clsFileTool.h"
 #include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
@@ -65,6 +68,11 @@ frmProgress::frmProgress(QWidget *parent)
     cmdLog->setGeometry(cmdCancel->x(), cmdLog->y(), cmdCancel->width(), cmdLog->height());
     fitClient(this, Twips::toPixelsX(5520), Twips::toPixelsY(1125));
 
+    // F1 shows the window's own topic, as every window's help key does.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        ignoreErrors([&] { clsFileTool::ShowHelpForId(winId(), modSubMain::HelpFilePath(), m_HelpContextID); });
+    });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ignoreErrors([&] { cmdCancel_Click(); }); });
     connect(cmdLog, &QPushButton::clicked, this, [this] { ignoreErrors([&] { cmdLog_Click(); }); });
     m_HelpContextID = 3200;

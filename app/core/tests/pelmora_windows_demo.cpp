@@ -1,8 +1,11 @@
 // Shows one of the core windows on the real libraries, for looking at them under a real X server:
-//   pelmora_windows_demo prefs <tab 0-6> | preview | browse <folder> | progress-running | progress-done | about
+//   pelmora_windows_demo prefs <tab 0-6> | preview | browse <folder> | progress-running | progress-done |
+//                        progress-speed | about
+// "progress-speed" prints what one Progress call costs in a run of 2000 images.
 // "browse" opens the folder browser from the Data Folders tab at the folder; once the browser is closed
 // it presses OK and prints what the settings file holds.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +60,20 @@ int main(int argc, char **argv)
             if (f.open(QIODevice::ReadOnly))
                 std::fwrite(f.readAll().constData(), 1, size_t(f.size()), stdout);
         }
+    } else if (mode == QLatin1String("progress-speed")) {
+        auto *w = new frmProgress;
+        w->show();
+        const qint16 images = 2000;
+        w->ShowProgress(images, QStringLiteral("Execute Batch:"));
+        QElapsedTimer clock;
+        clock.start();
+        bool cancel = false;
+        for (qint16 i = 1; i < images; ++i) {
+            qint32 savings = i * 37;
+            w->Progress(i, savings, cancel, true);
+        }
+        std::printf("%.1f microseconds a Progress call\n", double(clock.nsecsElapsed()) / 1000.0 / (images - 1));
+        delete w;
     } else if (mode.startsWith(QLatin1String("progress"))) {
         auto *w = new frmProgress;
         w->show();

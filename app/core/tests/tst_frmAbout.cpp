@@ -87,6 +87,9 @@ TEST_F(AboutTest, HelpButtonsShowTheirTopics)
     QTest::mouseClick(child<QPushButton>("cmdAttributions"), Qt::LeftButton);
     EXPECT_EQ(lastHelpId(), 1103);
     EXPECT_TRUE(HelpService::lastRequest()->helpFile.endsWith(u"/Pelmora.chm"_s));
+    showActive(about);
+    QTest::keyClick(about, Qt::Key_F1);
+    EXPECT_EQ(lastHelpId(), 1100);
 }
 
 TEST_F(AboutTest, WebSiteLabelIsBoldWhileThePointerIsOverItAndOpensOnAClick)

@@ -50,6 +50,8 @@ TEST_F(ProgressTest, CountsTheImagesAndShowsTheSavings)
     EXPECT_EQ(win->windowTitle(), u"Execution Status:"_s);
     EXPECT_FALSE(win->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     EXPECT_EQ(win->HelpContextID(), 3200);
+    QTest::keyClick(win, Qt::Key_F1);
+    EXPECT_EQ(lastHelpId(), 3200);
     win->ShowProgress(3, u"Execute Batch:"_s);
     EXPECT_EQ(win->windowTitle(), u"Execute Batch:"_s);
     EXPECT_EQ(status(), u"Processing Image 0 of 3"_s);
