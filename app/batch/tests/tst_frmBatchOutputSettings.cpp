@@ -11,6 +11,7 @@
 #include "app/batch/BatchWindowsInstall.h"
 #include "app/batch/frmBatchOutputSettings.h"
 #include "app/batch/tests/BatchWindowsFixture.h"
+#include "platform/FileFaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
@@ -411,12 +412,21 @@ TEST_F(OutputSettings, Issue20_OkNeverWritesTheHiddenPreferences)
     prefs().setEnableBatchBackups(true);
     prefs().setEnableBatchLogging(true);
     prefs().SaveSettings();
+    // A run in which no temporary data folder can be made: the gated reads answer False.
+    const QString tmp = prefs().TmpDataFolder();
+    gApp.reset();
+    ASSERT_TRUE(QDir(tmp).removeRecursively());
+    FileFaults::Scope noTemp([](FileFaults::Op op, const QString &path) {
+        return op == FileFaults::Op::MkDir && path.contains(u"Temp"_s) ? EACCES : 0;
+    });
+    gApp = std::make_unique<clsApplication>();
+    gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+    ASSERT_FALSE(prefs().EnabledTmpDataFolder());
     MessageBoxAnswers boxes;
     boxes.answerDefaultsSilently(true);
     EXPECT_TRUE(runBatch({u"a.jpg"_s, u"b.jpg"_s}, [&](frmBatchOutputSettings &w) {
-        // What the gated reads load while the temporary data folder is briefly unusable.
-        w.chkEnableBatchBackups->setChecked(false);
-        w.chkEnableBatchLogging->setChecked(false);
+        EXPECT_FALSE(w.chkEnableBatchBackups->isChecked());
+        EXPECT_FALSE(w.chkEnableBatchLogging->isChecked());
         QTest::mouseClick(w.cmdOk, Qt::LeftButton);
     }));
     const QString title = SettingsStore::programTitle();
