@@ -67,14 +67,6 @@ template <size_t N> void makeExclusive(QRadioButton *(&arr)[N])
         });
 }
 
-template <size_t N> QObjectList listOf(QRadioButton *const (&arr)[N])
-{
-    QObjectList l;
-    for (QRadioButton *b : arr)
-        l << b;
-    return l;
-}
-
 QLabel *underlined(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -334,7 +326,6 @@ void frmBatchOutputSettings::layoutPages()
 void frmBatchOutputSettings::connectFields()
 {
     auto dirty = [this] { MarkDirty(); };
-    auto examples = [this] { UpdateNameExamples(); };
     auto onClick = [this](QRadioButton *b, auto f) {
         connect(b, &QRadioButton::toggled, this, [f](bool on) {
             if (on)

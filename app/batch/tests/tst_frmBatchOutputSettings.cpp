@@ -126,8 +126,9 @@ TEST_P(SkipTable, ShowsOrSettlesSilently)
     const bool result = runBatch(images, [&](frmBatchOutputSettings &w) { cancelWithYes(w, boxes); });
     EXPECT_EQ(shown, !c.skipped);
     EXPECT_EQ(result, c.skipped);
-    if (c.skipped)
+    if (c.skipped) {
         EXPECT_EQ(boxes.count(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
