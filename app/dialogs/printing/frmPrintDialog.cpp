@@ -40,10 +40,14 @@ template <typename W> W *named(W *w, const QString &name)
 template <typename W> W *at(W *w, int left, int top, int width = -1, int height = -1)
 {
     w->move(Twips::toPixelsX(left), Twips::toPixelsY(top));
-    if (width < 0)
+    if (width < 0) {
         w->adjustSize();
-    else
-        w->resize(Twips::toPixelsX(width), Twips::toPixelsY(height));
+    } else {
+        // A caption wider in this font than in the designer's keeps its whole text.
+        const bool caption = qobject_cast<QAbstractButton *>(w) && !qobject_cast<QPushButton *>(w);
+        const int pixels = Twips::toPixelsX(width);
+        w->resize(caption ? std::max(pixels, w->sizeHint().width()) : pixels, Twips::toPixelsY(height));
+    }
     return w;
 }
 
@@ -81,6 +85,10 @@ bool isWholeNumber(const QString &text)
 frmPrintDialog::frmPrintDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(u"Print Dialog"_s);
+    // The designer's captions fit at this size.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8);
+    setFont(dialogFont);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(Twips::toPixelsX(4515), Twips::toPixelsY(4665));
@@ -116,6 +124,10 @@ frmPrintDialog::frmPrintDialog(QWidget *parent) : QDialog(parent)
         chkPageText << at(indexed(new QCheckBox(QString::fromUtf16(parts[i]), fraPageText), u"chkPageText"_s, i), partPlaces[i][0],
                           partPlaces[i][1], partPlaces[i][2], 250);
     }
+
+    // The second column stays clear of the first's captions.
+    for (int i : {2, 3})
+        chkPageText[i]->move(std::max(chkPageText[i]->x(), chkPageText[i - 2]->geometry().right() + 4), chkPageText[i]->y());
 
     fraPrinterZoom = at(named(new QGroupBox(u"Printer Zoom"_s, this), u"fraPrinterZoom"_s), 240, 2880, 3135, 1095);
     fraPrinterZoom->setVisible(false);
