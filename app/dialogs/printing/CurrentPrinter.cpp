@@ -115,7 +115,10 @@ QPainter *CurrentPrinter::Painter()
         m_printer->setOutputFileName(m_jobTemporary);
     }
     if (!m_painter.begin(m_printer.get())) {
+        const QString temporary = m_jobTemporary;
         finishJob();
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
         throw ZxError(RuntimeErrors::PrinterError);
     }
     m_painter.setFont(m_font);

@@ -242,6 +242,11 @@ TEST_F(PrintingAPage, ASinglePrintFailingAfterItsHeaderLeavesNoOutput)
     EXPECT_EQ(modPrintImage::PrintImage(imx, image, *options, false, true, {}, failing), appErr(19));
     EXPECT_FALSE(printer().JobOpen());
     EXPECT_TRUE(filesLeft().isEmpty()) << filesLeft().join(u' ').toStdString();
+
+    // The printer takes the next job.
+    ASSERT_EQ(modPrintImage::PrintImage(imx, image, *options, false, true, {}, raiseImx), 0);
+    EXPECT_EQ(renderPages(pdf(u"Laser"_s), 24).size(), 1);
+    EXPECT_EQ(filesLeft(), QStringList{u"Laser.pdf"_s});
 }
 
 TEST_F(PrintingAPage, WithoutAPrinterThePrinterErrorReadsAsPrintingError18)
