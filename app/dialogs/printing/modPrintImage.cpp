@@ -1,5 +1,6 @@
 #include "app/dialogs/printing/modPrintImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
