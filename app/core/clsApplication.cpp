@@ -156,6 +156,11 @@ frmBatchStudio *clsApplication::MainForm() const
     return m_MainForm.get();
 }
 
+void clsApplication::setMainFormForTests(std::unique_ptr<frmBatchStudio> form)
+{
+    m_MainForm = std::move(form);
+}
+
 void clsApplication::setMRUFolder(const QString &key, QString &member, const QString &v)
 {
     member = clsFileTool::PreparePath(v);

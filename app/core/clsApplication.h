@@ -37,6 +37,8 @@ public:
     // The main window created by StartApp; null before. Only the program's own code calls it: other
     // objects reach the open batch and the window's state through it.
     frmBatchStudio *MainForm() const;
+    // Tests: a main window of their own in place of the one StartApp creates.
+    void setMainFormForTests(std::unique_ptr<frmBatchStudio> form);
 
 private:
     void setMRUFolder(const QString &key, QString &member, const QString &v);

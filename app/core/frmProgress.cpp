@@ -1,0 +1,181 @@
+#include "app/core/frmProgress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/core/NumberFormat.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "filedialogs/DialogLayout.h"
+#include "platform/StepRunner.h"
+#include "platform/Twips.h"
+#include "visitools/clsVisiFileTool.h"
+
+using namespace Qt::StringLiterals;
+using DialogLayout::named;
+
+namespace {
+
+const QString okCaption = u"&Ok"_s;
+
+std::shared_ptr<abiPreferences> preferences()
+{
+    return gApp ? gApp->clsOptions().Preferences() : nullptr;
+}
+
+} // namespace
+
+frmProgress::frmProgress(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"frmProgress"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed border with a title but no control menu, so no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(u"Execution Status:"_s);
+
+    lblStatus = named(new QLabel(this), "lblStatus");
+    QFont f = lblStatus->font();
+    f.setPointSizeF(9.75);
+    lblStatus->setFont(f);
+    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
+    ProgressBar1->setTextVisible(false);
+    cmdCancel = named(new QPushButton(u"&Cancel"_s, this), "cmdCancel");
+    cmdCancel->setDefault(true);
+    cmdLog = named(new QPushButton(u"&Log"_s, this), "cmdLog");
+    cmdLog->setAutoDefault(false);
+    cmdLog->setEnabled(false);
+
+    using namespace DialogLayout;
+    placeTextTw(cmdCancel, 4440, 105, 975, 375);
+    placeTextTw(cmdLog, 4440, 600, 975, 375);
+    // The label keeps a fixed size, so that a new count repaints it alone and moves nothing.
+    placeTextTw(lblStatus, 120, 105, 4215, 300);
+    lblStatus->setText(u"Processing Image 00000 of 00000"_s);
+    lblStatus->resize(qMax(lblStatus->width(), lblStatus->sizeHint().width()), lblStatus->height());
+    lblStatus->clear();
+    placeTw(ProgressBar1, 120, 540, 4215, 375);
+    keepRightOf(lblStatus, cmdCancel);
+    cmdLog->setGeometry(cmdCancel->x(), cmdLog->y(), cmdCancel->width(), cmdLog->height());
+    fitClient(this, Twips::toPixelsX(5520), Twips::toPixelsY(1125));
+
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { ignoreErrors([&] { cmdCancel_Click(); }); });
+    connect(cmdLog, &QPushButton::clicked, this, [this] { ignoreErrors([&] { cmdLog_Click(); }); });
+    m_HelpContextID = 3200;
+}
+
+frmProgress::~frmProgress() = default;
+
+void frmProgress::ShowProgress(qint16 iMax, const QString &sCaption)
+{
+    ignoreErrors([] { QCoreApplication::processEvents(); });
+    ignoreErrors([&] {
+        m_sCaption = sCaption;
+        setWindowTitle(sCaption);
+    });
+    ignoreErrors([&] {
+        ProgressBar1->setRange(0, qMax<int>(0, iMax));
+        ProgressBar1->setValue(0);
+    });
+    m_iMax = iMax;
+    ignoreErrors([&] { UpdateCounter(0); });
+}
+
+void frmProgress::StandByMsg(const QString &sMsgText)
+{
+    lblStatus->setText(sMsgText);
+    QCoreApplication::processEvents();
+}
+
+void frmProgress::UpdateCounter(qint16 n)
+{
+    lblStatus->setText(u"Processing Image %1 of %2"_s.arg(n).arg(m_iMax));
+    ProgressBar1->setValue(qBound(ProgressBar1->minimum(), int(n), ProgressBar1->maximum()));
+    QCoreApplication::processEvents();
+}
+
+void frmProgress::Progress(qint16 count, qint32 &lTotalSavingsInKbs, bool &Cancel, bool bShowSavings)
+{
+    if (m_unloading)
+        return;
+    UpdateCounter(count);
+    if (m_bCancel) {
+        Cancel = true;
+        unload(false);
+        return;
+    }
+    if (bShowSavings) {
+        const QString title = m_sCaption + u"  (Total Savings: "_s + NumberFormat::format(lTotalSavingsInKbs, u"###,###,###,##0"_s)
+                              + u"K)"_s;
+        if (title != windowTitle())
+            setWindowTitle(title);
+    }
+    if (count >= m_iMax) {
+        cmdCancel->setText(okCaption);
+        const auto prefs = preferences();
+        cmdLog->setEnabled(prefs && prefs->EnableBatchLogging());
+    }
+}
+
+void frmProgress::CloseFromOwner()
+{
+    unload(true);
+}
+
+bool frmProgress::isComplete() const
+{
+    return cmdCancel->text().compare(okCaption, Qt::CaseInsensitive) == 0;
+}
+
+void frmProgress::cmdCancel_Click()
+{
+    if (isComplete())
+        unload(true);
+    m_bCancel = true;
+}
+
+void frmProgress::cmdLog_Click()
+{
+    const auto prefs = preferences();
+    if (prefs)
+        clsVisiFileTool::instance().SHOpenFileEx(prefs->LogFName(), this, u"Open Batch Log"_s);
+}
+
+void frmProgress::unload(bool bSelectCurrImage)
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    ignoreErrors([&] {
+        setResult(QDialog::Accepted);
+        close();
+    });
+    ignoreErrors([&] {
+        if (gApp && gApp->MainForm())
+            gApp->MainForm()->RefreshBatchList(bSelectCurrImage);
+    });
+}
+
+void frmProgress::closeEvent(QCloseEvent *e)
+{
+    if (m_unloading) {
+        e->accept(); // not through QDialog, whose close would reject
+        return;
+    }
+    e->ignore();
+    if (isComplete())
+        unload(true);
+}
+
+void frmProgress::reject()
+{
+    // Esc: nothing while the run is going; once it is complete it is the "&Ok" button.
+    if (isComplete())
+        unload(true);
+}

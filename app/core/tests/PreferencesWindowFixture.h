@@ -1,0 +1,60 @@
+#pragma once
+#include <QAbstractButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "app/core/frmPreferences.h"
+#include "app/core/tests/AppWindowsFixture.h"
+#include "filedialogs/tests/DialogDriver.h"
+#include "platform/SettingsStore.h"
+
+// The Preferences window over the sandboxed store: values are stored before the window is made (it
+// reads the store when it loads) and read back from the store afterwards.
+class PreferencesWindowFixture : public AppWindowsFixture
+{
+protected:
+    static void store(const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, value));
+    }
+    static QString stored(const QString &key)
+    {
+        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, QStringLiteral("<missing>"));
+    }
+    frmPreferences *open()
+    {
+        win = new frmPreferences(mainForm());
+        showActive(win);
+        return win;
+    }
+    template <typename W = QWidget> W *child(const QString &name) const { return win->findChild<W *>(name); }
+    QAbstractButton *button(const QString &name) const { return child<QAbstractButton>(name); }
+    // On its indicator: a check or option box takes clicks on its indicator and text only.
+    void click(const QString &name) const
+    {
+        QWidget *w = child(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
+        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
+    }
+    void showTab(int i) const
+    {
+        auto *tabs = child<QTabBar>(QStringLiteral("TabStrip1"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    }
+    // Where the user's keys go.
+    QWidget *focused() const { return QApplication::focusWidget() ? QApplication::focusWidget() : win; }
+    int tabInFront() const { return child<QTabBar>(QStringLiteral("TabStrip1"))->currentIndex(); }
+    // Runs the window through ShowForm; action acts inside it as the user.
+    bool showForm(const std::function<void()> &action)
+    {
+        win = new frmPreferences(mainForm());
+        DialogDriver::whenModal([&](QWidget *) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(win));
+            action();
+        });
+        return win->ShowForm();
+    }
+
+    frmPreferences *win = nullptr;
+};
