@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+class abiImage;
+class abiPreferences;
+
+// How the engine's launchers and the main window open the image dialogs: they call these functions and
+// need no dialog header. Each launcher opens its dialog modally and returns what the dialog's wrapper
+// returns. Tests of the callers replace a launcher with their own (set...ForTests); an empty function
+// restores the real dialog.
+namespace DialogFactory {
+
+// The compression-factor editor; true when "Ok" changed the shared factor table.
+bool ShowEditCompFactors(QWidget *parent);
+// The image information window for the image, in the preferences' unit and modem speed.
+void ShowImageInformation(abiImage &CurrImage, abiPreferences &Prefs, QWidget *parent);
+
+using EditCompFactorsLauncher = std::function<bool(QWidget *)>;
+using ImageInformationLauncher = std::function<void(abiImage &, abiPreferences &, QWidget *)>;
+void setEditCompFactorsForTests(EditCompFactorsLauncher launcher);
+void setImageInformationForTests(ImageInformationLauncher launcher);
+
+} // namespace DialogFactory
