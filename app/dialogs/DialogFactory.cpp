@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogFactory.h"
 
+#include "app/dialogs/frmColorForm.h"
 #include "app/dialogs/frmEditCompFactors.h"
 #include "app/dialogs/frmImageInformation.h"
 
@@ -7,10 +8,18 @@ namespace DialogFactory {
 
 namespace {
 
+ColorFormLauncher colorForm;
 EditCompFactorsLauncher editCompFactors;
 ImageInformationLauncher imageInformation;
 
 } // namespace
+
+bool ShowColorForm(const QImage &picture, abiImageSettings &ImageSettings, QWidget *parent)
+{
+    if (colorForm)
+        return colorForm(picture, ImageSettings, parent);
+    return clsColorForm().ShowForm(picture, ImageSettings, parent);
+}
 
 bool ShowEditCompFactors(QWidget *parent)
 {
@@ -26,6 +35,11 @@ void ShowImageInformation(abiImage &CurrImage, abiPreferences &Prefs, QWidget *p
         return imageInformation(CurrImage, Prefs, parent);
     frmImageInformation dialog(parent);
     dialog.ShowForm(&CurrImage, &Prefs);
+}
+
+void setColorFormForTests(ColorFormLauncher launcher)
+{
+    colorForm = std::move(launcher);
 }
 
 void setEditCompFactorsForTests(EditCompFactorsLauncher launcher)

@@ -2,8 +2,10 @@
 #include <QString>
 #include <functional>
 
+class QImage;
 class QWidget;
 class abiImage;
+class abiImageSettings;
 class abiPreferences;
 
 // How the engine's launchers and the main window open the image dialogs: they call these functions and
@@ -12,13 +14,18 @@ class abiPreferences;
 // restores the real dialog.
 namespace DialogFactory {
 
+// The colour dialog on the picture before its colour step (shared, never written); true after OK,
+// with the five levels and the three switches written into the settings.
+bool ShowColorForm(const QImage &picture, abiImageSettings &ImageSettings, QWidget *parent);
 // The compression-factor editor; true when "Ok" changed the shared factor table.
 bool ShowEditCompFactors(QWidget *parent);
 // The image information window for the image, in the preferences' unit and modem speed.
 void ShowImageInformation(abiImage &CurrImage, abiPreferences &Prefs, QWidget *parent);
 
+using ColorFormLauncher = std::function<bool(const QImage &, abiImageSettings &, QWidget *)>;
 using EditCompFactorsLauncher = std::function<bool(QWidget *)>;
 using ImageInformationLauncher = std::function<void(abiImage &, abiPreferences &, QWidget *)>;
+void setColorFormForTests(ColorFormLauncher launcher);
 void setEditCompFactorsForTests(EditCompFactorsLauncher launcher);
 void setImageInformationForTests(ImageInformationLauncher launcher);
 
