@@ -1,6 +1,7 @@
 #include "app/dialogs/DialogFactory.h"
 
 #include "app/dialogs/frmColorForm.h"
+#include "app/dialogs/frmCompressForm.h"
 #include "app/dialogs/frmEditCompFactors.h"
 #include "app/dialogs/frmImageInformation.h"
 
@@ -9,6 +10,7 @@ namespace DialogFactory {
 namespace {
 
 ColorFormLauncher colorForm;
+CompressFormLauncher compressForm;
 EditCompFactorsLauncher editCompFactors;
 ImageInformationLauncher imageInformation;
 
@@ -19,6 +21,14 @@ bool ShowColorForm(const QImage &picture, abiImageSettings &ImageSettings, QWidg
     if (colorForm)
         return colorForm(picture, ImageSettings, parent);
     return clsColorForm().ShowForm(picture, ImageSettings, parent);
+}
+
+bool ShowCompressForm(const QImage &picture, abiImage &CurrImage, QObject *PictureInfo, const CompressServices &Engine,
+                      QWidget *parent)
+{
+    if (compressForm)
+        return compressForm(picture, CurrImage, PictureInfo, Engine, parent);
+    return clsCompressForm().ShowForm(picture, CurrImage, PictureInfo, Engine, parent);
 }
 
 bool ShowEditCompFactors(QWidget *parent)
@@ -40,6 +50,11 @@ void ShowImageInformation(abiImage &CurrImage, abiPreferences &Prefs, QWidget *p
 void setColorFormForTests(ColorFormLauncher launcher)
 {
     colorForm = std::move(launcher);
+}
+
+void setCompressFormForTests(CompressFormLauncher launcher)
+{
+    compressForm = std::move(launcher);
 }
 
 void setEditCompFactorsForTests(EditCompFactorsLauncher launcher)

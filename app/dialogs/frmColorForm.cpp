@@ -18,6 +18,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/clsImxPanImage.h"
 #include "app/model/abiImageSettings.h"
 #include "filedialogs/DialogLayout.h"
@@ -36,45 +37,17 @@
 
 using namespace Qt::StringLiterals;
 using DialogLayout::named;
+using DialogSupport::BusyFlag;
+using DialogSupport::WaitPointer;
+using DialogSupport::indexedNamed;
 
 namespace {
-
-// Saves the flag, sets it, and puts the saved value back, so guards nest.
-class BusyFlag
-{
-public:
-    explicit BusyFlag(bool &flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
-    ~BusyFlag() { m_flag = m_saved; }
-    BusyFlag(const BusyFlag &) = delete;
-    BusyFlag &operator=(const BusyFlag &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_saved;
-};
-
-// The hourglass for the work of a scope; the default pointer after it, also when a step throws.
-class WaitPointer
-{
-public:
-    WaitPointer() { ScreenPointer::setMousePointer(11); }
-    ~WaitPointer() { ScreenPointer::setMousePointer(0); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 const char *const captions[] = {"&Brightness:", "&Contrast:", "&Red:", "&Green:", "&Blue:"};
 
 QString indexed(const char *name, int i)
 {
     return QString::fromLatin1(name) + u'_' + QString::number(i);
-}
-
-template <typename W> W *indexedNamed(W *w, const char *name, int i)
-{
-    w->setObjectName(indexed(name, i));
-    w->setProperty("Index", i);
-    return w;
 }
 
 constexpr double viewSide = 3015;
@@ -140,18 +113,8 @@ frmColorForm::frmColorForm(QWidget *parent)
     place(imxBefore, 120, 300, viewSide, viewSide);
     place(imxAfter, 3255, 300, viewSide, viewSide);
     m_Pan = std::make_unique<clsImxPanImage>();
-    for (ImagingCtl *view : {imxBefore, imxAfter}) {
+    for (ImagingCtl *view : {imxBefore, imxAfter})
         view->setDisplayMode(ImagingCtl::ActualSizePanned);
-        ImagingCtl *other = view == imxBefore ? imxAfter : imxBefore;
-        connect(view, &ImagingCtl::MouseDown, this, [this](int Button, int, float X, float Y) {
-            if (!chkZoomToFit->isChecked())
-                ignoreErrors([&] { m_Pan->MouseDown(qint16(Button), X, Y); });
-        });
-        connect(view, &ImagingCtl::MouseMove, this, [this, view, other](int Button, int, float X, float Y) {
-            if (!chkZoomToFit->isChecked())
-                ignoreErrors([&] { view->setMousePointer(m_Pan->MouseMove(view, other, qint16(Button), X, Y)); });
-        });
-    }
 
     for (int i = 0; i < 5; ++i) {
         const double rowTop = 3450 + i * 330;
@@ -202,6 +165,7 @@ frmColorForm::frmColorForm(QWidget *parent)
     tglPeekWithOutColorAdj->setToolTip(tglPeekWithOutColorAdj->ToolTipText());
     place(tglPeekWithOutColorAdj, 6480, 2460, 1095, 375);
     chkZoomToFit = named(new QCheckBox(u"&ZoomToFit"_s, this), "chkZoomToFit");
+    DialogSupport::connectPanning(imxBefore, imxAfter, m_Pan.get(), chkZoomToFit);
     placeText(chkZoomToFit, 6480, 3000, 1095, 255);
 
     int right = Twips::toPixelsX(7710);
@@ -270,13 +234,9 @@ void frmColorForm::Form_Load(const QImage &picture)
     });
     ignoreErrors([&] { UpdateScrollActionMenu(); });
     ignoreErrors([&] {
-        const QColor c = OleColor::toQColor(m_UIColor);
         for (int i = 0; i < 5; ++i) {
-            for (QLabel *l : {lblSliderCaption[i], lblSliderValue[i]}) {
-                QPalette p = l->palette();
-                p.setColor(QPalette::WindowText, c);
-                l->setPalette(p);
-            }
+            DialogSupport::setTextColor(lblSliderCaption[i], m_UIColor);
+            DialogSupport::setTextColor(lblSliderValue[i], m_UIColor);
         }
     });
     ignoreErrors([&] { InitInstructions(); });
@@ -416,26 +376,13 @@ void frmColorForm::resetSliders(std::initializer_list<int> indexes)
 
 void frmColorForm::chkZoomToFit_Click()
 {
-    for (ImagingCtl *view : {imxBefore, imxAfter}) {
-        if (chkZoomToFit->isChecked()) {
-            view->setCropX(0);
-            view->setCropY(0);
-            view->setDisplayMode(ImagingCtl::FitToControl);
-            view->setMousePointer(ImagingCtl::PointerDefault);
-        } else {
-            view->setDisplayMode(ImagingCtl::ActualSizePanned);
-        }
-    }
+    DialogSupport::applyZoomToFit(imxBefore, imxAfter, chkZoomToFit->isChecked());
     InitInstructions();
 }
 
 void frmColorForm::popUpOptions(const QPoint &globalPos)
 {
-    sepOptions->setVisible(false);
-    mnuOptionsResetAll->setVisible(false);
-    mnuAdjBCCScrollAction->exec(globalPos);
-    sepOptions->setVisible(true);
-    mnuOptionsResetAll->setVisible(true);
+    DialogSupport::popUpWithout(mnuAdjBCCScrollAction, {sepOptions, mnuOptionsResetAll}, globalPos);
 }
 
 void frmColorForm::showHelp(qint32 id)
@@ -457,14 +404,8 @@ void frmColorForm::showEvent(QShowEvent *event)
 
 bool frmColorForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mnuAdjBCCScrollAction) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-            QAction *a = mnuAdjBCCScrollAction->activeAction();
-            showHelp(a ? a->property("HelpContextID").toInt() : helpOptions);
-            return true;
-        }
-        return false;
-    }
+    if (watched == mnuAdjBCCScrollAction)
+        return DialogSupport::menuHelpKey(mnuAdjBCCScrollAction, event, helpOptions, [this](qint32 id) { showHelp(id); });
     for (int i = 0; i < 5; ++i) {
         if (watched != Slider1[i])
             continue;

@@ -45,6 +45,21 @@ protected:
         return run();
     }
 
+    // As runModal, for a dialog that a launcher makes: the script runs in the active modal window.
+    static void scheduleInModal(std::function<void()> script)
+    {
+        QTimer::singleShot(0, [script] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            dlg->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+            QCoreApplication::processEvents();
+            script();
+            if (QApplication::activeModalWidget() == dlg)
+                static_cast<QDialog *>(dlg)->reject();
+        });
+    }
+
     QStringList boxes, boxTitles;
     qint32 answer = MsgBox::vbOK;
     int beeps = 0;

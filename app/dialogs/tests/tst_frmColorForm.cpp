@@ -36,16 +36,7 @@ protected:
     // Opens the dialog through the factory, runs script inside it; the dialog is closed afterwards.
     bool open(std::function<void()> script)
     {
-        QTimer::singleShot(0, [this, script] {
-            QWidget *dlg = QApplication::activeModalWidget();
-            ASSERT_NE(dlg, nullptr);
-            dlg->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
-            QCoreApplication::processEvents();
-            script();
-            if (QApplication::activeModalWidget() == dlg)
-                static_cast<QDialog *>(dlg)->reject();
-        });
+        scheduleInModal(std::move(script));
         return DialogFactory::ShowColorForm(picture, settings, nullptr);
     }
     // A drag of the slider's handle by dx pixels with the left button held, in real mouse events.
