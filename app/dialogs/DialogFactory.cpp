@@ -4,6 +4,7 @@
 #include "app/dialogs/frmCompressForm.h"
 #include "app/dialogs/frmEditCompFactors.h"
 #include "app/dialogs/frmImageInformation.h"
+#include "app/dialogs/frmRotateForm.h"
 
 namespace DialogFactory {
 
@@ -11,6 +12,7 @@ namespace {
 
 ColorFormLauncher colorForm;
 CompressFormLauncher compressForm;
+RotateFormLauncher rotateForm;
 EditCompFactorsLauncher editCompFactors;
 ImageInformationLauncher imageInformation;
 
@@ -29,6 +31,18 @@ bool ShowCompressForm(const QImage &picture, abiImage &CurrImage, QObject *Pictu
     if (compressForm)
         return compressForm(picture, CurrImage, PictureInfo, Engine, parent);
     return clsCompressForm().ShowForm(picture, CurrImage, PictureInfo, Engine, parent);
+}
+
+bool ShowRotateForm(ImagingCtl *ImageCache, abiPreferences &Prefs, bool bTempFileRequired, QString &TempFileName,
+                    bool bCreateNewFile, QString &sCaption, float &RotateAngle, quint32 &BGColor, QWidget *parent)
+{
+    if (rotateForm)
+        return rotateForm(ImageCache, Prefs, bTempFileRequired, TempFileName, bCreateNewFile, sCaption, RotateAngle,
+                          BGColor, parent);
+    clsRotateForm wrapper;
+    wrapper.Rotate(ImageCache, RotateAngle, &Prefs, bTempFileRequired, TempFileName, bCreateNewFile, sCaption, parent);
+    BGColor = wrapper.BGColor();
+    return !wrapper.Cancel();
 }
 
 bool ShowEditCompFactors(QWidget *parent)
@@ -55,6 +69,11 @@ void setColorFormForTests(ColorFormLauncher launcher)
 void setCompressFormForTests(CompressFormLauncher launcher)
 {
     compressForm = std::move(launcher);
+}
+
+void setRotateFormForTests(RotateFormLauncher launcher)
+{
+    rotateForm = std::move(launcher);
 }
 
 void setEditCompFactorsForTests(EditCompFactorsLauncher launcher)
