@@ -104,9 +104,14 @@ frmColorForm::frmColorForm(QWidget *parent)
     placeText(Label6, 120, 60, 1200, 225);
     placeText(Label7, 3255, 60, 1200, 225);
     lblMouseInstructions = named(new QLabel(u"(Drag mouse to pan image)"_s, this), "lblMouseInstructions");
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lblMouseInstructions->setFont(small);
     lblMouseInstructions->adjustSize();
-    lblMouseInstructions->move(Twips::toPixelsX(3255 + viewSide) - lblMouseInstructions->width(),
-                               Twips::toPixelsY(60) + top);
+    // Right-aligned over the after view, never over its heading.
+    lblMouseInstructions->move(std::max(Label7->geometry().right() + Twips::toPixelsX(120),
+                                        Twips::toPixelsX(3255 + viewSide) - lblMouseInstructions->width()),
+                               Label7->y() + (Label7->height() - lblMouseInstructions->height()) / 2);
 
     imxBefore = named(new ImagingCtl(this), "imxBefore");
     imxAfter = named(new ImagingCtl(this), "imxAfter");

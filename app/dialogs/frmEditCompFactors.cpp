@@ -110,10 +110,14 @@ frmEditCompFactors::frmEditCompFactors(QWidget *parent)
     cmdHelp = named(new QPushButton(u"&Help"_s, this), "cmdHelp");
     const double buttonTops[] = {120, 600, 1320, 1800};
     QPushButton *buttons[] = {cmdOk, cmdCancel, cmdReset, cmdHelp};
+    int right = width();
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setAutoDefault(false);
         placeTextTw(buttons[i], 3960, buttonTops[i], 975, 375);
+        right = std::max(right, buttons[i]->geometry().right() + 1 + Twips::toPixelsX(75));
     }
+    // The buttons are wider than designed when their captions need it; the window gives them room.
+    setFixedSize(right, height());
 
     m_validator = new FocusValidator(this);
     for (QWidget *w : {static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdHelp)})
