@@ -9,6 +9,10 @@ struct AngleCase
     const char *label;
     float x, y, expected;
 };
+void PrintTo(const AngleCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 class PointAngle : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(PointAngle, MeasuresCounterClockwiseFromThePositiveXAxis)
@@ -33,6 +37,10 @@ struct FitCase
     const char *label;
     double w, h, availW, availH;
 };
+void PrintTo(const FitCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 class FitToViewport : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitToViewport, FitsEverySampledTurnWithAPositiveZoomAndSidesOfOnePixel)

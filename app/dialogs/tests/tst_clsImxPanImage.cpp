@@ -14,6 +14,10 @@ struct ClampCase
     float current, movedBy;
     int picture, view, expected;
 };
+void PrintTo(const ClampCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 class PanClamp : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(PanClamp, KeepsTheOffsetInsideThePicture)

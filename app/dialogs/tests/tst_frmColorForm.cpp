@@ -240,6 +240,30 @@ TEST_F(ColorDialog, ThePanningHintFollowsTheSizeAndZoomToFit)
     open([&] { EXPECT_FALSE(find<QLabel>(u"lblMouseInstructions"_s)->isVisible()); });
 }
 
+TEST_F(ColorDialog, TheSlidersRightButtonOffersTheScrollChoicesOnly)
+{
+    open([&] {
+        auto *menu = find<QMenu>(u"mnuAdjBCCScrollAction"_s);
+        auto *reload = menu->findChild<QAction *>(u"mnuOptionsResetAll"_s);
+        bool reloadShown = true, popped = false;
+        QTimer::singleShot(50, [&] {
+            popped = menu->isVisible();
+            reloadShown = reload->isVisible();
+            // F1 on a highlighted item asks for that item's topic.
+            menu->setActiveAction(menu->findChild<QAction *>(u"mnuAdjBCCScrollActionOpt_1"_s));
+            QTest::keyClick(menu, Qt::Key_F1);
+            menu->close();
+        });
+        QTest::mouseClick(slider(2), Qt::RightButton);
+        QTest::qWait(200);
+        EXPECT_TRUE(popped);
+        EXPECT_FALSE(reloadShown);
+        EXPECT_TRUE(reload->isVisible());
+        EXPECT_EQ(slider(2)->value(), 0);
+    });
+    EXPECT_EQ(lastHelpId(), 1503);
+}
+
 TEST_F(ColorDialog, HelpShowsTheDialogsTopic)
 {
     open([&] { click(u"cmdHelp"_s); });
