@@ -352,6 +352,9 @@ void frmColorForm::Slider1_Change(int index)
 {
     if (!m_ScrollActionOnRelease) {
         UpdateSliderLabels();
+        // A click on the track moves the slider without a drag: it recomputes as a drag step would.
+        if (m_MouseDown)
+            Slider1_Scroll(index);
         return;
     }
     if (Slider1[index]->value() == m_LastApplied[index] || m_Busy)

@@ -449,8 +449,14 @@ void frmCompressForm::sld_Scroll()
 
 void frmCompressForm::sld_Change()
 {
-    if (!m_ScrollActionOnRelease || !m_Ready)
+    if (!m_Ready)
         return;
+    if (!m_ScrollActionOnRelease) {
+        // A click on the track moves the slider without a drag: it recompresses as a drag step would.
+        if (m_MouseDown)
+            sld_Scroll();
+        return;
+    }
     if (sldCompressQIdxManual->value() == m_LastApplied || m_Busy)
         return;
     BusyFlag busy(m_Busy);

@@ -231,6 +231,21 @@ TEST_F(CompressDialog, DraggingWhileScrollingRecompressesOncePerTurnOfTheLoop)
     });
 }
 
+TEST_F(CompressDialog, AClickOnTheTrackWhileScrollingRecompresses)
+{
+    prefs().setScrollActionCompress(0);
+    open([&] {
+        QSlider *s = slider();
+        const int before = compressions;
+        QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, s->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_GT(s->value(), 40);
+        EXPECT_EQ(compressions, before + 1);
+        EXPECT_EQ(usedIndex, s->value());
+        EXPECT_TRUE(level(3)->isChecked());
+    });
+}
+
 TEST_F(CompressDialog, AFailedFirstCompressionIsShownOnceAndReloadRecovers)
 {
     failWith = modSubMain::MakeAppErrNo(37, 4);
