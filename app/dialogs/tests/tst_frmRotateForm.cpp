@@ -121,6 +121,23 @@ TEST_F(RotateDialog, OkWithoutADragGivesNoAngle)
     EXPECT_EQ(tempName, QString()); // no new file asked for: the name stays as given
 }
 
+TEST_F(RotateDialog, WithoutATemporaryFileOkTestsNothingAndKeepsTheCaption)
+{
+    FileFaults::Scope denied([](FileFaults::Op, const QString &) { return EACCES; });
+    tempName = original;
+    caption = u"Turn It"_s;
+    scheduleInModal([&] {
+        EXPECT_EQ(QApplication::activeModalWidget()->windowTitle(), u"Turn It"_s);
+        drag(QPoint(50, 0), QPoint(50, 50));
+        click("cmdOk");
+    });
+    const bool ok = DialogFactory::ShowRotateForm(&cache, prefs(), false, tempName, true, caption, angle, fill, nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(tempName, original);
+    EXPECT_NEAR(angle, 315, 1e-3); // crossing the positive x axis: -45 degrees, the same turn
+}
+
 TEST_F(RotateDialog, AWidePictureIsFittedAndShownAtItsZoom)
 {
     cache.setPicture(TestImages::photoLike(40000, 40));
