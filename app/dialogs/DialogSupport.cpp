@@ -1,0 +1,61 @@
+#include "app/dialogs/DialogSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/dialogs/clsImxPanImage.h"
+#include "platform/StepRunner.h"
+#include "platform/imaging/ImagingCtl.h"
+
+namespace DialogSupport {
+
+void connectPanning(ImagingCtl *before, ImagingCtl *after, clsImxPanImage *pan, QCheckBox *zoomToFit)
+{
+    for (ImagingCtl *view : {before, after}) {
+        ImagingCtl *other = view == before ? after : before;
+        QObject::connect(view, &ImagingCtl::MouseDown, view, [pan, zoomToFit](int Button, int, float X, float Y) {
+            if (!zoomToFit->isChecked())
+                ignoreErrors([&] { pan->MouseDown(qint16(Button), X, Y); });
+        });
+        QObject::connect(view, &ImagingCtl::MouseMove, view, [view, other, pan, zoomToFit](int Button, int, float X, float Y) {
+            if (!zoomToFit->isChecked())
+                ignoreErrors([&] { view->setMousePointer(pan->MouseMove(view, other, qint16(Button), X, Y)); });
+        });
+    }
+}
+
+void applyZoomToFit(ImagingCtl *before, ImagingCtl *after, bool fit)
+{
+    for (ImagingCtl *view : {before, after}) {
+        if (fit) {
+            view->setCropX(0);
+            view->setCropY(0);
+            view->setDisplayMode(ImagingCtl::FitToControl);
+            view->setMousePointer(ImagingCtl::PointerDefault);
+        } else {
+            view->setDisplayMode(ImagingCtl::ActualSizePanned);
+        }
+    }
+}
+
+void popUpWithout(QMenu *menu, std::initializer_list<QAction *> hidden, const QPoint &globalPos)
+{
+    for (QAction *a : hidden)
+        a->setVisible(false);
+    menu->exec(globalPos);
+    for (QAction *a : hidden)
+        a->setVisible(true);
+}
+
+bool menuHelpKey(QMenu *menu, QEvent *event, qint32 fallback, const std::function<void(qint32)> &showHelp)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1)
+        return false;
+    QAction *a = menu->activeAction();
+    showHelp(a ? a->property("HelpContextID").toInt() : fallback);
+    return true;
+}
+
+} // namespace DialogSupport
