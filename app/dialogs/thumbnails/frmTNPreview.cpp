@@ -38,6 +38,7 @@
 #include "miscctls/ToggleButton.h"
 #include "platform/OleColor.h"
 #include "platform/StepRunner.h"
+#include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "tools/clsFileTool.h"
 #include "tools/clsUtilityTool.h"
@@ -61,6 +62,15 @@ void setTextColor(QWidget *w, quint32 ole)
 }
 
 } // namespace
+
+void frmTNPreview::followCaption(QWidget *caption, QWidget *w, int right)
+{
+    const int left = caption->geometry().right() + 4;
+    if (right > 0)
+        w->setGeometry(left, w->y(), right - left, w->height());
+    else
+        w->move(left, w->y());
+}
 
 frmTNPreview::frmTNPreview(QWidget *parent)
     : QDialog(parent)
@@ -218,8 +228,10 @@ QFrame *frmTNPreview::buildCurrentTab()
     DialogLayout::placeTw(scbThumbNailSubSample, 3240, 960, 1260, 255);
     place(chkThumbNailProgressive, 2430, 1320, 1200, 240);
     DialogLayout::placeTw(tglPeekWithoutCompression, 2430, 1620, 960, 330);
-    place(cmdResetCurToDef, 3480, 1620, 1020, 330);
-    DialogLayout::keepRightOf(lblSubSampleCaption, scbThumbNailSubSample);
+    DialogLayout::placeTw(cmdResetCurToDef, 3480, 1620, 1020, 330);
+    // The fonts here are wider than the design's: the index and the list follow their captions.
+    followCaption(lblCompressionIndex, lblTNCompressIdx);
+    followCaption(lblSubSampleCaption, scbThumbNailSubSample, Twips::toPixelsX(4500));
     return f;
 }
 

@@ -131,6 +131,8 @@ private:
     void placeTwips(QWidget *w, double left, double top, double width, double height);
     QRectF twipsOf(const QWidget *w) const;
     QRectF tabClientTwips() const;
+    // Places w right after its caption (and up to right, in pixels, when given).
+    static void followCaption(QWidget *caption, QWidget *w, int right = 0);
 
     // Objects kept from ShowForm; the caller's.
     abiThumbnailEngine *ImageEditor = nullptr;

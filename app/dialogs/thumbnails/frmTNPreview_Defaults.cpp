@@ -92,10 +92,10 @@ QFrame *frmTNPreview::buildDefaultsTab()
         KeyFilter::install(txtThumbNailWidthDef[i], KeyFilter::NumericNotNegative);
         KeyFilter::install(txtThumbNailHeightDef[i], KeyFilter::NumericNotNegative);
         place(optThumbNailSelSizeDef[i], 150, top, 780, 240);
-        DialogLayout::placeTw(txtThumbNailWidthDef[i], 960, top - 30, 540, 285);
-        place(lblThumbNailWidthCaptionDef[i], 1530, top, 150, 210);
-        DialogLayout::placeTw(txtThumbNailHeightDef[i], 1710, top - 30, 540, 285);
-        place(lblThumbNail[i], 2280, top, 600, 210);
+        DialogLayout::placeTw(txtThumbNailWidthDef[i], 960, top - 30, 480, 285);
+        place(lblThumbNailWidthCaptionDef[i], 1470, top, 150, 210);
+        DialogLayout::placeTw(txtThumbNailHeightDef[i], 1620, top - 30, 480, 285);
+        place(lblThumbNail[i], 2130, top, 600, 210);
     }
     lblCompressionIndexDef = named(new QLabel(u"Compression &Index:"_s, f), "lblCompressionIndexDef");
     lblTNCompressIdxDef = named(new QLabel(u"255"_s, f), "lblTNCompressIdxDef");
@@ -114,21 +114,20 @@ QFrame *frmTNPreview::buildDefaultsTab()
     cmdDefResetOrig = named(new QPushButton(u"&Reset"_s, f), "cmdDefResetOrig");
     cmdDefResetOrig->setToolTip(u"Reset to original default settings."_s);
 
-    place(lblCompressionIndexDef, 2970, 90, 1000, 210);
+    place(lblCompressionIndexDef, 2880, 90, 1000, 210);
     place(lblTNCompressIdxDef, 4050, 90, 360, 210);
-    place(sldThumbNailCompIdxDef, 2910, 330, 1590, 330);
-    place(lblTNCompressLevelDef, 2970, 690, 1530, 210);
-    place(lblSubSampleCaptionDef, 2970, 990, 660, 210);
-    DialogLayout::placeTw(scbThumbNailSubSampleDef, 3630, 960, 870, 255);
-    place(chkTumbNailProgressiveDef, 2970, 1320, 1200, 240);
-    int left = Twips::toPixelsX(1530);
+    place(sldThumbNailCompIdxDef, 2820, 330, 1680, 330);
+    place(lblTNCompressLevelDef, 2880, 690, 1620, 210);
+    place(lblSubSampleCaptionDef, 2880, 960, 660, 210);
+    DialogLayout::placeTw(scbThumbNailSubSampleDef, 2880, 1170, 1620, 255);
+    place(chkTumbNailProgressiveDef, 2880, 1500, 1200, 240);
+    double left = 90;
     for (QPushButton *b : {cmdDefApply, cmdDefCancel, cmdDefResetOrig}) {
         b->setAutoDefault(false);
-        place(b, 0, 1620, 960, 330);
-        b->move(left, b->y());
-        left += b->width() + Twips::toPixelsX(60);
+        DialogLayout::placeTw(b, left, 1650, 870, 330);
+        left += 930;
     }
-    DialogLayout::keepRightOf(lblSubSampleCaptionDef, scbThumbNailSubSampleDef);
+    followCaption(lblCompressionIndexDef, lblTNCompressIdxDef);
     return f;
 }
 
