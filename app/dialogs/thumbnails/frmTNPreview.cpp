@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 #include "app/core/FocusValidator.h"
 #include "app/core/NumberFormat.h"
@@ -392,16 +393,19 @@ void frmTNPreview::changeEvent(QEvent *e)
     if (isActiveWindow()) {
         // The first show and each return from another window of the program; not a closed message
         // box or menu, nor a switch of applications.
-        const bool again = m_leftForOwnWindow;
-        m_leftForOwnWindow = false;
+        const bool again = std::exchange(m_leftForOwnWindow, false);
         if (!m_activated || again) {
             m_activated = true;
             Form_Activate();
         }
         return;
     }
-    QWidget *now = QApplication::activeWindow();
-    m_leftForOwnWindow = now && now != this && !qobject_cast<QMessageBox *>(now) && !now->inherits("QMenu");
+    // The window that takes over is known only once the activation has settled.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != this && !qobject_cast<QMessageBox *>(now) && !now->inherits("QMenu"))
+            m_leftForOwnWindow = true;
+    });
 }
 
 void frmTNPreview::Form_Activate()
