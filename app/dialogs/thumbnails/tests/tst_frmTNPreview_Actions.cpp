@@ -7,6 +7,7 @@
 #include "app/dialogs/thumbnails/tests/TNPreviewFixture.h"
 #include "miscctls/SmallCombo.h"
 #include "miscctls/ToggleButton.h"
+#include "platform/OleColor.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/QtPrinters.h"
 
@@ -133,6 +134,20 @@ TEST_F(TNActionsTest, WhileTheSourceIsMissingOkStillStoresTheShownValues)
     });
     EXPECT_EQ(settings().ThumbNailSelSize(), 2);
     EXPECT_EQ(settings().ThumbNailCompIdx(), 127);
+}
+
+TEST_F(TNActionsTest, TextsTakeTheUsersColours)
+{
+    prefs().setUIColors(0, qint32(OleColor::rgb(0, 0, 200)));
+    prefs().setUIColors(1, qint32(OleColor::rgb(200, 0, 0)));
+    showForm([&] {
+        EXPECT_EQ(child(u"chkThumbNail"_s)->palette().color(QPalette::WindowText), QColor(0, 0, 200));
+        EXPECT_EQ(child(u"lblTNCompressLevelDef"_s)->palette().color(QPalette::WindowText), QColor(0, 0, 200));
+        EXPECT_EQ(child(u"lblThumbNailSize_2"_s)->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+        EXPECT_EQ(child(u"lblThumbNail_0"_s)->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+        EXPECT_EQ(child<SmallCombo>(u"scbThumbNailSubSample"_s)->ForeColor(), OleColor::rgb(0, 0, 200));
+        press(u"cmdOk"_s);
+    });
 }
 
 TEST_F(TNActionsTest, HelpShowsTheDialogsTopic)
