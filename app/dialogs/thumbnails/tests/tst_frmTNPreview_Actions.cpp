@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -56,6 +58,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, TNScrollAction, ::testing::Values(
     ScrollCase{"WhileScrolling", 0, 1},
     ScrollCase{"AfterScrolling", 1, 1},
     ScrollCase{"UnknownStoredValueScrollsWhileMoving", 7, 1}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct DragCase
+{
+    const char *label;
+    qint16 action;
+    bool everyStep;
+};
+void PrintTo(const DragCase &c, std::ostream *os) { *os << c.label; }
+
+class TNSliderDrag : public TNActionsTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(TNSliderDrag, RecompressesPerStepOrOnceItSettles)
+{
+    const DragCase &c = GetParam();
+    prefs().setScrollActionTNCompress(c.action);
+    showForm([&] {
+        QSlider *s = slider();
+        QStyleOptionSlider opt;
+        opt.initFrom(s);
+        opt.orientation = s->orientation();
+        opt.minimum = s->minimum();
+        opt.maximum = s->maximum();
+        opt.sliderPosition = opt.sliderValue = s->value();
+        const QPoint handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+        const QSize before = inner();
+        QTest::mousePress(s, Qt::LeftButton, {}, handle);
+        for (int dx = 10; dx <= 40; dx += 10) {
+            QTest::mouseMove(s, handle + QPoint(dx, 0));
+            if (!c.everyStep)
+                EXPECT_EQ(engine.compresses, 0);
+        }
+        const int duringDrag = engine.compresses;
+        QTest::mouseRelease(s, Qt::LeftButton, {}, handle + QPoint(40, 0));
+        EXPECT_GT(s->value(), 0);
+        if (c.everyStep)
+            EXPECT_GE(duringDrag, 3);
+        else
+            EXPECT_EQ(engine.compresses, 1);
+        EXPECT_EQ(settings().ThumbNailCompIdx(), s->value());
+        EXPECT_EQ(child<QLabel>(u"lblTNCompressIdx"_s)->text(), QString::number(s->value()));
+        EXPECT_EQ(inner(), before);
+        press(u"cmdOk"_s);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TNSliderDrag, ::testing::Values(
+    DragCase{"WhileScrolling", 0, true},
+    DragCase{"AfterScrolling", 1, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(TNActionsTest, RightClickOnTheSliderOffersTheOptionsWithoutReload)
