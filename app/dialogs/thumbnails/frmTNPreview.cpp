@@ -385,6 +385,19 @@ void frmTNPreview::SetHelpIds()
     mnuOptionsReload->setProperty("HelpContextID", 3503);
 }
 
+void frmTNPreview::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The first show counts as an activation also where the window manager does not activate the
+    // window; the check runs once the show has been handled.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_activated && CurrImage) {
+            m_activated = true;
+            Form_Activate();
+        }
+    });
+}
+
 void frmTNPreview::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);

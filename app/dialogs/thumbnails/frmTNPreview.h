@@ -56,6 +56,7 @@ public:
     void FitFormToControl(QWidget *ctl);
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
