@@ -141,7 +141,6 @@ void frmTNPreview::ShowThumbnailError(qint32 errNo)
     mlbErrorLabel->hide();
     imxTNPreview->setVisible(!a);
     cmdSaveThumbnailAs->setEnabled(!a);
-    mnuFileSaveThumbNailAs->setEnabled(!a);
     ignoreErrors([&] { modSubMain::SetStatusPanelsVisible(StatusBar1, !a); });
     if (a) {
         qint32 helpId = 0;
