@@ -1,0 +1,29 @@
+#pragma once
+#include <QAbstractButton>
+#include <QTest>
+
+#include "app/core/tests/AppWindowsFixture.h"
+#include "platform/SettingsStore.h"
+
+// The application object on the sandboxed store, with the stored default image settings at hand.
+class ThumbDialogsFixture : public AppWindowsFixture
+{
+protected:
+    static void storeDefault(const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserImageSettings"), key, value));
+    }
+    static QString storedDefault(const QString &key)
+    {
+        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserImageSettings"), key,
+                                         QStringLiteral("<missing>"));
+    }
+public:
+    // On its indicator: a check or option box takes clicks on its indicator and text only.
+    static void click(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
+        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
+    }
+};
