@@ -88,7 +88,10 @@ template <typename Steps, typename OnFail>
 qint32 clsImageEditor::editFrame(abiImage &img, bool checkBusy, Tail tail, Steps steps, OnFail onFail)
 {
     // A build or another entry point is running: this call came from one of its event handlers.
-    if (checkBusy && (mbCacheBusy || m_editDepth > 0))
+    // During a save only the save's own step runs.
+    if (m_saveStepOpen)
+        m_saveStepOpen = false;
+    else if ((checkBusy && (mbCacheBusy || m_editDepth > 0)) || m_inSave)
         return 0;
     qint32 result = 0;
     ++m_editDepth;

@@ -100,6 +100,21 @@ public:
     // window's current one (an errored image is shown without processing) or the copy failed.
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
 
+    // ---- saving and thumbnails ----
+    // Writes the output picture: the pipeline redone from the stage held (a batch save from the
+    // input) with its final encoding going to OutputPath. Refused with a save error (context 44,
+    // detail 19) while a stage is built or another entry point runs, so nothing unwritten counts as
+    // saved; no entry point called from an event handler during the save runs.
+    qint32 SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch, bool bUpdateDirty);
+    // The thumbnail from the input (no cache stage), fitted into its box and written to TNPath.
+    qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, const QString &TNPath, bool bReload, bool bQuiet);
+    qint32 MakeThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
+    qint32 CompressThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
+    // hDib gets a copy of stage 9 (the picture before the thumbnail's crop and fit); unchanged while busy.
+    qint32 GetThumbnailDIB(abiImage &CurrImage, QImage &hDib, bool bForce);
+    void RaiseThumbnailEditComplete(abiImage &CurrImage, bool bSaving, bool bReload);
+    void SaveThumbNail2(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, bool save, bool bReload);
+
     // ---- image-control operations (the save and thumbnail code builds on them) ----
     // Loads path into the control (load) or writes the control to it with the save settings made.
     void LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, qint32 &context,
@@ -201,6 +216,12 @@ private:
     qint32 mlFitMode = 0;
     bool mbFitPending = false;
     qint32 mlViewportWidth = 0, mlViewportHeight = 0;
+
+    // Saving: the one entry point a save runs for itself passes the refusal of calls made during it.
+    bool m_saveStepOpen = false;
+    bool m_inSave = false;
+    template <typename F> qint32 thumbnailFrame(abiImage &img, F steps);
+    void loadInputPlanned(ImagingCtl &ctl, abiImage &img, qint32 stage, const QString &procedure);
 
     DecodedInputMemo m_memo;
     struct Prefetched
