@@ -10,10 +10,12 @@
 #include "app/engine/DecodedInputMemo.h"
 #include "picctls/PicCtlTypes.h"
 
+class abiEngineDialogs;
 class abiEngineHost;
 class abiImage;
 class abiImageSettings;
 class abiImageSettingValues;
+class clsBatch;
 class clsCompFactors;
 class clsOptions;
 class clsPictureInfo;
@@ -114,6 +116,15 @@ public:
     qint32 GetThumbnailDIB(abiImage &CurrImage, QImage &hDib, bool bForce);
     void RaiseThumbnailEditComplete(abiImage &CurrImage, bool bSaving, bool bReload);
     void SaveThumbNail2(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, bool save, bool bReload);
+
+    // ---- image dialog launchers and the free rotation ----
+    void setDialogs(abiEngineDialogs *Dialogs) { mDialogs = Dialogs; }
+    qint32 ShowCompressForm(abiImage &CurrImage);
+    qint32 ShowColorForm(abiImage &CurrImage);
+    // The free rotation: the turned picture becomes the image's temporary input once completely written.
+    qint32 ShowRotateForm(abiImage &CurrImage);
+    qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
+    bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
 
     // ---- image-control operations (the save and thumbnail code builds on them) ----
     // Loads path into the control (load) or writes the control to it with the save settings made.
@@ -222,6 +233,14 @@ private:
     bool m_inSave = false;
     template <typename F> qint32 thumbnailFrame(abiImage &img, F steps);
     void loadInputPlanned(ImagingCtl &ctl, abiImage &img, qint32 stage, const QString &procedure);
+
+    // Dialogs.
+    abiEngineDialogs *mDialogs = nullptr;
+    template <typename Show, typename Edit>
+    qint32 launchEditDialog(abiImage &img, qint32 stage, Show show, Edit edit, qint32 settingId);
+    // The launchers' end: a failure marks the image dirty; the result stored and EditComplete raised.
+    qint32 launcherTail(abiImage &img, qint32 result);
+    void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);
 
     DecodedInputMemo m_memo;
     struct Prefetched

@@ -9,23 +9,12 @@
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
 
+using EngineSupport::numberOf;
 using EngineSupport::quietly;
 
 namespace {
 // What a save reports when it could not run at all.
 qint32 saveRefused() { return modSubMain::MakeAppErrNo(44, 19); }
-
-template <typename F> qint32 numberOf(F &&f)
-{
-    try {
-        f();
-    } catch (const ZxError &e) {
-        return e.number();
-    } catch (const std::bad_alloc &) {
-        return RuntimeErrors::OutOfMemory;
-    }
-    return 0;
-}
 } // namespace
 
 qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch,
