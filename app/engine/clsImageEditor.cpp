@@ -50,6 +50,7 @@ void clsImageEditor::InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl,
     mOptions = Options;
     mCompFactors = Options ? &Options->CompFactors() : nullptr;
     mDefSettingValues = Options ? &Options->UserDefSettingValues() : nullptr;
+    connectView();
     // The working controls never paint: nobody sees them.
     for (ImagingCtl *ctl : {DisplayCtl, CacheCtl})
         if (ctl)
@@ -58,6 +59,8 @@ void clsImageEditor::InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl,
 
 void clsImageEditor::ReleaseEditor()
 {
+    disconnect(m_dblClick);
+    disconnect(m_sizeChange);
     mMainForm = nullptr;
     mimxCtl1 = nullptr;
     mimxTNEditor = nullptr;
@@ -184,13 +187,7 @@ qint32 clsImageEditor::editCropResize(qint32 stage, abiImage &CurrImage, bool bS
 {
     return editFrame(CurrImage, true, Tail::Always, [&] {
         ensureStage(stage, CurrImage);
-        if (!bSelectionOnly) {
-            // The interactive mode comes with the crop tools; here the display follows the settings.
-            takeStage(stage, CurrImage);
-            CropAndSizeNoUI(*mimxCtl1, CurrImage, false);
-            showDisplay(CurrImage, true);
-            MarkDirtyUnlessSaving();
-        }
+        CropAndResize(CurrImage, bSelectionOnly);
     }, [&] { MarkDirtyUnlessSaving(); });
 }
 

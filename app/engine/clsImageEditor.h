@@ -126,6 +126,19 @@ public:
     qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
     bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
 
+    // ---- interactive crop-and-resize mode ----
+    // Enters the mode on the cache picture (stage 1 or 2 built); unless bSelectionOnly it also crops,
+    // resizes and encodes the display. Throws the failing step's error.
+    void CropAndResize(abiImage &CurrImage, bool bSelectionOnly);
+    // What a double click on the view does (the toolbar's "Resize" button).
+    void StartCropAndResizeMode();
+    // The end of a drag: the margins and a manual size into the settings, the display redone.
+    void UpdateCropAndSize(abiImage &CurrImage, float SourceWidth, float SourceHeight, float ScaledWidth,
+                           float ScaledHeight, float CropL, float CropT, float CropR, float CropB, bool bCropChanged,
+                           bool bScaleChanged);
+    // False, staying in the mode, while the view is in the middle of a drag.
+    bool EndCropAndResizeMode();
+
     // ---- image-control operations (the save and thumbnail code builds on them) ----
     // Loads path into the control (load) or writes the control to it with the save settings made.
     void LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, qint32 &context,
@@ -238,6 +251,14 @@ private:
     abiEngineDialogs *mDialogs = nullptr;
     template <typename Show, typename Edit>
     qint32 launchEditDialog(abiImage &img, qint32 stage, Show show, Edit edit, qint32 settingId);
+    // The view's events in the crop mode.
+    void msctSelectionCtl_DblClick();
+    void msctSelectionCtl_ManualSizeChange(float IWidth, float IHeight, float ScaledIWidth, float ScaledIHeight,
+                                           float CropL, float CropT, float CropR, float CropB,
+                                           bool ManualCropSizeChange, bool ManualScaleSizeChange);
+    void raiseManualSizeError(qint32 number, const QString &procedure);
+    void connectView();
+    QMetaObject::Connection m_dblClick, m_sizeChange;
     // The launchers' end: a failure marks the image dirty; the result stored and EditComplete raised.
     qint32 launcherTail(abiImage &img, qint32 result);
     void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);

@@ -5,6 +5,7 @@
 #include "app/core/clsNoPeeking.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/engine/EngineErrors.h"
 #include "app/engine/EngineSupport.h"
 #include "app/engine/LogicalPicture.h"
 #include "app/engine/abiEngineDialogs.h"
@@ -179,6 +180,14 @@ void clsImageEditor::freeRotate(abiImage &img, float angle, const QColor &fill, 
         s.setRotate(false);
         s.setMirror(false);
     });
+}
+
+// The crop mode's handlers report by ErrInManualSizeChange (its source kept apart from the view's headers).
+void clsImageEditor::raiseManualSizeError(qint32 number, const QString &procedure)
+{
+    const QString description = modSubMain::IsAppImageError(number) ? EngineErrors::ImxDescription()
+                                                                     : RuntimeErrors::standardText(number);
+    Q_EMIT ErrInManualSizeChange(number, EngineSupport::source({}, procedure), description);
 }
 
 qint32 clsImageEditor::ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail)
