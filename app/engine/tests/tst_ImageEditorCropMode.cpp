@@ -152,6 +152,26 @@ TEST_F(CropMode, EnteringBySettingsRedoesTheDisplayAndMarksDirty)
     EXPECT_EQ(shown().size(), QSize(320, 240));
 }
 
+TEST_F(CropMode, ADragWithoutChangeClearsTheErrorOnly)
+{
+    enter(1);
+    img.error = app(44, 12);
+    Q_EMIT view->ManualSizeChange(320, 240, 320, 240, 0, 0, 0, 0, false, false);
+    EXPECT_EQ(img.error, 0);
+    EXPECT_EQ(completed.size(), 1u);
+    EXPECT_TRUE(settingChanges.empty());
+    EXPECT_FALSE(s().Resize());
+}
+
+TEST_F(CropMode, ADoubleClickWhileAStageIsBuiltIsIgnored)
+{
+    img.first = true;
+    QObject::connect(&engine, &clsImageEditor::ImageIntialized, [&] { engine.StartCropAndResizeMode(); });
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    EXPECT_FALSE(engine.GetInCropMode());
+    EXPECT_TRUE(host.peekEnabled);
+}
+
 TEST_F(CropMode, AFailingUpdateReportsTheError)
 {
     enter(1);
