@@ -28,6 +28,19 @@ template <typename F> void guarded(const QString &procedure, F &&f)
     }
 }
 
+// Runs f; the number of its failure, or 0.
+template <typename F> qint32 numberOf(F &&f)
+{
+    try {
+        f();
+    } catch (const ZxError &e) {
+        return e.number();
+    } catch (const std::bad_alloc &) {
+        return RuntimeErrors::OutOfMemory;
+    }
+    return 0;
+}
+
 // Runs f and drops any failure (the steps that "run even when one fails").
 template <typename F> void quietly(F &&f) noexcept
 {

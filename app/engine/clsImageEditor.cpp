@@ -50,6 +50,7 @@ void clsImageEditor::InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl,
     mOptions = Options;
     mCompFactors = Options ? &Options->CompFactors() : nullptr;
     mDefSettingValues = Options ? &Options->UserDefSettingValues() : nullptr;
+    connectView();
     // The working controls never paint: nobody sees them.
     for (ImagingCtl *ctl : {DisplayCtl, CacheCtl})
         if (ctl)
@@ -58,6 +59,8 @@ void clsImageEditor::InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl,
 
 void clsImageEditor::ReleaseEditor()
 {
+    disconnect(m_dblClick);
+    disconnect(m_sizeChange);
     mMainForm = nullptr;
     mimxCtl1 = nullptr;
     mimxTNEditor = nullptr;
@@ -88,7 +91,10 @@ template <typename Steps, typename OnFail>
 qint32 clsImageEditor::editFrame(abiImage &img, bool checkBusy, Tail tail, Steps steps, OnFail onFail)
 {
     // A build or another entry point is running: this call came from one of its event handlers.
-    if (checkBusy && (mbCacheBusy || m_editDepth > 0))
+    // During a save only the save's own step runs.
+    if (m_saveStepOpen)
+        m_saveStepOpen = false;
+    else if ((checkBusy && (mbCacheBusy || m_editDepth > 0)) || m_inSave)
         return 0;
     qint32 result = 0;
     ++m_editDepth;
@@ -181,13 +187,7 @@ qint32 clsImageEditor::editCropResize(qint32 stage, abiImage &CurrImage, bool bS
 {
     return editFrame(CurrImage, true, Tail::Always, [&] {
         ensureStage(stage, CurrImage);
-        if (!bSelectionOnly) {
-            // The interactive mode comes with the crop tools; here the display follows the settings.
-            takeStage(stage, CurrImage);
-            CropAndSizeNoUI(*mimxCtl1, CurrImage, false);
-            showDisplay(CurrImage, true);
-            MarkDirtyUnlessSaving();
-        }
+        CropAndResize(CurrImage, bSelectionOnly);
     }, [&] { MarkDirtyUnlessSaving(); });
 }
 

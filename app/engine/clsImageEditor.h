@@ -10,10 +10,12 @@
 #include "app/engine/DecodedInputMemo.h"
 #include "picctls/PicCtlTypes.h"
 
+class abiEngineDialogs;
 class abiEngineHost;
 class abiImage;
 class abiImageSettings;
 class abiImageSettingValues;
+class clsBatch;
 class clsCompFactors;
 class clsOptions;
 class clsPictureInfo;
@@ -99,6 +101,43 @@ public:
     // False, copying nothing, when the display holds the picture of an image other than the main
     // window's current one (an errored image is shown without processing) or the copy failed.
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
+
+    // ---- saving and thumbnails ----
+    // Writes the output picture: the pipeline redone from the stage held (a batch save from the
+    // input) with its final encoding going to OutputPath. Refused with a save error (context 44,
+    // detail 19) while a stage is built or another entry point runs, so nothing unwritten counts as
+    // saved; no entry point called from an event handler during the save runs.
+    qint32 SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch, bool bUpdateDirty);
+    // The thumbnail from the input (no cache stage), fitted into its box and written to TNPath.
+    qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, const QString &TNPath, bool bReload, bool bQuiet);
+    qint32 MakeThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
+    qint32 CompressThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
+    // hDib gets a copy of stage 9 (the picture before the thumbnail's crop and fit); unchanged while busy.
+    qint32 GetThumbnailDIB(abiImage &CurrImage, QImage &hDib, bool bForce);
+    void RaiseThumbnailEditComplete(abiImage &CurrImage, bool bSaving, bool bReload);
+    void SaveThumbNail2(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, bool save, bool bReload);
+
+    // ---- image dialog launchers and the free rotation ----
+    void setDialogs(abiEngineDialogs *Dialogs) { mDialogs = Dialogs; }
+    qint32 ShowCompressForm(abiImage &CurrImage);
+    qint32 ShowColorForm(abiImage &CurrImage);
+    // The free rotation: the turned picture becomes the image's temporary input once completely written.
+    qint32 ShowRotateForm(abiImage &CurrImage);
+    qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
+    bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
+
+    // ---- interactive crop-and-resize mode ----
+    // Enters the mode on the cache picture (stage 1 or 2 built); unless bSelectionOnly it also crops,
+    // resizes and encodes the display. Throws the failing step's error.
+    void CropAndResize(abiImage &CurrImage, bool bSelectionOnly);
+    // What a double click on the view does (the toolbar's "Resize" button).
+    void StartCropAndResizeMode();
+    // The end of a drag: the margins and a manual size into the settings, the display redone.
+    void UpdateCropAndSize(abiImage &CurrImage, float SourceWidth, float SourceHeight, float ScaledWidth,
+                           float ScaledHeight, float CropL, float CropT, float CropR, float CropB, bool bCropChanged,
+                           bool bScaleChanged);
+    // False, staying in the mode, while the view is in the middle of a drag.
+    bool EndCropAndResizeMode();
 
     // ---- image-control operations (the save and thumbnail code builds on them) ----
     // Loads path into the control (load) or writes the control to it with the save settings made.
@@ -201,6 +240,28 @@ private:
     qint32 mlFitMode = 0;
     bool mbFitPending = false;
     qint32 mlViewportWidth = 0, mlViewportHeight = 0;
+
+    // Saving: the one entry point a save runs for itself passes the refusal of calls made during it.
+    bool m_saveStepOpen = false;
+    bool m_inSave = false;
+    template <typename F> qint32 thumbnailFrame(abiImage &img, F steps);
+    void loadInputPlanned(ImagingCtl &ctl, abiImage &img, qint32 stage, const QString &procedure);
+
+    // Dialogs.
+    abiEngineDialogs *mDialogs = nullptr;
+    template <typename Show, typename Edit>
+    qint32 launchEditDialog(abiImage &img, qint32 stage, Show show, Edit edit, qint32 settingId);
+    // The view's events in the crop mode.
+    void msctSelectionCtl_DblClick();
+    void msctSelectionCtl_ManualSizeChange(float IWidth, float IHeight, float ScaledIWidth, float ScaledIHeight,
+                                           float CropL, float CropT, float CropR, float CropB,
+                                           bool ManualCropSizeChange, bool ManualScaleSizeChange);
+    void raiseManualSizeError(qint32 number, const QString &procedure);
+    void connectView();
+    QMetaObject::Connection m_dblClick, m_sizeChange;
+    // The launchers' end: a failure marks the image dirty; the result stored and EditComplete raised.
+    qint32 launcherTail(abiImage &img, qint32 result);
+    void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);
 
     DecodedInputMemo m_memo;
     struct Prefetched

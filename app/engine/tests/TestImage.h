@@ -1,5 +1,6 @@
 // A plain image record and a fake main window for the engine's tests and its benchmark.
 #pragma once
+#include <QList>
 #include <QString>
 
 #include "app/engine/abiEngineHost.h"
@@ -12,11 +13,26 @@ class TestImage : public abiImage
 public:
     clsImageSettings settings;
     QString input, output;
+    // Where a registered temporary input lies (the preferences' temporary data folder).
+    QString tmpFolder;
     bool temp = false, first = true;
     qint32 origSize = 0, newSize = 0, tnSize = 0, iw = 0, ih = 0, inW = 0, inH = 0, tnW = 0, tnH = 0;
     qint32 error = 0, tnError = 0;
 
     bool IsTempInput() const override { return temp; }
+    void setInputFName(const QString &v, bool bIsTempInput = false) override
+    {
+        input = bIsTempInput && !tmpFolder.isEmpty() ? tmpFolder + v : v;
+        temp = bIsTempInput;
+    }
+    // A save's input/output errors: context 44 with the causes of a full, protected or missing medium.
+    static bool savingIoError(qint32 e)
+    {
+        const qint32 n = qint32(quint32(e) - 0x80040000u);
+        return n / 100 == 44 && QList<qint32>{7, 10, 11, 12, 13, 21}.contains(n % 100);
+    }
+    bool IOErrorSaving(qint32 e = -1) const override { return savingIoError(e == -1 ? error : e); }
+    bool IOErrorSavingTN(qint32 e = -1) const override { return savingIoError(e == -1 ? tnError : e); }
     QString InputFName(const QString & = QStringLiteral("?"), bool *bIsTempInput = nullptr) const override
     {
         if (bIsTempInput)

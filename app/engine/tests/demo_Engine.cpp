@@ -3,35 +3,14 @@
 // fit: zoomed to fit the view area; actual: 100 %; peek: fitted, holding the colour peek (the picture
 // without its colour adjustment). The window stays open until it is closed.
 #include <QApplication>
-#include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "app/core/clsOptions.h"
 #include "app/engine/abiEngineHost.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
 #include "app/engine/tests/SandboxHome.h"
-#include "app/engine/tests/TestImage.h"
-#include "picctls/DynaPic.h"
-#include "picctls/SelectionCtl.h"
-#include "platform/Twips.h"
-#include "platform/imaging/ImagingCtl.h"
-
-namespace {
-// The view area: centres the framed picture when it is smaller, else puts it at the top left.
-struct Host : FakeHost
-{
-    QWidget *area = nullptr;
-    SelectionCtl *view = nullptr;
-    void CenterImage() override
-    {
-        const float w = view->CtlWidth(), h = view->CtlHeight();
-        const float aw = float(area->width() * Twips::perPixelX()), ah = float(area->height() * Twips::perPixelY());
-        view->Reposition(std::max(0.f, (aw - w) / 2), std::max(0.f, (ah - h) / 2));
-    }
-};
-} // namespace
+#include "app/engine/tests/DemoWindow.h"
 
 int main(int argc, char **argv)
 {
@@ -40,28 +19,11 @@ int main(int argc, char **argv)
     if (argc < 3)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[2]);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Engine: ") + mode);
-    auto *layout = new QVBoxLayout(&window);
-    auto *status = new QLabel(&window);
-    auto *area = new QWidget(&window);
-    area->setMinimumSize(900, 640);
-    area->setStyleSheet(QStringLiteral("background: #404040"));
-    layout->addWidget(area);
-    layout->addWidget(status);
-    ImagingCtl display(&window), thumb(&window), cache(&window);
-    for (ImagingCtl *c : {&display, &thumb, &cache})
-        c->hide();
-    auto *pic = new DynaPic(area);
-    auto *view = new SelectionCtl(area);
-    view->setChildControl(pic);
-    view->setCtlVisible(true);
+    DemoWindow w(QStringLiteral("Engine: ") + mode);
+    auto &[window, status, area, display, thumb, cache, pic, view, host] = w;
     clsOptions options;
     clsPictureInfo info;
     clsImageEditor engine;
-    Host host;
-    host.area = area;
-    host.view = view;
     TestImage img;
     img.input = QString::fromLocal8Bit(argv[1]);
     img.settings.setColor(true);

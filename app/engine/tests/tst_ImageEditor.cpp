@@ -261,8 +261,8 @@ TEST_P(Engine, ReprocessImageKeepsASaveErrorThroughTheCropStages)
 TEST_P(Engine, ReprocessWhileSavingStopsAtTheFirstFailingCropStep)
 {
     ASSERT_EQ(engine.EditAll(img, true), 0);
-    const QImage before = shown();
     ASSERT_EQ(engine.EditCropResizeManual(img, true), 0);
+    const QImage before = shown();   // the crop mode's picture
     s().setCrop(true);
     s().setCropType(1);
     s().setCropL(400);   // wider than the picture

@@ -1,0 +1,226 @@
+// Saving the output picture and the thumbnail, and the thumbnails made in memory.
+#include "app/engine/clsImageEditor.h"
+
+#include "app/core/modSubMain.h"
+#include "app/engine/EngineSupport.h"
+#include "app/engine/LogicalPicture.h"
+#include "app/model/abiImage.h"
+#include "app/model/abiImageSettings.h"
+#include "platform/ScreenPointer.h"
+#include "platform/imaging/ImagingCtl.h"
+
+using EngineSupport::numberOf;
+using EngineSupport::quietly;
+
+namespace {
+// What a save reports when it could not run at all.
+qint32 saveRefused() { return modSubMain::MakeAppErrNo(44, 19); }
+} // namespace
+
+qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch,
+                                 bool bUpdateDirty)
+{
+    // Called while a stage is built or from a handler of an edit's event: nothing would be written.
+    if (mbCacheBusy || m_editDepth > 0 || m_inSave) {
+        quietly([&] { CurrImage.setImageError(saveRefused()); });
+        return saveRefused();
+    }
+    ++m_editDepth;
+    m_inSave = true;
+    quietly([] { ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass); });
+    mbQuiet = bBatch;
+    mbSaving = true;
+    msOutputPath = OutputPath;
+    mbReloadAfterSave = bReload;
+    mbOutputWritten = false;
+    if (bBatch)
+        ClearCacheStages();
+    // The reprocessing runs one entry point of its own; stages 1 and 2 run their steps directly.
+    auto reprocess = [&](auto run) {
+        const qint32 stage = GetCacheStage(CurrImage);
+        m_saveStepOpen = stage != 1 && stage != 2;
+        const qint32 r = run();
+        m_saveStepOpen = false;
+        return r;
+    };
+    qint32 result = reprocess([&] {
+        return numberOf([&] {
+            if (!mimxCtl1 || !mimxImageCache || !msctSelectionCtl)
+                throw ZxError(RuntimeErrors::ObjectVariableNotSet);
+            ReprocessByStage(CurrImage);
+        });
+    });
+    if (result == 0 && !mbOutputWritten)
+        result = saveRefused();
+    if (result == 0) {
+        if (bUpdateDirty)
+            SetBitmapDirty(!mbOutputWritten);
+    } else {
+        if (bReload && CurrImage.IOErrorSaving(result)) {
+            const qint32 again = reprocess([&] { return ReprocessQuiet(CurrImage); });
+            if (again)
+                result = again;
+        }
+        mbOutputWritten = false;
+        SetBitmapDirty(true);
+    }
+    --m_editDepth;
+    m_inSave = false;
+    // The flags go before the event, so a handler that starts the next edit does not write this file.
+    mbSaving = false;
+    mbQuiet = false;
+    msOutputPath.clear();
+    mbReloadAfterSave = true;
+    quietly([&] {
+        ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+        CurrImage.setImageError(result);
+        raiseEditComplete(CurrImage, mbBitmapDirty, true, false, bReload);
+    });
+    return result;
+}
+
+void clsImageEditor::loadInputPlanned(ImagingCtl &ctl, abiImage &img, qint32 stage, const QString &procedure)
+{
+    const QString input = img.InputFName(QStringLiteral("?"));
+    // The memo at the planner's reduction: a batch run's thumbnail reuses the output's decode.
+    m_loadReduction = 0;
+    quietly([&] { m_loadReduction = planReduction(stage, img, input); });
+    m_loadUseMemo = true;
+    m_buildId = referenceMode() ? DecodedInputMemo::Identity{} : DecodedInputMemo::identityOf(input);
+    qint32 context = 30;
+    try {
+        LoadOrSaveImage(ctl, img, input, context, procedure, true);
+    } catch (...) {
+        m_loadReduction = 0;
+        m_loadUseMemo = false;
+        m_buildId = {};
+        throw;
+    }
+    m_loadReduction = 0;
+    m_loadUseMemo = false;
+}
+
+qint32 clsImageEditor::SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, const QString &TNPath,
+                                     bool bReload, bool bQuiet)
+{
+    if (mbCacheBusy || m_editDepth > 0 || m_inSave) {
+        quietly([&] { CurrImage.setThumbNailError(saveRefused()); });
+        return saveRefused();
+    }
+    ++m_editDepth;
+    m_inSave = true;
+    quietly([] { ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass); });
+    mbThumbnailMode = true;
+    mbQuiet = bQuiet;
+    qint32 result = numberOf([&] {
+        abiImageSettings &s = settingsOf(CurrImage);
+        loadInputPlanned(ThumbnailCtl, CurrImage, 10, QStringLiteral("SaveThumbNail"));
+        if (s.Crop() && s.CropType() == 0)
+            AutoCrop2(ThumbnailCtl, CurrImage);
+        m_buildId = {};
+        if (s.Rotate())
+            Rotate2(ThumbnailCtl, CurrImage);
+        if (s.Mirror())
+            Mirror2(ThumbnailCtl, CurrImage);
+        if (s.Brightness() || s.Contrast() || s.Color())
+            AdjBrightnessContrastAndColor2(ThumbnailCtl, CurrImage);
+        SaveThumbNail2(ThumbnailCtl, CurrImage, TNPath, true, bReload);
+    });
+    if (result)
+        mbOutputWritten = false;
+    if (mbSaving)
+        EndSaveMode(ThumbnailCtl);
+    --m_editDepth;
+    m_inSave = false;
+    mbThumbnailMode = false;
+    mbQuiet = false;
+    quietly([&] {
+        ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+        CurrImage.setThumbNailError(result);
+        if (!bReload) {
+            if (CurrImage.IOErrorSavingTN())
+                SetBitmapDirty(true);
+            RaiseThumbnailEditComplete(CurrImage, true, false);
+        }
+    });
+    return result;
+}
+
+void clsImageEditor::SaveThumbNail2(ImagingCtl &ImageCtl, abiImage &CurrImage, const QString &path, bool save,
+                                    bool bReload)
+{
+    mbSaving = save;
+    msOutputPath = save ? path : QString();
+    mbReloadAfterSave = bReload;
+    try {
+        CropAndSizeNoUI(ImageCtl, CurrImage, true);
+    } catch (const ZxError &e) {
+        EndSaveMode(ImageCtl);
+        throw e.withSource(EngineSupport::source(e.source(), QStringLiteral("SaveThumbNail2")));
+    } catch (const std::bad_alloc &) {
+        EndSaveMode(ImageCtl);
+        throw ZxError(RuntimeErrors::OutOfMemory, EngineSupport::source({}, QStringLiteral("SaveThumbNail2")));
+    }
+    EndSaveMode(ImageCtl);
+}
+
+template <typename F> qint32 clsImageEditor::thumbnailFrame(abiImage &img, F steps)
+{
+    if (mbCacheBusy || m_editDepth > 0 || m_inSave)
+        return 0;
+    ++m_editDepth;
+    mbThumbnailMode = true;
+    const qint32 result = numberOf([&] {
+        if (!mimxImageCache)
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet);
+        steps();
+    });
+    --m_editDepth;
+    quietly([&] {
+        ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+        img.setThumbNailError(result);
+    });
+    mbThumbnailMode = false;
+    return result;
+}
+
+qint32 clsImageEditor::MakeThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage)
+{
+    return thumbnailFrame(CurrImage, [&] {
+        ensureStage(9, CurrImage);
+        ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass);
+        LogicalPicture::copy(*mimxImageCache, ThumbnailCtl);
+        SaveThumbNail2(ThumbnailCtl, CurrImage, QString(), false, true);
+    });
+}
+
+qint32 clsImageEditor::CompressThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage)
+{
+    return thumbnailFrame(CurrImage, [&] {
+        ensureStage(10, CurrImage);
+        ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass);
+        LogicalPicture::copy(*mimxImageCache, ThumbnailCtl);
+        mbReloadAfterSave = true;
+        Compress2(ThumbnailCtl, CurrImage, true);
+    });
+}
+
+qint32 clsImageEditor::GetThumbnailDIB(abiImage &CurrImage, QImage &hDib, bool bForce)
+{
+    if (mbCacheBusy || m_editDepth > 0 || m_inSave || !mimxImageCache)
+        return 0;
+    ++m_editDepth;
+    const qint32 error = numberOf([&] {
+        if (bForce || !stageValid(9, CurrImage))
+            PrepareImageCache(9, CurrImage);
+    });
+    --m_editDepth;
+    quietly([&] { CurrImage.setThumbNailError(error); });
+    quietly([&] { hDib = mimxImageCache->BitmapCopy(); });
+    return 0;
+}
+
+void clsImageEditor::RaiseThumbnailEditComplete(abiImage &CurrImage, bool bSaving, bool bReload)
+{
+    raiseEditComplete(CurrImage, mbBitmapDirty, bSaving, true, bReload);
+}

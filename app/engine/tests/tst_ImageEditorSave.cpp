@@ -1,0 +1,413 @@
+// Saving the output and the thumbnail: what is written, the events, the refusals and the failures.
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "app/engine/tests/EngineFixture.h"
+#include "app/engine/tests/JpegProbe.h"
+#include "app/model/clsCompFactors.h"
+#include "platform/FileFaults.h"
+#include "platform/imaging/JpegCodec.h"
+#include "testsupport/ImageMakers.h"
+#include "testsupport/MessageBoxAnswers.h"
+
+namespace {
+
+qint32 app(qint32 context, qint32 detail) { return qint32(0x80040000u + quint32(context * 100 + detail)); }
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char *samplingOf(int subSample) { return subSample == 0 ? "1hx1v" : subSample == 1 ? "2hx1v" : "2hx2v"; }
+
+class Save : public ::testing::Test, public EngineFixture
+{
+protected:
+    QString out, tn;
+    void SetUp() override
+    {
+        img.input = writeJpeg("in.jpg", TestImages::corners(320, 240));
+        ASSERT_TRUE(QDir().mkpath(folder() + "out"));
+        out = folder() + "out/pic.jpg";
+        tn = folder() + "out/pic_tn.jpg";
+        ASSERT_EQ(engine.EditAll(img, true), 0);
+        img.first = false;
+        completed.clear();
+    }
+    void expectTables(const JpegProbe &p, int lum, int chrom)
+    {
+        ASSERT_GE(p.tables.size(), 2u);
+        EXPECT_EQ(p.tables[0], JpegCodec::quantTable(false, lum));
+        EXPECT_EQ(p.tables[1], JpegCodec::quantTable(true, chrom));
+    }
+    int lumOf(qint16 idx) { return options->CompFactors().LumFactor(idx); }
+    int chromOf(qint16 idx) { return options->CompFactors().ChromFactor(idx); }
+};
+
+struct Written
+{
+    const char *label;
+    bool compress;
+    qint16 selLevel, manualIdx, subSample;
+    bool progressive;
+};
+
+class SaveSettings : public Save, public ::testing::WithParamInterface<Written>
+{
+};
+
+TEST_P(SaveSettings, TheFileIsWhatTheSettingsSay)
+{
+    const Written c = GetParam();
+    s().setCompress(c.compress);
+    s().setCompressSelLevel(c.selLevel);
+    s().setCompressQIdxManual(c.manualIdx);
+    s().setCompressSubSample(c.subSample);
+    s().setProgressive(c.progressive);
+    ASSERT_EQ(engine.SaveImage(img, out, true, false, true), 0);
+    const JpegProbe p = JpegProbe::of(out);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 240);
+    EXPECT_EQ(img.newSize, QFileInfo(out).size());
+    if (c.compress) {
+        const qint16 idx = c.selLevel == 3 ? c.manualIdx : options->UserDefSettingValues().CompressQIdx(c.selLevel);
+        EXPECT_EQ(p.progressive, c.progressive);
+        EXPECT_EQ(p.sampling, samplingOf(c.subSample));
+        expectTables(p, lumOf(idx), chromOf(idx));
+    } else {
+        // No compression still encodes: factors 0, 4:2:0, never progressive.
+        EXPECT_FALSE(p.progressive);
+        EXPECT_EQ(p.sampling, samplingOf(2));
+        expectTables(p, 0, 0);
+    }
+    EXPECT_EQ(img.error, 0);
+    EXPECT_FALSE(engine.GetBitmapDirty());
+    ASSERT_FALSE(completed.empty());
+    EXPECT_EQ(completed.back(), (Completed{&img, false, true, false, true}));
+    EXPECT_FALSE(engine.mbSaving);
+    EXPECT_TRUE(engine.msOutputPath.isEmpty());
+    EXPECT_TRUE(engine.mbReloadAfterSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSettings,
+                         ::testing::Values(Written{"manual_444_baseline", true, 3, 5, 0, false},
+                                           Written{"preset_422_progressive", true, 1, 0, 1, true},
+                                           Written{"preset_420_baseline", true, 0, 0, 2, false},
+                                           Written{"off_progressive_ignored", false, 3, 7, 0, true}),
+                         [](const auto &i) { return std::string(i.param.label); });
+
+TEST_F(Save, EqualSettingsGiveIdenticalBytes)
+{
+    s().setCompress(true), s().setCompressSelLevel(3), s().setCompressQIdxManual(4), s().setProgressive(true);
+    ASSERT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+    const QByteArray first = bytesOf(out);
+    ASSERT_EQ(engine.EditCompression(img), 0);
+    ASSERT_EQ(engine.SaveImage(img, out, true, false, true), 0);
+    EXPECT_EQ(bytesOf(out), first);
+}
+
+TEST_F(Save, ABatchSaveRebuildsFromTheInputAndLeavesTheView)
+{
+    ASSERT_EQ(engine.EditCompression(img), 0);
+    ASSERT_EQ(engine.GetCacheStage(img), 3);
+    const QImage before = shown();
+    const int infos = pictureInfos;
+    completed.clear();
+    ASSERT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+    EXPECT_EQ(engine.GetCacheStage(img), 0);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(pictureInfos, infos);
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0], (Completed{&img, false, true, false, false}));
+    EXPECT_FALSE(engine.mbQuiet);
+}
+
+TEST_F(Save, WithReloadTheViewShowsTheWrittenFile)
+{
+    s().setCompress(true), s().setCompressSelLevel(3), s().setCompressQIdxManual(40);
+    ASSERT_EQ(engine.SaveImage(img, out, true, false, true), 0);
+    QImage decoded;
+    PictureCodec::FileInfo fi;
+    ASSERT_EQ(PictureCodec::loadFile(out, 0, 0, decoded, fi), 0);
+    EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32), decoded.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(Save, WithoutUpdateDirtyTheFlagStays)
+{
+    engine.SetBitmapDirty(true);
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, false), 0);
+    EXPECT_TRUE(engine.GetBitmapDirty());
+}
+
+// Calls made by handlers of the events raised during a save, or while a stage is built.
+TEST_F(Save, NothingStartsInsideASave)
+{
+    s().setCompress(true), s().setCompressSelLevel(3), s().setCompressQIdxManual(4);
+    std::vector<qint32> nested;
+    QObject::connect(&info, &clsPictureInfo::PictureInfo, [&](abiImage &) {
+        if (!engine.mbSaving)
+            return;
+        // Another image's settings would be encoded into this output file.
+        s().setCompressQIdxManual(90);
+        nested.push_back(engine.EditCompression(img));
+        nested.push_back(engine.EditAll(img, true));
+        nested.push_back(engine.LoadSavedImage(img, true));
+        nested.push_back(engine.SaveImage(img, out, true, false, true));
+        s().setCompressQIdxManual(4);
+    });
+    ASSERT_EQ(engine.SaveImage(img, out, true, true, true), 0);
+    ASSERT_EQ(nested.size(), 4u);
+    EXPECT_EQ(nested[0], 0);
+    EXPECT_EQ(nested[1], 0);
+    EXPECT_EQ(nested[2], 0);
+    EXPECT_EQ(nested[3], app(44, 19));
+    const JpegProbe p = JpegProbe::of(out);
+    ASSERT_TRUE(p.ok);
+    expectTables(p, lumOf(4), chromOf(4));
+}
+
+TEST_F(Save, AnEditCompleteHandlerMayStartTheNextEditWithoutTouchingTheFile)
+{
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    const QByteArray written = bytesOf(out);
+    bool ran = false;
+    QObject::connect(&engine, &clsImageEditor::EditComplete, [&](abiImage &, bool, bool saving, bool, bool) {
+        if (saving && !ran) {
+            ran = true;
+            EXPECT_FALSE(engine.mbSaving);
+            s().setCompressQIdxManual(80);
+            EXPECT_EQ(engine.EditCompression(img), 0);
+        }
+    });
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(bytesOf(out), written);
+}
+
+TEST_F(Save, WhileAStageIsBuiltSavesFailInsteadOfReportingSuccess)
+{
+    img.first = true;
+    qint32 saved = -1, thumb = -1, made = -1;
+    QImage dib(3, 3, QImage::Format_RGB32);
+    QObject::connect(&engine, &clsImageEditor::ImageIntialized, [&] {
+        EXPECT_TRUE(engine.GetCacheBusy());
+        saved = engine.SaveImage(img, out, true, false, true);
+        thumb = engine.SaveThumbNail(this->thumb, img, tn, false, false);
+        made = engine.MakeThumbnail(this->thumb, img) + engine.CompressThumbnail(this->thumb, img);
+        engine.GetThumbnailDIB(img, dib, true);
+    });
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    EXPECT_EQ(saved, app(44, 19));
+    EXPECT_EQ(thumb, app(44, 19));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(dib.size(), QSize(3, 3));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(tn));
+}
+
+// A device not ready while writing: retried through the message box outside a batch only; the
+// previous output stays as it was and the view is rebuilt outside saving mode when reloading.
+struct Fault
+{
+    const char *label;
+    bool batch, reload;
+    QList<qint32> answers;   // Retry 4, Cancel 2
+    int boxes;
+    bool recovers;
+    qint32 error;   // a batch save reads its input first, on the same volume
+    bool rebuilt;
+};
+
+class SaveFaults : public Save, public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(SaveFaults, ADeviceNotReady)
+{
+    const Fault c = GetParam();
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    const QByteArray previous = bytesOf(out);
+    s().setCompressQIdxManual(70), s().setCompressSelLevel(3), s().setCompress(true);
+    int failures = c.recovers ? 1 : 1000;
+    FileFaults::Scope fault([&](FileFaults::Op op, const QString &) {
+        return op == FileFaults::Op::StatRoot && engine.mbSaving && failures-- > 0 ? ENOMEDIUM : 0;
+    });
+    MessageBoxAnswers answers(c.answers);
+    completed.clear();
+    const qint32 r = engine.SaveImage(img, out, c.reload, c.batch, true);
+    EXPECT_EQ(answers.count(), c.boxes);
+    if (c.boxes)
+        EXPECT_EQ(answers.last().title, QStringLiteral("Device Error"));
+    if (c.recovers) {
+        EXPECT_EQ(r, 0);
+        EXPECT_NE(bytesOf(out), previous);
+        EXPECT_FALSE(engine.GetBitmapDirty());
+        return;
+    }
+    EXPECT_EQ(r, c.error);
+    EXPECT_EQ(img.error, c.error);
+    EXPECT_EQ(bytesOf(out), previous);
+    EXPECT_TRUE(engine.GetBitmapDirty());
+    EXPECT_FALSE(engine.mbOutputWritten);
+    ASSERT_FALSE(completed.empty());
+    EXPECT_EQ(completed.back(), (Completed{&img, true, true, false, c.reload}));
+    EXPECT_EQ(engine.GetCacheStage(img) >= 0, c.rebuilt);
+    EXPECT_FALSE(engine.mbSaving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFaults,
+                         ::testing::Values(Fault{"cancelled", false, true, {2}, 1, false, app(44, 10), true},
+                                           Fault{"cancelled_no_reload", false, false, {2}, 1, false, app(44, 10), true},
+                                           Fault{"retried", false, true, {4}, 1, true, 0, true},
+                                           Fault{"batch_no_box", true, false, {}, 0, false, app(30, 10), false},
+                                           Fault{"batch_reload", true, true, {}, 0, false, app(30, 10), false}),
+                         [](const auto &i) { return std::string(i.param.label); });
+
+TEST_F(Save, AVanishedInputFailsTheBatchSaveWithoutReprocessing)
+{
+    ASSERT_TRUE(QFile::remove(img.input));
+    engine.memo().clear();
+    const qint32 r = engine.SaveImage(img, out, true, true, true);
+    EXPECT_EQ(r, app(30, 8));
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(engine.GetBitmapDirty());
+    EXPECT_EQ(engine.GetCacheStage(img), -1);
+}
+
+// ---- thumbnails ----
+
+struct Box
+{
+    const char *label;
+    int w, h;
+    QSize expected;   // into the 100 x 100 box of preset 1 after setting it so
+};
+
+class Thumbnails : public Save, public ::testing::WithParamInterface<Box>
+{
+protected:
+    void SetUp() override
+    {
+        Save::SetUp();
+        options->UserDefSettingValues().setThumbNailWidth(1, 100);
+        options->UserDefSettingValues().setThumbNailHeight(1, 100);
+        s().setThumbNail(true), s().setThumbNailSelSize(1);
+    }
+};
+
+TEST_P(Thumbnails, AreFittedIntoTheirBoxFromTheInput)
+{
+    const Box c = GetParam();
+    img.input = writeJpeg("small.jpg", TestImages::corners(c.w, c.h));
+    // The output resize takes no part in the thumbnail.
+    s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(30), s().setResizeHeightManual(20);
+    s().setThumbNailCompIdx(6), s().setThumbNailSubSample(1), s().setThumbNailProgressive(true);
+    engine.SetBitmapDirty(true);
+    ASSERT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+    const JpegProbe p = JpegProbe::of(tn);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(QSize(p.width, p.height), c.expected);
+    EXPECT_EQ(QSize(img.tnW, img.tnH), c.expected);
+    EXPECT_EQ(img.tnSize, QFileInfo(tn).size());
+    EXPECT_TRUE(p.progressive);
+    EXPECT_EQ(p.sampling, samplingOf(1));
+    expectTables(p, lumOf(6), chromOf(6));
+    EXPECT_EQ(img.tnError, 0);
+    EXPECT_TRUE(engine.GetBitmapDirty());   // a thumbnail save never clears it
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0], (Completed{&img, true, true, true, false}));
+    EXPECT_FALSE(thumb.HasPicture());
+    EXPECT_FALSE(engine.mbThumbnailMode);
+    EXPECT_FALSE(engine.mbSaving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Thumbnails,
+                         ::testing::Values(Box{"smaller_enlarged", 40, 20, {100, 50}},
+                                           Box{"larger_shrunk", 400, 300, {100, 75}},
+                                           Box{"tall", 120, 480, {25, 100}}),
+                         [](const auto &i) { return std::string(i.param.label); });
+
+TEST_F(Thumbnails, TheThumbnailTakesTheAutoCropTurnsMirrorAndCropMargins)
+{
+    s().setRotate(true), s().setRotateSelAngle(0);
+    s().setCrop(true), s().setCropType(1), s().setCropL(20), s().setCropR(20);
+    ASSERT_EQ(engine.SaveThumbNail(thumb, img, tn, true, true), 0);
+    // 320 x 240 turned: 240 x 320, less 40 across: 200 x 320 into 100 x 100.
+    EXPECT_EQ(QSize(img.tnW, img.tnH), QSize(62, 100));
+    EXPECT_TRUE(completed.empty());   // reloaded: no event
+    EXPECT_TRUE(thumb.HasPicture());
+}
+
+TEST_F(Thumbnails, AFailedWriteWithoutReloadMarksTheImageDirty)
+{
+    engine.SetBitmapDirty(false);
+    FileFaults::Scope fault([&](FileFaults::Op op, const QString &) {
+        return op == FileFaults::Op::StatRoot && engine.mbSaving ? ENOMEDIUM : 0;
+    });
+    MessageBoxAnswers none(QList<qint32>{});
+    EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), app(44, 10));
+    EXPECT_EQ(img.tnError, app(44, 10));
+    EXPECT_TRUE(engine.GetBitmapDirty());
+    EXPECT_FALSE(QFile::exists(tn));
+    EXPECT_FALSE(engine.mbQuiet);
+}
+
+TEST_F(Thumbnails, ABatchThumbnailReusesTheOutputsDecode)
+{
+    s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
+    ASSERT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+    // The input can no longer be read, only its identity: the thumbnail comes from the memo.
+    const QByteArray original = bytesOf(img.input);
+    {
+        QFile f(img.input);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(img.input).constData(), &st), 0);
+        f.write(QByteArray(original.size(), 'x'));
+        f.close();
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(img.input).constData(), times, 0), 0);
+    }
+    EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+    EXPECT_TRUE(JpegProbe::of(tn).ok);
+}
+
+TEST_F(Thumbnails, InMemoryThumbnailsRecordTheirSizes)
+{
+    int tnInfos = 0;
+    QObject::connect(&info, &clsPictureInfo::ThumbNailInfo, [&](abiImage &) { ++tnInfos; });
+    ASSERT_EQ(engine.MakeThumbnail(thumb, img), 0);
+    EXPECT_EQ(QSize(img.tnW, img.tnH), QSize(100, 75));
+    EXPECT_GT(img.tnSize, 0);
+    EXPECT_EQ(engine.GetCacheStage(img), 9);
+    ASSERT_EQ(engine.CompressThumbnail(thumb, img), 0);
+    EXPECT_EQ(engine.GetCacheStage(img), 10);
+    EXPECT_EQ(thumb.Picture().size(), QSize(100, 75));
+    EXPECT_EQ(tnInfos, 2);
+    QImage dib;
+    EXPECT_EQ(engine.GetThumbnailDIB(img, dib, false), 0);
+    EXPECT_EQ(dib.size(), QSize(320, 240));
+    EXPECT_EQ(img.tnError, 0);
+    EXPECT_TRUE(completed.empty());
+    engine.RaiseThumbnailEditComplete(img, true, false);
+    EXPECT_EQ(completed.back(), (Completed{&img, engine.GetBitmapDirty(), true, true, false}));
+}
+
+TEST_F(Thumbnails, AMissingInputGivesItsLoadError)
+{
+    ASSERT_TRUE(QFile::remove(img.input));
+    engine.memo().clear();
+    QImage dib;
+    EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, true, true), app(30, 8));
+    EXPECT_EQ(engine.GetThumbnailDIB(img, dib, true), 0);
+    EXPECT_EQ(img.tnError, app(30, 8));
+}
+
+} // namespace
