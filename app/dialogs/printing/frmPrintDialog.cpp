@@ -140,6 +140,19 @@ frmPrintDialog::frmPrintDialog(QWidget *parent) : QDialog(parent)
     cmdPrinterSetup = at(named(new QPushButton(u"Print &Setup"_s, this), u"cmdPrinterSetup"_s), 3415, 1200, 1025, 375);
     cmdHelp = at(named(new QPushButton(u"&Help"_s, this), u"cmdHelp"_s), 3415, 1920, 1025, 375);
     cmdPageSetup = at(named(new QPushButton(u"P&age Setup"_s, this), u"cmdPageSetup"_s), 3415, 4080, 1025, 375);
+
+    // Moved clear of the first column, the second column can run past the frame in a wider font:
+    // the frames, the buttons beside them and the window grow by what it lacks.
+    const int overflow = std::max(chkPageText[2]->geometry().right(), chkPageText[3]->geometry().right()) + 6
+                         - fraPageText->width();
+    if (overflow > 0) {
+        for (QWidget *frame : {static_cast<QWidget *>(fraAlignment), static_cast<QWidget *>(fraRange),
+                               static_cast<QWidget *>(fraPageText)})
+            frame->resize(frame->width() + overflow, frame->height());
+        for (QPushButton *b : {cmdPrint, cmdCancel, cmdPrinterSetup, cmdHelp, cmdPageSetup})
+            b->move(b->x() + overflow, b->y());
+        setFixedSize(width() + overflow, height());
+    }
     cmdPrint->setDefault(true);
     // The design-time choices, kept when the stored ones are out of range.
     optPageText[0]->setChecked(true);

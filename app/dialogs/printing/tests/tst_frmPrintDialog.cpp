@@ -103,6 +103,24 @@ TEST_F(PrintDialogTest, OpensOnTheCurrentImageWithTheRangeBoxesGrey)
     });
 }
 
+TEST_F(PrintDialogTest, EveryHeaderTickShowsItsWholeCaptionInsideItsFrame)
+{
+    run([&] {
+        QWidget *frame = child<QWidget>(u"fraPageText"_s);
+        for (int i = 0; i < 5; ++i) {
+            QCheckBox *tick = child<QCheckBox>(u"chkPageText_%1"_s.arg(i));
+            EXPECT_GE(tick->width(), tick->sizeHint().width()) << i;
+            EXPECT_LE(tick->geometry().right(), frame->width()) << i;
+        }
+        // The buttons stay beside the frames, inside the window.
+        for (const QString &name : {u"cmdPrint"_s, u"cmdPageSetup"_s}) {
+            QWidget *button = child<QWidget>(name);
+            EXPECT_GT(button->x(), frame->geometry().right()) << name.toStdString();
+            EXPECT_LE(button->geometry().right(), form->width()) << name.toStdString();
+        }
+    });
+}
+
 TEST_F(PrintDialogTest, TheOptionGroupsEnableTheirBoxesAndKeepWhatTheyHold)
 {
     run([&] {
