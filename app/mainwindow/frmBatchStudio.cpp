@@ -93,6 +93,13 @@ void frmBatchStudio::Form_Load()
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,
                 &frmBatchStudio::mclsCurrPicInfo_PictureInfo);
         mclsImageEditor = ImageEditorLink::create();
+        if (!mclsImageEditor)
+            return;
+        ImageEditorLink *engine = mclsImageEditor.get();
+        connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
+        connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
+        connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
+                &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
     });
     ignoreErrors([&] {
         if (!mclsImageEditor)

@@ -7,6 +7,7 @@
 #include "app/mainwindow/SettingsPanelLink.h"
 
 class abiImage;
+class abiImageSettings;
 class abiPreferences;
 class clsBatch;
 class clsImages;
@@ -87,6 +88,19 @@ public:
     void ShowErrorLabel(qint32 helpContextId, const QString &text);
     bool ErrorNoticeShown() const { return m_errorNotice; }
 
+    // Navigation: codes 0 first, 1 previous, 2 next, 3 last, 4 the current image again, 5 the image
+    // with the number.
+    void NavigateCommand(qint16 code, qint16 number);
+    void NavigateTo(qint16 code, qint16 number);
+    bool MoveToImage(clsImages &images, qint16 code, qint16 number);
+    // True (after telling the user) while the engine rebuilds its cache.
+    bool EditorIsBusy();
+    // Settings source 0 new settings, 1 the user's defaults, other values keep the image's own.
+    void LoadImageIntoEditor(abiImage &Image, qint16 source, bool &bRefresh);
+    // Takes the group of settings named by SettingID into the current image and runs its engine
+    // operation; nothing without a current image.
+    void ApplySettingChange(abiImageSettings &Settings, qint32 SettingID);
+
     // Status bar and caption.
     void UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool bUpdateCommands);
     void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
@@ -141,6 +155,11 @@ private:
     void ctlBatchSettings_HideChanged(bool bHidden);
     void mlbErrorLabel_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
     void mclsCurrPicInfo_PictureInfo(abiImage *Image);
+    void mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
+                                      bool bReload);
+    void mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32 SettingID);
+    void mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource,
+                                               const QString &ErrorDescription);
     void pictureInfoPanels(abiImage &Image);
     void SetSelectionMode(bool bOn);
     void wirePictureControls();

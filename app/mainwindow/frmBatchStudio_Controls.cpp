@@ -524,6 +524,7 @@ void frmBatchStudio::createViewport()
     SettingsPanelEvents &panel = m_ctlBatchSettings->events();
     connect(&panel, &SettingsPanelEvents::WhatsThisMode, this, &frmBatchStudio::ctlBatchSettings_WhatsThisMode);
     connect(&panel, &SettingsPanelEvents::HideChanged, this, &frmBatchStudio::ctlBatchSettings_HideChanged);
+    connect(&panel, &SettingsPanelEvents::SettingChange, this, &frmBatchStudio::ApplySettingChange);
 }
 
 void frmBatchStudio::createControls()

@@ -45,19 +45,19 @@ public:
     void SetZoomFactorManual(float f) override { *m_log << QStringLiteral("SetZoomFactorManual %1").arg(f); }
     void SetZoomToFit(qint32 mode, qint32, qint32) override { *m_log << QStringLiteral("SetZoomToFit %1").arg(mode); }
     void ApplyZoomFactor(float) override { *m_log << QStringLiteral("ApplyZoomFactor"); }
-    qint32 EditAll(abiImage &, bool) override { return result; }
-    qint32 EditCompression(abiImage &) override { return result; }
-    qint32 EditMirror(abiImage &) override { return result; }
-    qint32 EditColor(abiImage &) override { return result; }
-    qint32 EditCropResizeAuto(abiImage &, bool) override { return result; }
-    qint32 EditCropResizeManual(abiImage &, bool) override { return result; }
-    qint32 EditRotation(abiImage &, bool, qint16) override { return result; }
-    qint32 MarkEdited(abiImage &) override { return 0; }
-    qint32 MarkThumbnailEdited(abiImage &) override { return 0; }
-    qint32 BroadcastPictureInfo(abiImage &) override { return 0; }
-    qint32 LoadSavedImage(abiImage &, bool) override { return result; }
-    qint32 PeekColor(abiImage &, bool) override { return result; }
-    qint32 PeekCompression(abiImage &, bool) override { return result; }
+    qint32 EditAll(abiImage &, bool) override { return call("EditAll"); }
+    qint32 EditCompression(abiImage &) override { return call("EditCompression"); }
+    qint32 EditMirror(abiImage &) override { return call("EditMirror"); }
+    qint32 EditColor(abiImage &) override { return call("EditColor"); }
+    qint32 EditCropResizeAuto(abiImage &, bool) override { return call("EditCropResizeAuto"); }
+    qint32 EditCropResizeManual(abiImage &, bool) override { return call("EditCropResizeManual"); }
+    qint32 EditRotation(abiImage &, bool, qint16) override { return call("EditRotation"); }
+    qint32 MarkEdited(abiImage &) override { return call("MarkEdited") * 0; }
+    qint32 MarkThumbnailEdited(abiImage &) override { return call("MarkThumbnailEdited") * 0; }
+    qint32 BroadcastPictureInfo(abiImage &) override { return call("BroadcastPictureInfo") * 0; }
+    qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
+    qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
+    qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
 
     bool failInit = false;
     bool busy = false;
@@ -67,6 +67,14 @@ public:
     SelectionCtl *view = nullptr;
     PictureInfoLink *info = nullptr;
 
+    // The operations run since the last clear, by name.
+    QStringList ops;
+
 private:
+    qint32 call(const char *name)
+    {
+        ops << QString::fromLatin1(name);
+        return result;
+    }
     std::shared_ptr<QStringList> m_log;
 };

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
 #include "app/model/abiImage.h"
+#include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
 #include "platform/MessageBoxService.h"
@@ -419,6 +422,157 @@ TEST_F(LoadedWindow, WhatsThisWithoutTheHelpFileNamesThePath)
     MessageBoxService::setHandler({});
     EXPECT_EQ(prompt, u"Can't find help file. "_s + modSubMain::HelpFilePath());
     EXPECT_FALSE(form->WhatsThisActive());
+}
+
+} // namespace
+
+namespace {
+
+// A window with a batch of three images, none visited yet.
+class WindowWithBatch : public LoadedWindow
+{
+protected:
+    void SetUp() override
+    {
+        LoadedWindow::SetUp();
+        openBatchOf(3);
+        form->EnableBatchUI(&form->clsBatch()->Images());
+    }
+    abiImage *image(int n) const { return form->clsBatch()->Images().Item(qint16(n)); }
+    static qint32 loadError() { return modSubMain::MakeAppErrNo(30, 5); }
+};
+
+TEST_F(WindowWithBatch, AFirstVisitProcessesTheImageFromItsInput)
+{
+    form->NavigateTo(0, 0);
+    ASSERT_EQ(form->CurrImage(), image(1));
+    EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
+    EXPECT_FALSE(image(1)->FirstTime());
+    EXPECT_EQ(image(1)->Initialized(), InitSucceeded);
+    EXPECT_EQ(counter(), u"1 of 3"_s);
+    EXPECT_FALSE(form->LoadingNewImage());
+
+    form->NavigateTo(1, 0); // nothing before the first
+    EXPECT_EQ(form->CurrImage(), image(1));
+    form->NavigateTo(2, 0);
+    EXPECT_EQ(form->CurrImage(), image(2));
+    EXPECT_EQ(counter(), u"2 of 3"_s);
+    form->NavigateTo(5, 7); // beyond the count
+    EXPECT_EQ(form->CurrImage(), image(2));
+}
+
+TEST_F(WindowWithBatch, ARevisitShowsTheSavedOutputWhileItExists)
+{
+    const QString output = QDir::tempPath() + u"/img1_out.jpg"_s;
+    {
+        QFile f(output);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+    }
+    form->NavigateTo(0, 0);
+    image(1)->setOutputFName(output);
+    form->NavigateTo(2, 0);
+    editor->ops.clear();
+    form->NavigateTo(1, 0);
+    EXPECT_EQ(editor->ops, QStringList{u"LoadSavedImage"_s});
+
+    QFile::remove(output);
+    form->NavigateTo(2, 0);
+    editor->ops.clear();
+    form->NavigateTo(1, 0);
+    EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
+}
+
+TEST_F(WindowWithBatch, AnImageThatFailedToLoadShowsItsErrorAndIsNotProcessedAgain)
+{
+    editor->result = loadError();
+    form->NavigateTo(0, 0);
+    EXPECT_EQ(image(1)->ImageError(), loadError());
+    EXPECT_EQ(image(1)->Initialized(), InitFailed);
+    EXPECT_TRUE(form->ErrorNoticeShown());
+    editor->result = 0;
+    form->NavigateTo(2, 0);
+    EXPECT_FALSE(form->ErrorNoticeShown());
+    editor->ops.clear();
+    form->NavigateTo(1, 0);
+    EXPECT_EQ(editor->ops, QStringList{u"BroadcastPictureInfo"_s});
+    EXPECT_TRUE(form->ErrorNoticeShown());
+    EXPECT_EQ(form->Panel(u"SaveStatus"_s)->Text(), u"Errored  "_s);
+}
+
+TEST_F(WindowWithBatch, ABusyEngineKeepsTheCurrentImage)
+{
+    form->NavigateTo(0, 0);
+    editor->busy = true;
+    QString prompt;
+    MessageBoxService::setHandler([&](const MsgBoxRequest &r) {
+        prompt = r.prompt;
+        return 1;
+    });
+    form->NavigateCommand(2, 0);
+    MessageBoxService::setHandler({});
+    EXPECT_EQ(prompt, u"You can't navigate while the program is busy."_s);
+    EXPECT_EQ(form->CurrImage(), image(1));
+}
+
+struct DispatchCase {
+    const char *label;
+    qint32 settingId;
+    int error; // 0 none, 1 a load error, 2 a save error
+    QStringList ops;
+};
+
+class Dispatcher : public WindowWithBatch, public ::testing::WithParamInterface<DispatchCase>
+{
+};
+
+TEST_P(Dispatcher, RunsTheGroupsOperation)
+{
+    const DispatchCase &c = GetParam();
+    form->NavigateTo(0, 0);
+    abiImage *current = form->CurrImage();
+    ASSERT_NE(current, nullptr);
+    if (c.error == 1)
+        current->setImageError(loadError());
+    else if (c.error == 2)
+        current->setImageError(modSubMain::MakeAppErrNo(44, 12));
+    clsImageSettings changed;
+    changed.setCompressSelLevel(2);
+    changed.setMirror(!current->ImageSettings()->Mirror());
+    editor->ops.clear();
+    form->ApplySettingChange(changed, c.settingId);
+    EXPECT_EQ(editor->ops, c.ops);
+    if (c.settingId == 5) {
+        EXPECT_EQ(current->ImageSettings()->CompressSelLevel(), 2); // copied also when not processed
+    }
+    if (c.error == 1 && c.settingId != 15) {
+        EXPECT_TRUE(form->ErrorNoticeShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Dispatcher,
+    ::testing::Values(DispatchCase{"UndoReprocesses", 0, 0, {u"EditAll"_s}},
+                      DispatchCase{"CropWithoutCropIsManual", 2, 0, {u"EditCropResizeManual"_s}},
+                      DispatchCase{"Thumbnail", 4, 0, {u"MarkThumbnailEdited"_s}},
+                      DispatchCase{"Compression", 5, 0, {u"EditCompression"_s}},
+                      DispatchCase{"Mirror", 6, 0, {u"EditMirror"_s}},
+                      DispatchCase{"Rotation", 7, 0, {u"EditRotation"_s}},
+                      DispatchCase{"Progressive", 9, 0, {u"MarkEdited"_s}},
+                      DispatchCase{"Colour", 13, 0, {u"EditColor"_s}},
+                      DispatchCase{"UnusedId", 14, 0, {}},
+                      DispatchCase{"LoadErrorCompressionOnlyCopies", 5, 1, {u"BroadcastPictureInfo"_s}},
+                      DispatchCase{"LoadErrorThumbnailStillMarks", 4, 1,
+                                   {u"MarkThumbnailEdited"_s, u"BroadcastPictureInfo"_s}},
+                      DispatchCase{"LoadErrorDefaultsReprocess", 15, 1, {u"EditAll"_s}},
+                      DispatchCase{"SaveErrorReprocesses", 5, 2, {u"EditCompression"_s}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(LoadedWindow, NoCurrentImageNoChange)
+{
+    clsImageSettings settings;
+    form->ApplySettingChange(settings, 15);
+    EXPECT_TRUE(editor->ops.isEmpty());
 }
 
 } // namespace
