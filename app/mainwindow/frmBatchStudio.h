@@ -153,6 +153,9 @@ private:
     void picViewPort_Resize();
     void mnuViewPortScrollActionOpt_Click(qint16 Index);
     void ctlBatchSettings_HideChanged(bool bHidden);
+    void ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking);
+    void ctlBatchSettings_GotFocus();
+    void ctlBatchSettings_SettingValuesChangedMsg(const QString &sCaption, bool &bExecuteChanges);
     void mlbErrorLabel_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
     void mclsCurrPicInfo_PictureInfo(abiImage *Image);
     void mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,

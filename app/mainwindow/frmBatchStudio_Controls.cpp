@@ -525,6 +525,10 @@ void frmBatchStudio::createViewport()
     connect(&panel, &SettingsPanelEvents::WhatsThisMode, this, &frmBatchStudio::ctlBatchSettings_WhatsThisMode);
     connect(&panel, &SettingsPanelEvents::HideChanged, this, &frmBatchStudio::ctlBatchSettings_HideChanged);
     connect(&panel, &SettingsPanelEvents::SettingChange, this, &frmBatchStudio::ApplySettingChange);
+    connect(&panel, &SettingsPanelEvents::Peek, this, &frmBatchStudio::ctlBatchSettings_Peek);
+    connect(&panel, &SettingsPanelEvents::GotFocus, this, &frmBatchStudio::ctlBatchSettings_GotFocus);
+    connect(&panel, &SettingsPanelEvents::SettingValuesChangedMsg, this,
+            &frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg);
 }
 
 void frmBatchStudio::createControls()

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchOutputSets.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/modSubMain.h"
 #include "app/core/NumberFormat.h"
@@ -22,6 +23,7 @@
 #include "platform/ZxError.h"
 #include "tools/clsUtilityTool.h"
 #include "visitools/clsSplit.h"
+#include "visitools/clsVisiUtilityTool.h"
 
 using namespace Qt::StringLiterals;
 
@@ -336,4 +338,53 @@ void frmBatchStudio::pictureInfoPanels(abiImage &Image)
     show("ImageSize", [&] {
         return u"Size "_s + modSubMain::DimensionText(this, Image.IWidth(), Image.IHeight(), 3, qint16(uom), false);
     });
+}
+
+void frmBatchStudio::ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking)
+{
+    try {
+        if (!m_CurrImage || m_CurrImage->ImageError() != 0 || !mclsImageEditor)
+            return;
+        qint32 result = 0;
+        if (PeekID == 0)
+            result = mclsImageEditor->PeekColor(*m_CurrImage, bPeeking);
+        else if (PeekID == 1)
+            result = mclsImageEditor->PeekCompression(*m_CurrImage, bPeeking);
+        ShowImageError(result);
+    } catch (...) {
+    }
+}
+
+void frmBatchStudio::ctlBatchSettings_GotFocus()
+{
+    if (mclsImageEditor)
+        ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
+    m_LeftButtonDown = false;
+}
+
+void frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg(const QString &sCaption, bool &bExecuteChanges)
+{
+    if (!m_clsBatch)
+        return;
+    clsImages &images = m_clsBatch->Images();
+    if (images.Count() < 2 || images.ImageNo() < 2)
+        return;
+    const QString title = sCaption.isEmpty() ? programTitle : sCaption;
+    const QString prompt = u"You made changes to the 'Batch Presets'. These changes will be applied\r\n"
+                           u"to the current and subsequent images, but not the previous ones. You\r\n"
+                           u"must re-execute the previous images to applied the changes to them."_s;
+    ignoreErrors([&] { repaint(); });
+    if (m_clsBatch->BatchOutputSettings().OutFolderSaveMode(m_clsBatch.get()) != AutoSave_ops) {
+        qint32 style = 16432;
+        clsVisiUtilityTool::instance().HelpMsgbox(prompt, style, title, modSubMain::HelpFilePath(), 1005);
+        return;
+    }
+    qint32 style = 16692;
+    const qint32 answer = clsVisiUtilityTool::instance().HelpMsgbox(
+        prompt + u"\r\n\r\nDo you want to automatically re-execute the previous images?"_s, style, title,
+        modSubMain::HelpFilePath(), 1005);
+    // Re-executing the previous images comes with the batch execution; until then a Yes leaves the
+    // defaults to be applied to the current image, as a No does.
+    Q_UNUSED(answer)
+    Q_UNUSED(bExecuteChanges)
 }

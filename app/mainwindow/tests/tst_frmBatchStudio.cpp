@@ -10,6 +10,7 @@
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
+#include "app/batch/clsBatchOutputSets.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
@@ -22,6 +23,8 @@
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
+#include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -573,6 +576,97 @@ TEST_F(LoadedWindow, NoCurrentImageNoChange)
     clsImageSettings settings;
     form->ApplySettingChange(settings, 15);
     EXPECT_TRUE(editor->ops.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class PresetsMessage : public WindowWithBatch
+{
+protected:
+    bool raise(const QString &caption, QStringList &prompts, QList<qint32> &styles)
+    {
+        MessageBoxService::setHandler([&](const MsgBoxRequest &r) {
+            prompts << r.prompt;
+            styles << r.style;
+            return qint32(MsgBox::vbNo);
+        });
+        bool execute = true;
+        Q_EMIT form->ctlBatchSettings()->events().SettingValuesChangedMsg(caption, execute);
+        MessageBoxService::setHandler({});
+        return execute;
+    }
+};
+
+TEST_F(PresetsMessage, IsNotShownOnTheFirstImage)
+{
+    form->NavigateTo(0, 0);
+    QStringList prompts;
+    QList<qint32> styles;
+    EXPECT_TRUE(raise(u"Default Batch Presets"_s, prompts, styles));
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_F(PresetsMessage, AsksInTheAutomaticModeAndOnlyTellsInTheManualMode)
+{
+    form->NavigateTo(5, 2);
+    QStringList prompts;
+    QList<qint32> styles;
+    EXPECT_TRUE(raise(u"Default Batch Presets"_s, prompts, styles)); // No: the defaults go to this image
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(u"You made changes to the 'Batch Presets'."_s));
+    EXPECT_TRUE(prompts[0].endsWith(u"\r\n\r\nDo you want to automatically re-execute the previous images?"_s));
+    EXPECT_EQ(styles[0] & ~MsgBox::vbMsgBoxHelpButton, 16692 & ~MsgBox::vbMsgBoxHelpButton);
+
+    form->clsBatch()->BatchOutputSettings().setOutFolderSaveMode(ManualSave_ops);
+    EXPECT_TRUE(raise(QString(), prompts, styles));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].endsWith(u"must re-execute the previous images to applied the changes to them."_s));
+    EXPECT_EQ(styles[1] & ~MsgBox::vbMsgBoxHelpButton, 16432 & ~MsgBox::vbMsgBoxHelpButton);
+}
+
+TEST_F(WindowWithBatch, APeekOnAnImageWithAnErrorDoesNothing)
+{
+    form->NavigateTo(0, 0);
+    editor->ops.clear();
+    Q_EMIT form->ctlBatchSettings()->events().Peek(1, true);
+    EXPECT_EQ(editor->ops, QStringList{u"PeekCompression"_s});
+    form->CurrImage()->setImageError(loadError());
+    editor->ops.clear();
+    Q_EMIT form->ctlBatchSettings()->events().Peek(0, true);
+    EXPECT_TRUE(editor->ops.isEmpty());
+}
+
+TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
+{
+    showActive();
+    form->resize(900, 700);
+    QApplication::processEvents();
+    SelectionCtl *frame = form->SelectionCtl1();
+    frame->setCtlVisible(true);
+    frame->setPicture(QImage(5000, 4000, QImage::Format_RGB32));
+    form->CenterImage();
+    auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
+    auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
+    QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
+    QWidget *picture = form->findChild<QWidget *>(u"DynaPic1"_s);
+    qint32 w = 0, h = 0;
+    form->ViewportClientSize(w, h, 3);
+    // A picture larger than the view starts at the top-left; the far corner lies within the bars' range.
+    const int farX = picture->geometry().right() + 1 - w;
+    const int farY = picture->geometry().bottom() + 1 - h;
+    EXPECT_GT(farX, 32767 / 15);
+    EXPECT_LE(farX, hbar->maximum());
+    EXPECT_LE(farY, vbar->maximum());
+    hbar->setValue(farX);
+    vbar->setValue(farY);
+    EXPECT_EQ(document->pos(), QPoint(-farX, -farY));
+
+    // Scrolled out of sight, the next centring brings 600 twips (40 px) back.
+    hbar->setValue(hbar->maximum());
+    form->CenterImage();
+    EXPECT_NEAR(picture->geometry().right() + 1 + document->x(), 40, 8);
 }
 
 } // namespace
