@@ -1,6 +1,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
@@ -98,6 +99,7 @@ void frmBatchStudio::Form_Load()
         ImageEditorLink *engine = mclsImageEditor.get();
         connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
         connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
+        connect(engine, &ImageEditorLink::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
         connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
                 &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
     });
@@ -298,21 +300,51 @@ void frmBatchStudio::ApplyDefaultZoom()
         m_ZoomIndex = m_DefZoomIndex = m_Preferences->DefZoomIndex();
     ignoreErrors([&] {
         if (m_ZoomIndex >= 0 && m_ZoomIndex <= 2)
-            tglZoom->setCaption(u"100%"_s);
+            SetZoomCaption(100);
         else if (m_ZoomIndex >= 3 && m_ZoomIndex <= 14)
-            tglZoom->setCaption(QString::number(ZoomLevels.at(m_ZoomIndex - 3)) + u'%');
+            SetZoomCaption(ZoomLevels.at(m_ZoomIndex - 3));
     });
+    CheckZoomMenu(true);
+}
+
+void frmBatchStudio::SetZoomCaption(qint32 percent)
+{
+    tglZoom->setCaption(QString::number(percent) + u'%');
+}
+
+void frmBatchStudio::ClearZoomMenuChecks()
+{
+    Item(u"mnuViewZoomActualSize"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_1"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_1"_s)->setText(u"&ZoomToFit"_s);
+    Item(u"mnuViewZoomToFitOpt_2"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_2"_s)->setText(u"&ShrinkToFit"_s);
+    for (qint16 i = 3; i <= 14; ++i)
+        Item(u"mnuViewZoomOpt_"_s + QString::number(i))->setChecked(false);
+}
+
+void frmBatchStudio::CheckZoomMenu(bool bPreparedZoomToFit)
+{
     ignoreErrors([&] {
-        for (QAction *a : Menu(u"mnuViewZoom"_s)->actions())
-            if (a->isCheckable() && a->objectName() != u"mnuViewZoomLock"_s)
-                a->setChecked(false);
-        if (m_ZoomIndex == 0)
+        SetSelectionMode(false);
+        ClearZoomMenuChecks();
+        if (m_ZoomIndex == 0) {
             Item(u"mnuViewZoomActualSize"_s)->setChecked(true);
-        else if (m_ZoomIndex == 1 || m_ZoomIndex == 2)
-            Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex))->setChecked(true);
-        else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex)))
+        } else if (m_ZoomIndex == 1 || m_ZoomIndex == 2) {
+            const QString name = m_ZoomIndex == 1 ? u"ZoomToFit"_s : u"ShrinkToFit"_s;
+            QAction *fit = Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex));
+            fit->setChecked(true);
+            fit->setText(bPreparedZoomToFit ? name : u'{' + name + u'}');
+        } else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex))) {
             a->setChecked(true);
+        }
     });
+}
+
+void frmBatchStudio::mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit)
+{
+    ignoreErrors([&] { CheckZoomMenu(bPreparedZoomToFit); });
+    ignoreErrors([&] { SetZoomCaption(qint32(std::nearbyint(ZoomFactor * 100))); });
 }
 
 bool frmBatchStudio::bitmapDirty() const

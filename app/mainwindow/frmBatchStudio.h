@@ -167,6 +167,10 @@ private:
     void SetSelectionMode(bool bOn);
     void wirePictureControls();
     void ApplyDefaultZoom();
+    void SetZoomCaption(qint32 percent);
+    void ClearZoomMenuChecks();
+    void CheckZoomMenu(bool bPreparedZoomToFit);
+    void mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
     bool ConfirmLeaveBatch(const QString &action);
     bool BackupBatch(qint16 mode, const QString &title);
     void setItemEnabled(const QString &name, bool v);

@@ -23,6 +23,7 @@
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
+#include "miscctls/ToggleButton.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/MessageBoxService.h"
@@ -667,6 +668,21 @@ TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
     hbar->setValue(hbar->maximum());
     form->CenterImage();
     EXPECT_NEAR(picture->geometry().right() + 1 + document->x(), 40, 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoadedWindow, TheZoomResultChecksTheMenuAndCaptionsTheButton)
+{
+    EXPECT_TRUE(item("mnuViewZoomActualSize")->isChecked()); // the default zoom
+    EXPECT_EQ(form->findChild<ToggleButton *>(u"tglZoom"_s)->Caption(), u"100%"_s);
+    Q_EMIT editor->ZoomResult(0.125f, true);
+    EXPECT_EQ(form->findChild<ToggleButton *>(u"tglZoom"_s)->Caption(), u"12%"_s); // halves to even
+    EXPECT_TRUE(item("mnuViewZoomActualSize")->isChecked());
+    EXPECT_FALSE(item("mnuViewZoomOpt_12")->isChecked());
+    EXPECT_EQ(item("mnuViewZoomToFitOpt_1")->text(), u"&ZoomToFit"_s);
 }
 
 } // namespace
