@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -683,6 +684,31 @@ TEST_F(LoadedWindow, TheZoomResultChecksTheMenuAndCaptionsTheButton)
     EXPECT_TRUE(item("mnuViewZoomActualSize")->isChecked());
     EXPECT_FALSE(item("mnuViewZoomOpt_12")->isChecked());
     EXPECT_EQ(item("mnuViewZoomToFitOpt_1")->text(), u"&ZoomToFit"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoadedWindow, TheSplitterBarIsDraggedThroughTheWindowsOwnMouseEvents)
+{
+    showActive();
+    form->resize(1000, 700);
+    QApplication::processEvents();
+    QWidget *client = form->centralWidget();
+    QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
+    QWidget *panel = form->ctlBatchSettings()->widget();
+    const int before = panel->width();
+    const QPoint gap(viewport->geometry().right() + 3, client->height() / 2);
+    QTest::mousePress(client, Qt::LeftButton, {}, gap);
+    const QPoint to = gap + QPoint(60, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), client->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    QTest::mouseRelease(client, Qt::LeftButton, {}, to);
+    EXPECT_NEAR(panel->width(), before - 60, 2);
+    EXPECT_EQ(viewport->geometry().right() + 5, panel->x());
+    EXPECT_EQ(panel->geometry().right(), client->width() - 1);
 }
 
 } // namespace
