@@ -380,7 +380,10 @@ void frmBatchStudio::createMenus()
                 m_menus.insert(name, m);
                 a = addItem(name, m->menuAction());
             } else if (opensSubMenu) {
-                QMenu *m = named(parents[r.level - 1]->addMenu(caption), name);
+                // Every menu belongs to the window, none to another menu, so that releasing one
+                // top-level popup never takes others with it.
+                QMenu *m = named(new QMenu(caption, this), name);
+                parents[r.level - 1]->addMenu(m);
                 parents[r.level] = m;
                 m_menus.insert(name, m);
                 a = addItem(name, m->menuAction());
