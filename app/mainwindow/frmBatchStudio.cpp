@@ -221,9 +221,9 @@ clsBatch *frmBatchStudio::clsBatch() const
 
 void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
 {
+    // The current image belongs to the batch that goes.
+    m_CurrImage = nullptr;
     m_clsBatch = std::move(batch);
-    if (!m_clsBatch)
-        m_CurrImage = nullptr;
 }
 
 ImageEditorLink *frmBatchStudio::clsImageEditor() const

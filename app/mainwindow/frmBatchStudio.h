@@ -56,7 +56,8 @@ public:
     void setUIEnabled(bool v);
     // The open batch; null while no batch is open.
     class clsBatch *clsBatch() const;
-    // Makes the batch the open one (opening or restoring a batch); null closes it.
+    // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
+    // no current image until the window moves to one.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
     // The window's engine; null before the load or when none could be made.
     ImageEditorLink *clsImageEditor() const;

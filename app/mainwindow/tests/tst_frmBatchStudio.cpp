@@ -464,6 +464,10 @@ TEST_F(WindowWithBatch, AFirstVisitProcessesTheImageFromItsInput)
     EXPECT_EQ(counter(), u"2 of 3"_s);
     form->NavigateTo(5, 7); // beyond the count
     EXPECT_EQ(form->CurrImage(), image(2));
+
+    // Another batch leaves no current image of the one that went.
+    form->setClsBatch(std::make_unique<clsBatch>());
+    EXPECT_EQ(form->CurrImage(), nullptr);
 }
 
 TEST_F(WindowWithBatch, ARevisitShowsTheSavedOutputWhileItExists)
