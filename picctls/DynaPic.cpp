@@ -18,7 +18,7 @@ using PicCtlSupport::roundToInt;
 
 DynaPic::DynaPic(QWidget *parent) : QWidget(parent)
 {
-    modSubMain::Main();
+    ZxPicCtlsV3::modSubMain::Main();
     m_geo.MinCropped = float(Twips::perPixelX());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, OleColor::toQColor(OleColor::vbWindowBackground));

@@ -7,7 +7,7 @@
 // The enumerations and records that the picture controls and their hosts share.
 
 // The directions in which the element under the pointer may be dragged now; also the index of the
-// cursor that shows it (modSubMain::DirectionCursors).
+// cursor that shows it (ZxPicCtlsV3::modSubMain::DirectionCursors).
 enum EAllowedDirectionConstants : qint32 {
     NONE_ops = -1,
     MOVE_ops = 0,

@@ -19,7 +19,7 @@ using PicCtlSupport::roundToInt;
 
 SelectionCtl::SelectionCtl(QWidget *parent) : QWidget(parent)
 {
-    modSubMain::Main();
+    ZxPicCtlsV3::modSubMain::Main();
     setMouseTracking(true);
     m_handleList = SelectionFrameLayout::handleList(m_SizingHandleOpt);
 }

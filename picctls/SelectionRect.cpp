@@ -33,7 +33,7 @@ std::optional<G::Point> pointIn(float left, float top, float x, float y)
 
 SelectionRect::SelectionRect(QWidget *parent) : QWidget(parent)
 {
-    modSubMain::Main();
+    ZxPicCtlsV3::modSubMain::Main();
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     tmrMarch = new QTimer(this);

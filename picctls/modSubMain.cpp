@@ -13,15 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const names[modSubMain::DirectionCursorCount] = {
+const char *const names[ZxPicCtlsV3::modSubMain::DirectionCursorCount] = {
     "MOVE", "NORTHEAST", "SOUTHWEST", "SOUTHWESTNORTHEAST", "NORTHWEST", "SOUTHEAST", "NORTHWESTSOUTHEAST",
     "EAST", "WEST", "EASTWEST", "NORTH", "SOUTH", "NORTHSOUTH", "LOCK",
 };
 
 struct CursorTable
 {
-    std::array<QCursor, modSubMain::DirectionCursorCount> cursors;
-    std::array<bool, modSubMain::DirectionCursorCount> loaded{};
+    std::array<QCursor, ZxPicCtlsV3::modSubMain::DirectionCursorCount> cursors;
+    std::array<bool, ZxPicCtlsV3::modSubMain::DirectionCursorCount> loaded{};
     CursorTable() { cursors.fill(QCursor(Qt::BlankCursor)); }
 };
 
@@ -35,7 +35,7 @@ std::once_flag mainOnce;
 
 } // namespace
 
-namespace modSubMain {
+namespace ZxPicCtlsV3::modSubMain {
 
 QString cursorResourceName(qint32 index)
 {
@@ -79,11 +79,11 @@ bool isDirectionCursorLoaded(qint32 index)
     return index >= 0 && index < DirectionCursorCount && table().loaded[index];
 }
 
-} // namespace modSubMain
+} // namespace ZxPicCtlsV3::modSubMain
 
 void ShownPointer::showDirection(QWidget *w, qint32 direction)
 {
-    if (direction >= 0 && direction < modSubMain::DirectionCursorCount) {
+    if (direction >= 0 && direction < ZxPicCtlsV3::modSubMain::DirectionCursorCount) {
         m_icon = direction;
         showPointer(w, ScreenPointer::vbCustom);
     } else {
@@ -100,7 +100,7 @@ void ShownPointer::showPointer(QWidget *w, qint32 pointer)
     if (pointer == ScreenPointer::vbDefault || (pointer == ScreenPointer::vbCustom && m_icon < 0))
         w->unsetCursor();
     else if (pointer == ScreenPointer::vbCustom)
-        w->setCursor(modSubMain::DirectionCursors()[m_icon]);
+        w->setCursor(ZxPicCtlsV3::modSubMain::DirectionCursors()[m_icon]);
     else
         w->setCursor(QCursor(ScreenPointer::shapeOf(pointer)));
 }

@@ -10,9 +10,10 @@
 class QWidget;
 
 // The library's start-up: the fourteen direction cursors, indexed by EAllowedDirectionConstants
-// (0 MOVE_ops to 13 LOCK_ops). Main() runs once, before the first control is made; every control
+// (0 MOVE_ops to 13 LOCK_ops), in the library's namespace so that it never meets a host's own modSubMain.
+// Main() runs once, before the first control is made; every control
 // calls it on construction, so hosts never need to.
-namespace modSubMain {
+namespace ZxPicCtlsV3::modSubMain {
 
 constexpr int DirectionCursorCount = 14;
 
@@ -30,7 +31,7 @@ ZXPICCTLSV3_EXPORT void loadDirectionCursors(const QString &resourcePrefix);
 ZXPICCTLSV3_EXPORT const std::array<QCursor, DirectionCursorCount> &DirectionCursors();
 ZXPICCTLSV3_EXPORT bool isDirectionCursorLoaded(qint32 index);
 
-} // namespace modSubMain
+} // namespace ZxPicCtlsV3::modSubMain
 
 // What a control shows as its mouse pointer: a platform pointer code (0 default, 2 cross hair,
 // 99 custom) and, for 99, the direction cursor in its mouse icon.

@@ -1,23 +1,53 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QAction>
+#include <cmath>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
 
 #include "app/batch/clsBatch.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/mainwindow/StatusPanel.h"
+#include "app/model/abiImage.h"
+#include "miscctls/App.h"
+#include "miscctls/ToggleButton.h"
+#include "platform/MessageBoxService.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
+#include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
+#include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString programTitle = u"Pelmora"_s;
+}
 
 frmBatchStudio::frmBatchStudio(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(u"frmBatchStudio"_s);
+    createControls();
 }
 
-frmBatchStudio::~frmBatchStudio() = default;
+frmBatchStudio::~frmBatchStudio()
+{
+    // A window destroyed without a close (the program ending) still lets the engine go first, while
+    // the controls it holds exist.
+    if (mclsImageEditor)
+        ignoreErrors([&] { mclsImageEditor->ReleaseEditor(); });
+}
 
 void frmBatchStudio::Load()
 {
@@ -34,13 +64,80 @@ bool frmBatchStudio::IsLoaded() const
 
 void frmBatchStudio::Form_Load()
 {
+    ignoreErrors([&] { Button(u"Camera"_s)->setVisible(false); });
     ignoreErrors([&] {
-        setWindowTitle(u"Pelmora"_s);
+        setWindowTitle(programTitle);
+        Item(u"mnuHelpAbout"_s)->setText(u"About "_s + programTitle + u"..."_s);
+    });
+    ignoreErrors([&] {
+        for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
+            t->stop();
+            t->setSingleShot(true);
+            t->setInterval(1);
+        }
+    });
+    ignoreErrors([&] {
+        if (!gApp)
+            throw ZxError(91, QString(), u"No application object"_s);
+        m_clsOptions = &gApp->clsOptions();
+        m_Preferences = m_clsOptions->Preferences();
+    });
+    ignoreErrors([&] {
         // The design size; placing clamps it to the work area.
         resize(Twips::toPixelsX(12000), Twips::toPixelsY(9000));
+        const bool maximize = m_Preferences && m_Preferences->MaximizeOnStartUp();
+        modSubMain::PlaceForm(this, 0, true, maximize ? 2 : 0);
     });
-    ignoreErrors([&] { modSubMain::PlaceForm(this, 0, true, 0); });
-    ignoreErrors([&] { modSubMain::InitZoomLevels(); });
+    ignoreErrors([&] { wirePictureControls(); });
+    ignoreErrors([&] {
+        mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
+        connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,
+                &frmBatchStudio::mclsCurrPicInfo_PictureInfo);
+        mclsImageEditor = ImageEditorLink::create();
+        if (!mclsImageEditor)
+            return;
+        ImageEditorLink *engine = mclsImageEditor.get();
+        connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
+        connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
+        connect(engine, &ImageEditorLink::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
+        connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
+                &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
+    });
+    ignoreErrors([&] {
+        if (!mclsImageEditor)
+            throw ZxError(91, QString(), u"No image engine"_s);
+        mclsImageEditor->InitEditor(this, m_imxPrimaryImage, m_imxThumbNail, m_imxImageCache, m_SelectionCtl1,
+                                    m_clsOptions);
+        mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
+    });
+    ignoreErrors([&] { m_CurrImage = nullptr; });
+    ignoreErrors([&] { m_ctlBatchSettings->setClsOptions(m_clsOptions); });
+    ignoreErrors([&] {
+        // The panes take their places in the window's designed size before the splitter reads them.
+        if (layout())
+            layout()->activate();
+        Form_Resize();
+        m_splitter = std::make_unique<clsSplit>();
+        const float panelWidth = float(Twips::fromPixelsX(m_ctlBatchSettings->widget()->width()));
+        m_splitter->setInitFixedSize(panelWidth);
+        m_splitter->setMaxSizeOption(ManualModeMaxSE);
+        m_splitter->setMaxSize(panelWidth);
+        m_splitter->Create(picViewPort, m_ctlBatchSettings->widget(), true, 4, true, ManualResize_ops, 50, nullptr,
+                           false, false, true);
+    });
+    ignoreErrors([&] { mnuViewPortScrollActionOpt_Click(m_Preferences ? m_Preferences->ScrollActionViewPort() : 1); });
+    ignoreErrors([&] {
+        modSubMain::InitZoomLevels();
+        for (qint16 i = 3; i <= 11; ++i) {
+            const QString number = QString::number(ZoomLevels.at(i - 3));
+            Item(u"mnuViewZoomOpt_"_s + QString::number(i))
+                ->setText(QString(4 - number.size(), u' ') + u'&' + number + u'%');
+        }
+    });
+    ignoreErrors([&] { ApplyDefaultZoom(); });
+    ignoreErrors([&] { EnableBatchUI(nullptr); });
+    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(modSubMain::HelpFilePath()); });
+    ignoreErrors([] { QCoreApplication::processEvents(); });
 }
 
 void frmBatchStudio::Form_Activate()
@@ -58,16 +155,63 @@ bool frmBatchStudio::event(QEvent *e)
     return QMainWindow::event(e);
 }
 
+// Leaving the batch is asked by the batch's own commands; with no batch open there is nothing to
+// confirm.
+bool frmBatchStudio::ConfirmLeaveBatch(const QString &action)
+{
+    Q_UNUSED(action)
+    return true;
+}
+
+bool frmBatchStudio::BackupBatch(qint16 mode, const QString &title)
+{
+    Q_UNUSED(mode)
+    Q_UNUSED(title)
+    return true;
+}
+
+bool frmBatchStudio::Form_QueryUnload()
+{
+    bool goOn = false;
+    ignoreErrors([&] { goOn = ConfirmLeaveBatch(u"exit"_s); });
+    if (!goOn)
+        return false;
+    goOn = false;
+    ignoreErrors([&] { goOn = BackupBatch(2, QString()); });
+    if (!goOn)
+        return false;
+
+    m_releaseLog.clear();
+    auto release = [&](const QString &what, auto &&step) {
+        ignoreErrors(step);
+        m_releaseLog << what;
+    };
+    release(u"CurrImage"_s, [&] { m_CurrImage = nullptr; });
+    release(u"Preferences"_s, [&] { m_Preferences.reset(); });
+    release(u"clsBatch"_s, [&] { m_clsBatch.reset(); });
+    release(u"mclsCurrPicInfo"_s, [&] { mclsCurrPicInfo.reset(); });
+    release(u"Splitter"_s, [&] { m_splitter.reset(); });
+    release(u"PrintOptions"_s, [] {});
+    release(u"mfrmBatchFileList"_s, [] {});
+    release(u"mclsImageEditor"_s, [&] {
+        if (mclsImageEditor)
+            mclsImageEditor->ReleaseEditor();
+        mclsImageEditor.reset();
+    });
+    return true;
+}
+
+void frmBatchStudio::closeEvent(QCloseEvent *e)
+{
+    if (Form_QueryUnload())
+        e->accept();
+    else
+        e->ignore();
+}
+
 bool frmBatchStudio::UIEnabled() const
 {
     return m_UIEnabled;
-}
-
-void frmBatchStudio::setUIEnabled(bool v)
-{
-    m_UIEnabled = v;
-    if (!v)
-        ignoreErrors([] { QCoreApplication::processEvents(); });
 }
 
 clsBatch *frmBatchStudio::clsBatch() const
@@ -77,11 +221,136 @@ clsBatch *frmBatchStudio::clsBatch() const
 
 void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
 {
+    // The current image belongs to the batch that goes.
+    m_CurrImage = nullptr;
     m_clsBatch = std::move(batch);
+}
+
+ImageEditorLink *frmBatchStudio::clsImageEditor() const
+{
+    return mclsImageEditor.get();
+}
+
+abiImage *frmBatchStudio::CurrImage() const
+{
+    return m_CurrImage;
+}
+
+SettingsPanelLink *frmBatchStudio::ctlBatchSettings() const
+{
+    return m_ctlBatchSettings.get();
 }
 
 void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
 {
     Q_UNUSED(bSelectCurrImage)
     ignoreErrors([&] { unsetCursor(); });
+}
+
+void frmBatchStudio::Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
+{
+    if (m_splitter)
+        m_splitter->Splitter_MouseDown(Button, Shift, X, Y);
+}
+
+void frmBatchStudio::Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y)
+{
+    if (m_splitter && !m_whatsThis)
+        m_splitter->Splitter_MouseMove(Button, Shift, X, Y);
+}
+
+void frmBatchStudio::Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y)
+{
+    if (m_splitter)
+        m_splitter->Splitter_MouseUp(Button, Shift, X, Y);
+    if (Button == 1)
+        m_LeftButtonDown = false;
+}
+
+void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
+{
+    ignoreErrors([&] { picViewPort->setFocus(); });
+    const QString helpFile = modSubMain::HelpFilePath();
+    if (!clsFileTool::FileExists(helpFile)) {
+        ignoreErrors([&] {
+            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly, programTitle);
+        });
+        return;
+    }
+    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile + u"::/batchsetswhatsthishelp.txt"_s); });
+    m_whatsThis = true;
+    ignoreErrors([&] {
+        QWhatsThis::enterWhatsThisMode();
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!QWhatsThis::inWhatsThisMode())
+                loop.quit();
+        });
+        poll.start(20);
+        loop.exec();
+    });
+    m_whatsThis = false;
+    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile); });
+}
+
+void frmBatchStudio::ApplyDefaultZoom()
+{
+    if (m_Preferences)
+        m_ZoomIndex = m_DefZoomIndex = m_Preferences->DefZoomIndex();
+    ignoreErrors([&] {
+        if (m_ZoomIndex >= 0 && m_ZoomIndex <= 2)
+            SetZoomCaption(100);
+        else if (m_ZoomIndex >= 3 && m_ZoomIndex <= 14)
+            SetZoomCaption(ZoomLevels.at(m_ZoomIndex - 3));
+    });
+    CheckZoomMenu(true);
+}
+
+void frmBatchStudio::SetZoomCaption(qint32 percent)
+{
+    tglZoom->setCaption(QString::number(percent) + u'%');
+}
+
+void frmBatchStudio::ClearZoomMenuChecks()
+{
+    Item(u"mnuViewZoomActualSize"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_1"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_1"_s)->setText(u"&ZoomToFit"_s);
+    Item(u"mnuViewZoomToFitOpt_2"_s)->setChecked(false);
+    Item(u"mnuViewZoomToFitOpt_2"_s)->setText(u"&ShrinkToFit"_s);
+    for (qint16 i = 3; i <= 14; ++i)
+        Item(u"mnuViewZoomOpt_"_s + QString::number(i))->setChecked(false);
+}
+
+void frmBatchStudio::CheckZoomMenu(bool bPreparedZoomToFit)
+{
+    ignoreErrors([&] {
+        SetSelectionMode(false);
+        ClearZoomMenuChecks();
+        if (m_ZoomIndex == 0) {
+            Item(u"mnuViewZoomActualSize"_s)->setChecked(true);
+        } else if (m_ZoomIndex == 1 || m_ZoomIndex == 2) {
+            const QString name = m_ZoomIndex == 1 ? u"ZoomToFit"_s : u"ShrinkToFit"_s;
+            QAction *fit = Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex));
+            fit->setChecked(true);
+            fit->setText(bPreparedZoomToFit ? name : u'{' + name + u'}');
+        } else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex))) {
+            a->setChecked(true);
+        }
+    });
+}
+
+void frmBatchStudio::mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit)
+{
+    ignoreErrors([&] { CheckZoomMenu(bPreparedZoomToFit); });
+    ignoreErrors([&] { SetZoomCaption(qint32(std::nearbyint(ZoomFactor * 100))); });
+}
+
+bool frmBatchStudio::bitmapDirty() const
+{
+    bool dirty = false;
+    if (mclsImageEditor)
+        mclsImageEditor->GetBitmapDirty(dirty);
+    return dirty;
 }

@@ -1,44 +1,231 @@
 #pragma once
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 
+#include "app/mainwindow/ImageEditorLink.h"
+#include "app/mainwindow/SettingsPanelLink.h"
+
+class abiImage;
+class abiImageSettings;
+class abiPreferences;
 class clsBatch;
+class clsImages;
+class clsOptions;
+class clsSplit;
+class DynaPic;
+class ImagingCtl;
+class MsgLabelEx;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class RubberBandOverlay;
+class SelectionCtl;
+class SelectionRect;
+class StatusPanel;
+class ToggleButton;
 
 // The program's main window. StartApp creates it unloaded; the splash loads it (Load) while the
 // splash shows, and shows it when the splash ends.
+//
+// Controls carry their given names as object names; a control array element is name_Index with an
+// "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
+// panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
+// through ImageEditorLink and SettingsPanelLink.
 class frmBatchStudio : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Creates the window object without loading it; nothing else happens.
+    // Creates the window and its controls without loading it; nothing else happens.
     explicit frmBatchStudio(QWidget *parent = nullptr);
     ~frmBatchStudio() override;
 
-    // The window's load, once: places the window in the work area and fills ZoomLevels; every failing
-    // step is skipped and nothing is raised. The window stays hidden. Called by name by the splash.
+    // The window's load, once; every failing step is skipped and nothing is raised. The window stays
+    // hidden. Called by name by the splash.
     Q_INVOKABLE void Load();
     bool IsLoaded() const;
 
     bool UIEnabled() const;
-    // False lets pending window messages run, then disables the commands that need a free user
-    // interface; True enables them again. Failing steps are ignored.
+    // False lets pending window messages run, then disables the top menus with every item in them (so
+    // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
+    // ignored.
     void setUIEnabled(bool v);
     // The open batch; null while no batch is open.
     class clsBatch *clsBatch() const;
-    // Makes the batch the open one (opening or restoring a batch); null closes it.
+    // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
+    // no current image until the window moves to one.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
+    // The window's engine; null before the load or when none could be made.
+    ImageEditorLink *clsImageEditor() const;
+    // The current image; null while no batch is open.
+    abiImage *CurrImage() const;
+    SettingsPanelLink *ctlBatchSettings() const;
+    ImagingCtl *imxPrimaryImage() const { return m_imxPrimaryImage; }
+    ImagingCtl *imxThumbNail() const { return m_imxThumbNail; }
+    ImagingCtl *imxImageCache() const { return m_imxImageCache; }
+    SelectionCtl *SelectionCtl1() const { return m_SelectionCtl1; }
+
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
 
+    // A menu item or toolbar button by its name (control array elements as name_Index); null for
+    // an unknown name.
+    QAction *Item(const QString &name) const;
+    QMenu *Menu(const QString &name) const;
+    QAction *Button(const QString &key) const;
+    StatusPanel *Panel(const QString &key) const;
+
+    // Enabling and the error notice.
+    void EnableBatchUI(clsImages *images);
+    void UpdateNavigationControls(clsImages *images);
+    void SetBatchPopupMode(bool bPopup);
+    void ShowImageError(qint32 errNo);
+    void EnableImageCommands(bool bEnabled);
+    void ShowErrorLabel(qint32 helpContextId, const QString &text);
+    bool ErrorNoticeShown() const { return m_errorNotice; }
+
+    // Navigation: codes 0 first, 1 previous, 2 next, 3 last, 4 the current image again, 5 the image
+    // with the number.
+    void NavigateCommand(qint16 code, qint16 number);
+    void NavigateTo(qint16 code, qint16 number);
+    bool MoveToImage(clsImages &images, qint16 code, qint16 number);
+    // True (after telling the user) while the engine rebuilds its cache.
+    bool EditorIsBusy();
+    // Settings source 0 new settings, 1 the user's defaults, other values keep the image's own.
+    void LoadImageIntoEditor(abiImage &Image, qint16 source, bool &bRefresh);
+    // Takes the group of settings named by SettingID into the current image and runs its engine
+    // operation; nothing without a current image.
+    void ApplySettingChange(abiImageSettings &Settings, qint32 SettingID);
+
+    // Status bar and caption.
+    void UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool bUpdateCommands);
+    void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
+    static QString FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
+    void ApplyZoom(qint16 zoomIndex, bool bApplyNow);
+
+    // Viewport.
+    void CenterImage();
+    void PlaceErrorLabel();
+    void SizeDocument();
+    // Sizes in twips (unit 1) or pixels (unit 3).
+    void ViewportInnerSize(qint32 &width, qint32 &height, qint16 unit) const;
+    void ViewportClientSize(qint32 &width, qint32 &height, qint16 unit) const;
+    void FocusViewPort();
+    void ScrollHorizontal();
+    void ScrollVertical();
+    bool RepositionAfterScroll() const { return m_RepositionAfterScroll; }
+    bool LoadingNewImage() const { return m_LoadingNewImage; }
+
+    // The panel's What's This mode; also raised by the panel's title bar.
+    void ctlBatchSettings_WhatsThisMode();
+    bool WhatsThisActive() const { return m_whatsThis; }
+    bool LeftButtonDown() const { return m_LeftButtonDown; }
+
+    // The order in which the close released the members, for the close's tests.
+    const QStringList &releaseLog() const { return m_releaseLog; }
+
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    friend class ClientArea;
+    void createControls();
+    void createMenus();
+    void createToolbar();
+    void createStatusBar();
+    void createViewport();
+    QAction *addItem(const QString &name, QAction *a);
+
     void Form_Load();
     void Form_Activate();
+    bool Form_QueryUnload();
+    void Form_Resize();
+    void Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void picViewPort_Resize();
+    void mnuViewPortScrollActionOpt_Click(qint16 Index);
+    void ctlBatchSettings_HideChanged(bool bHidden);
+    void ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking);
+    void ctlBatchSettings_GotFocus();
+    void ctlBatchSettings_SettingValuesChangedMsg(const QString &sCaption, bool &bExecuteChanges);
+    void mlbErrorLabel_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void mclsCurrPicInfo_PictureInfo(abiImage *Image);
+    void mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
+                                      bool bReload);
+    void mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32 SettingID);
+    void mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource,
+                                               const QString &ErrorDescription);
+    void pictureInfoPanels(abiImage &Image);
+    void SetSelectionMode(bool bOn);
+    void wirePictureControls();
+    void ApplyDefaultZoom();
+    void SetZoomCaption(qint32 percent);
+    void ClearZoomMenuChecks();
+    void CheckZoomMenu(bool bPreparedZoomToFit);
+    void mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
+    bool ConfirmLeaveBatch(const QString &action);
+    bool BackupBatch(qint16 mode, const QString &title);
+    void setItemEnabled(const QString &name, bool v);
+    void setButtonEnabled(const QString &key, bool v);
+    void applyMenuEnabling();
+    bool bitmapDirty() const;
+
+    // Members of the window's lifetime.
+    std::unique_ptr<ImageEditorLink> mclsImageEditor;
+    std::unique_ptr<PictureInfoLink> mclsCurrPicInfo;
+    std::shared_ptr<abiPreferences> m_Preferences;
+    clsOptions *m_clsOptions = nullptr;
+    std::unique_ptr<clsSplit> m_splitter;
+    abiImage *m_CurrImage = nullptr;
+    std::unique_ptr<class clsBatch> m_clsBatch;
+    std::unique_ptr<SettingsPanelLink> m_ctlBatchSettings;
+
+    // Controls.
+    QWidget *m_client = nullptr;
+    QWidget *picViewPort = nullptr;
+    QWidget *picDocument = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QWidget *picScrollBarFiller = nullptr;
+    MsgLabelEx *mlbErrorLabel = nullptr;
+    ImagingCtl *m_imxPrimaryImage = nullptr;
+    ImagingCtl *m_imxThumbNail = nullptr;
+    ImagingCtl *m_imxImageCache = nullptr;
+    DynaPic *DynaPic1 = nullptr;
+    SelectionCtl *m_SelectionCtl1 = nullptr;
+    SelectionRect *SelectionRect1 = nullptr;
+    RubberBandOverlay *m_bandOverlay = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QWidget *picImageNumber = nullptr;
+    QLabel *lblImageNumber = nullptr;
+    ToggleButton *tglZoom = nullptr;
+    QTimer *tmrSideBySideLauncher = nullptr;
+    QTimer *tmrTNPreviewLauncher = nullptr;
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_buttons;
+    QHash<QString, StatusPanel *> m_panels;
 
     bool m_loaded = false;
     bool m_UIEnabled = true;
-    std::unique_ptr<class clsBatch> m_clsBatch;
+    bool m_errorNotice = false;
+    bool m_whatsThis = false;
+    bool m_LeftButtonDown = false;
+    bool m_LoadingNewImage = false;
+    bool m_RepositionAfterScroll = true;
+    bool m_batchRunning = false;
+    bool m_ZoomLock = false;
+    qint16 m_ZoomIndex = 12;
+    qint16 m_DefZoomIndex = 12;
+    QStringList m_releaseLog;
 };

@@ -14,16 +14,16 @@ namespace {
 
 TEST(DirectionCursors, AllFourteenLoadWithTheirHotSpots)
 {
-    modSubMain::Main();
-    const auto &cursors = modSubMain::DirectionCursors();
-    for (int i = 0; i < modSubMain::DirectionCursorCount; ++i) {
+    ZxPicCtlsV3::modSubMain::Main();
+    const auto &cursors = ZxPicCtlsV3::modSubMain::DirectionCursors();
+    for (int i = 0; i < ZxPicCtlsV3::modSubMain::DirectionCursorCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(modSubMain::isDirectionCursorLoaded(i));
+        EXPECT_TRUE(ZxPicCtlsV3::modSubMain::isDirectionCursorLoaded(i));
         EXPECT_EQ(cursors[i].pixmap().size(), QSize(32, 32));
         const QPoint hot = (i == MOVE_ops || i == LOCK_ops) ? QPoint(0, 0) : QPoint(15, 15);
         EXPECT_EQ(cursors[i].hotSpot(), hot);
     }
-    EXPECT_EQ(modSubMain::cursorResourceName(SOUTHWESTNORTHEAST_ops), QStringLiteral("SOUTHWESTNORTHEAST"));
+    EXPECT_EQ(ZxPicCtlsV3::modSubMain::cursorResourceName(SOUTHWESTNORTHEAST_ops), QStringLiteral("SOUTHWESTNORTHEAST"));
 }
 
 TEST(DirectionCursors, MissingResourceLeavesOnlyItsEntryEmpty)
@@ -32,11 +32,11 @@ TEST(DirectionCursors, MissingResourceLeavesOnlyItsEntryEmpty)
     ASSERT_TRUE(dir.isValid());
     for (const char *name : {"NORTH", "LOCK"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/ZxPicCtlsV3/") + QLatin1String(name), dir.filePath(QLatin1String(name))));
-    modSubMain::loadDirectionCursors(dir.path() + QLatin1Char('/'));
-    EXPECT_TRUE(modSubMain::isDirectionCursorLoaded(NORTH_ops));
-    EXPECT_TRUE(modSubMain::isDirectionCursorLoaded(LOCK_ops));
-    EXPECT_FALSE(modSubMain::isDirectionCursorLoaded(MOVE_ops));
-    EXPECT_EQ(modSubMain::DirectionCursors()[MOVE_ops].shape(), Qt::BlankCursor);
+    ZxPicCtlsV3::modSubMain::loadDirectionCursors(dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(ZxPicCtlsV3::modSubMain::isDirectionCursorLoaded(NORTH_ops));
+    EXPECT_TRUE(ZxPicCtlsV3::modSubMain::isDirectionCursorLoaded(LOCK_ops));
+    EXPECT_FALSE(ZxPicCtlsV3::modSubMain::isDirectionCursorLoaded(MOVE_ops));
+    EXPECT_EQ(ZxPicCtlsV3::modSubMain::DirectionCursors()[MOVE_ops].shape(), Qt::BlankCursor);
     // Showing an empty entry is harmless.
     QWidget w;
     ShownPointer p;

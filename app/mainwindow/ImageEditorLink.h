@@ -1,0 +1,84 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class abiImage;
+class abiImageSettings;
+class clsOptions;
+class frmBatchStudio;
+class ImagingCtl;
+class SelectionCtl;
+
+// The picture-information broadcaster as the main window sees it: the engine raises PictureInfo and
+// ThumbNailInfo through it, and every holder (the window, open dialogs) receives them.
+class PictureInfoLink : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void BroadCastInfo(abiImage *Image, bool bThumbNail)
+    {
+        if (bThumbNail)
+            Q_EMIT ThumbNailInfo(Image);
+        else
+            Q_EMIT PictureInfo(Image);
+    }
+
+Q_SIGNALS:
+    void PictureInfo(abiImage *CurrImage);
+    void ThumbNailInfo(abiImage *CurrImage);
+};
+
+// The image engine as the main window reaches it. Every operation that returns an error number
+// returns 0 on success. The engine fills this in; until then the window runs without an engine (the
+// factory gives none) and tests install a scripted one.
+class ImageEditorLink : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    using Factory = std::function<std::unique_ptr<ImageEditorLink>()>;
+    // The window's load asks the factory for its one engine; none installed gives none.
+    static void setFactory(Factory factory);
+    static std::unique_ptr<ImageEditorLink> create();
+
+    // Keeps the window, the three imaging controls, the view and the options; called once.
+    virtual void InitEditor(frmBatchStudio *form, ImagingCtl *display, ImagingCtl *thumbnail, ImagingCtl *cache,
+                            SelectionCtl *view, clsOptions *options) = 0;
+    virtual void SetPictureInfo(PictureInfoLink *info) = 0;
+    // Lets go of the window, the controls, the options and the broadcaster.
+    virtual void ReleaseEditor() = 0;
+
+    virtual bool GetCacheBusy() const = 0;
+    virtual void GetBitmapDirty(bool &bDirty) const = 0;
+    virtual bool GetInCropMode() const = 0;
+    virtual bool EndCropAndResizeMode() = 0;
+
+    virtual void SetZoomFactorManual(float factor) = 0;
+    virtual void SetZoomToFit(qint32 mode, qint32 width, qint32 height) = 0;
+    virtual void ApplyZoomFactor(float factor) = 0;
+
+    virtual qint32 EditAll(abiImage &Image, bool bForce) = 0;
+    virtual qint32 EditCompression(abiImage &Image) = 0;
+    virtual qint32 EditMirror(abiImage &Image) = 0;
+    virtual qint32 EditColor(abiImage &Image) = 0;
+    virtual qint32 EditCropResizeAuto(abiImage &Image, bool bSelectionOnly) = 0;
+    virtual qint32 EditCropResizeManual(abiImage &Image, bool bSelectionOnly) = 0;
+    virtual qint32 EditRotation(abiImage &Image, bool PrevRotate, qint16 PrevRotateSelAngle) = 0;
+    virtual qint32 MarkEdited(abiImage &Image) = 0;
+    virtual qint32 MarkThumbnailEdited(abiImage &Image) = 0;
+    virtual qint32 BroadcastPictureInfo(abiImage &Image) = 0;
+    virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
+    virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
+    virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
+
+Q_SIGNALS:
+    void SettingChange(abiImageSettings &Settings, qint32 SettingID);
+    void ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
+    void EditComplete(abiImage *CurrImage, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
+                      bool bReload);
+    void EndCroppingAndResizingComplete(bool Success);
+    void ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource, const QString &ErrorDescription);
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+// One keyed panel of the main window's status bar: an optional picture before a one-line text.
+// A double click raises PanelDblClick.
+class StatusPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    StatusPanel(const QString &key, const QString &toolTip, QWidget *parent = nullptr);
+
+    QString Key() const { return objectName(); }
+    QString Text() const;
+    void setText(const QString &v);
+    bool HasPicture() const { return !m_picture.isNull(); }
+    void setPicture(const QPixmap &v);
+
+Q_SIGNALS:
+    void PanelDblClick(StatusPanel *Panel);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    QLabel *m_icon;
+    QLabel *m_text;
+    QPixmap m_picture;
+};

@@ -1,0 +1,272 @@
+#include "app/mainwindow/frmBatchStudio.h"
+
+#include "app/batch/clsBatch.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsOptions.h"
+#include "app/model/abiImage.h"
+#include "app/model/abiImageSettings.h"
+#include "app/model/clsImage.h"
+#include "app/model/clsImageSettings.h"
+#include "app/model/clsImages.h"
+#include "platform/MessageBoxService.h"
+#include "platform/StepRunner.h"
+#include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString programTitle = u"Pelmora"_s;
+}
+
+void frmBatchStudio::NavigateCommand(qint16 code, qint16 number)
+{
+    try {
+        if (!m_clsBatch) {
+            UpdateNavigationControls(nullptr);
+            return;
+        }
+        if (EditorIsBusy())
+            return;
+        // Saving or offering to save a changed image belongs to the save commands; until they are
+        // here the move goes on.
+        NavigateTo(code, number);
+    } catch (...) {
+    }
+}
+
+void frmBatchStudio::NavigateTo(qint16 code, qint16 number)
+{
+    if (!m_clsBatch)
+        return;
+    MoveToImage(m_clsBatch->Images(), code, number);
+}
+
+bool frmBatchStudio::MoveToImage(clsImages &images, qint16 code, qint16 number)
+{
+    abiImage *target = nullptr;
+    switch (code) {
+    case 0: target = images.GetFirstImage(); break;
+    case 1: target = images.GetPreviousImage(); break;
+    case 2: target = images.GetNextImage(); break;
+    case 3: target = images.GetLastImage(); break;
+    case 4: target = images.GetCurrImage(); break;
+    case 5: target = images.SelectImage(number); break;
+    default: break;
+    }
+    UpdateNavigationControls(&images);
+    if (!target)
+        return false;
+    m_CurrImage = target;
+    bool refresh = false;
+    LoadImageIntoEditor(*m_CurrImage, 1, refresh);
+    return true;
+}
+
+bool frmBatchStudio::EditorIsBusy()
+{
+    if (!mclsImageEditor || !mclsImageEditor->GetCacheBusy())
+        return false;
+    MessageBoxService::msgBox(u"You can't navigate while the program is busy."_s, MsgBox::vbOKOnly, programTitle);
+    return true;
+}
+
+void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &bRefresh)
+{
+    try {
+        if (Image.Initialized() != InitSucceeded)
+            bRefresh = false;
+        m_LoadingNewImage = true;
+        if (!m_ZoomLock)
+            m_ZoomIndex = m_DefZoomIndex;
+        ApplyZoom(m_ZoomIndex, false);
+        if (!mclsImageEditor)
+            throw ZxError(91, QString(), u"No image engine"_s);
+        qint32 e = 0;
+        if (Image.FirstTime()) {
+            Image.ReInit();
+            if (source == 0) {
+                clsImageSettings fresh;
+                Image.ImageSettings()->Equals(fresh);
+            } else if (source == 1 && m_clsOptions) {
+                Image.ImageSettings()->Equals(m_clsOptions->UserDefSettings());
+            }
+            e = mclsImageEditor->EditAll(Image, true);
+            Image.setImageError(e);
+            Image.setFirstTime(false);
+            Image.setInitialized(e != 0 ? InitFailed : InitSucceeded);
+            if (!bRefresh && m_clsBatch)
+                m_clsBatch->Images().SnapshotUndoBuffer();
+        } else {
+            e = Image.ImageError();
+            const bool savingError = e != 0 && Image.IOErrorSaving(e);
+            if (e != 0 && !savingError && !bRefresh) {
+                mclsImageEditor->BroadcastPictureInfo(Image);
+                UpdateSaveStatus(Image, false, true);
+            } else if (!bRefresh && !savingError && clsFileTool::ValidFileExists(Image.OutputFName())) {
+                e = mclsImageEditor->LoadSavedImage(Image, true);
+            } else {
+                e = mclsImageEditor->EditAll(Image, true);
+            }
+        }
+        ShowImageError(e);
+        if (Image.ImageSettings())
+            m_ctlBatchSettings->SettingsForNewImage(*Image.ImageSettings());
+        m_LoadingNewImage = false;
+    } catch (const ZxError &err) {
+        m_LoadingNewImage = false;
+        MessageBoxService::msgBox(QString::number(err.number()) + u" : "_s + err.description(), MsgBox::vbOKOnly,
+                                  programTitle);
+    } catch (const std::exception &err) {
+        m_LoadingNewImage = false;
+        MessageBoxService::msgBox(u"51 : "_s + QString::fromLocal8Bit(err.what()), MsgBox::vbOKOnly, programTitle);
+    }
+}
+
+void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 SettingID)
+{
+    if (!m_CurrImage || !mclsImageEditor)
+        return;
+    abiImage &image = *m_CurrImage;
+    abiImageSettings *own = image.ImageSettings();
+    if (!own)
+        return;
+    const qint32 e = image.ImageError();
+    bool process = e == 0 || image.IOErrorSaving(e);
+    qint32 result = 0;
+    ImageEditorLink &engine = *mclsImageEditor;
+    auto run = [&](auto &&op) {
+        if (process)
+            ignoreErrors([&] { result = op(); });
+    };
+    switch (SettingID) {
+    case 0:
+        ignoreErrors([&] { own->Equals(Settings); });
+        run([&] { return engine.EditAll(image, true); });
+        break;
+    case 2:
+    case 3:
+        ignoreErrors([&] {
+            own->setResize(Settings.Resize());
+            own->setResizeSelSize(Settings.ResizeSelSize());
+            own->setResizeWidthManual(Settings.ResizeWidthManual());
+            own->setResizeHeightManual(Settings.ResizeHeightManual());
+            own->setCrop(Settings.Crop());
+            own->setCropType(Settings.CropType());
+            own->setCropL(Settings.CropL());
+            own->setCropT(Settings.CropT());
+            own->setCropR(Settings.CropR());
+            own->setCropB(Settings.CropB());
+            own->setAutoCropL(Settings.AutoCropL());
+            own->setAutoCropT(Settings.AutoCropT());
+            own->setAutoCropR(Settings.AutoCropR());
+            own->setAutoCropB(Settings.AutoCropB());
+        });
+        run([&] {
+            return own->Crop() && own->CropType() == 0 ? engine.EditCropResizeAuto(image, false)
+                                                       : engine.EditCropResizeManual(image, false);
+        });
+        break;
+    case 4:
+        ignoreErrors([&] {
+            own->setThumbNail(Settings.ThumbNail());
+            own->setThumbNailSelSize(Settings.ThumbNailSelSize());
+        });
+        ignoreErrors([&] { engine.MarkThumbnailEdited(image); });
+        result = e;
+        break;
+    case 5:
+        ignoreErrors([&] {
+            own->setCompress(Settings.Compress());
+            own->setCompressSelLevel(Settings.CompressSelLevel());
+            own->setCompressQIdxManual(Settings.CompressQIdxManual());
+            own->setCompressSubSample(Settings.CompressSubSample());
+        });
+        run([&] { return engine.EditCompression(image); });
+        break;
+    case 6:
+        ignoreErrors([&] { own->setMirror(Settings.Mirror()); });
+        run([&] { return engine.EditMirror(image); });
+        break;
+    case 7: {
+        const bool prevRotate = own->Rotate();
+        const qint16 prevAngle = own->RotateSelAngle();
+        ignoreErrors([&] {
+            own->setRotate(Settings.Rotate());
+            own->setRotateSelAngle(Settings.RotateSelAngle());
+        });
+        run([&] { return engine.EditRotation(image, prevRotate, prevAngle); });
+        break;
+    }
+    case 9:
+        ignoreErrors([&] { own->setProgressive(Settings.Progressive()); });
+        if (process)
+            ignoreErrors([&] { engine.MarkEdited(image); });
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        ignoreErrors([&] {
+            if (SettingID == 10 || SettingID == 13) {
+                own->setBrightness(Settings.Brightness());
+                own->setBrightnessLevel(Settings.BrightnessLevel());
+            }
+            if (SettingID == 12 || SettingID == 13) {
+                own->setColor(Settings.Color());
+                own->setColorRedLevel(Settings.ColorRedLevel());
+                own->setColorGreenLevel(Settings.ColorGreenLevel());
+                own->setColorBlueLevel(Settings.ColorBlueLevel());
+            }
+            if (SettingID == 11 || SettingID == 13) {
+                own->setContrast(Settings.Contrast());
+                own->setContrastLevel(Settings.ContrastLevel());
+            }
+        });
+        run([&] { return engine.EditColor(image); });
+        break;
+    case 15:
+        ignoreErrors([&] { own->Equals(Settings); });
+        ignoreErrors([&] { result = engine.EditAll(image, true); });
+        process = true;
+        break;
+    default:
+        break;
+    }
+    if (!process) {
+        result = e;
+        ignoreErrors([&] { engine.BroadcastPictureInfo(image); });
+        ignoreErrors([&] { UpdateSaveStatus(image, false, true); });
+    }
+    ignoreErrors([&] { ShowImageError(result); });
+}
+
+void frmBatchStudio::mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool, bool, bool bReload)
+{
+    ignoreErrors([&] { SetSelectionMode(false); });
+    if (m_clsBatch && Image)
+        ignoreErrors([&] {
+            qint16 current = -1;
+            QString output = Image->OutputFName();
+            m_clsBatch->RegisterImage(current, output);
+        });
+    if (Image)
+        ignoreErrors([&] { UpdateSaveStatus(*Image, bBitMapIsDirty, bReload); });
+}
+
+void frmBatchStudio::mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32)
+{
+    ignoreErrors([&] {
+        if (abiImageSettings *panel = m_ctlBatchSettings->CurrentSettings())
+            panel->Equals(Settings);
+    });
+}
+
+void frmBatchStudio::mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &, const QString &)
+{
+    ignoreErrors([&] {
+        if (m_CurrImage)
+            m_CurrImage->setImageError(ErrorNo);
+        ShowImageError(ErrorNo);
+    });
+}

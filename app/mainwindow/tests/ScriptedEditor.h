@@ -1,0 +1,80 @@
+#pragma once
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "app/mainwindow/ImageEditorLink.h"
+#include "platform/ZxError.h"
+#include "platform/imaging/ImagingCtl.h"
+
+// An engine that records what the window asks of it; for the cases a real engine cannot be brought
+// into (a busy cache, a given error).
+class ScriptedEditor final : public ImageEditorLink
+{
+public:
+    explicit ScriptedEditor(std::shared_ptr<QStringList> log)
+        : m_log(std::move(log))
+    {
+    }
+
+    void InitEditor(frmBatchStudio *, ImagingCtl *d, ImagingCtl *t, ImagingCtl *c, SelectionCtl *v,
+                    clsOptions *) override
+    {
+        *m_log << QStringLiteral("InitEditor");
+        if (failInit)
+            throw ZxError(5, QString(), QStringLiteral("Invalid procedure call"));
+        display = d;
+        thumbnail = t;
+        cache = c;
+        view = v;
+    }
+    void SetPictureInfo(PictureInfoLink *i) override
+    {
+        *m_log << QStringLiteral("SetPictureInfo");
+        info = i;
+    }
+    void ReleaseEditor() override
+    {
+        const bool alive = display && thumbnail && cache;
+        *m_log << (alive ? QStringLiteral("ReleaseEditor with controls") : QStringLiteral("ReleaseEditor"));
+    }
+    bool GetCacheBusy() const override { return busy; }
+    void GetBitmapDirty(bool &bDirty) const override { bDirty = dirty; }
+    bool GetInCropMode() const override { return false; }
+    bool EndCropAndResizeMode() override { return true; }
+    void SetZoomFactorManual(float f) override { *m_log << QStringLiteral("SetZoomFactorManual %1").arg(f); }
+    void SetZoomToFit(qint32 mode, qint32, qint32) override { *m_log << QStringLiteral("SetZoomToFit %1").arg(mode); }
+    void ApplyZoomFactor(float) override { *m_log << QStringLiteral("ApplyZoomFactor"); }
+    qint32 EditAll(abiImage &, bool) override { return call("EditAll"); }
+    qint32 EditCompression(abiImage &) override { return call("EditCompression"); }
+    qint32 EditMirror(abiImage &) override { return call("EditMirror"); }
+    qint32 EditColor(abiImage &) override { return call("EditColor"); }
+    qint32 EditCropResizeAuto(abiImage &, bool) override { return call("EditCropResizeAuto"); }
+    qint32 EditCropResizeManual(abiImage &, bool) override { return call("EditCropResizeManual"); }
+    qint32 EditRotation(abiImage &, bool, qint16) override { return call("EditRotation"); }
+    qint32 MarkEdited(abiImage &) override { return call("MarkEdited") * 0; }
+    qint32 MarkThumbnailEdited(abiImage &) override { return call("MarkThumbnailEdited") * 0; }
+    qint32 BroadcastPictureInfo(abiImage &) override { return call("BroadcastPictureInfo") * 0; }
+    qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
+    qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
+    qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
+
+    bool failInit = false;
+    bool busy = false;
+    bool dirty = false;
+    qint32 result = 0;
+    QPointer<ImagingCtl> display, thumbnail, cache;
+    SelectionCtl *view = nullptr;
+    PictureInfoLink *info = nullptr;
+
+    // The operations run since the last clear, by name.
+    QStringList ops;
+
+private:
+    qint32 call(const char *name)
+    {
+        ops << QString::fromLatin1(name);
+        return result;
+    }
+    std::shared_ptr<QStringList> m_log;
+};
