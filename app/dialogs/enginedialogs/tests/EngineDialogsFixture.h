@@ -25,6 +25,13 @@ inline void click(const QString &name)
 {
     QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
 }
+// PELMORA_KEEP_SHOTS names a folder that receives a picture of the dialog, to look at.
+inline void keepForLooking(const QString &name)
+{
+    const QString keep = qEnvironmentVariable("PELMORA_KEEP_SHOTS");
+    if (!keep.isEmpty())
+        QApplication::activeModalWidget()->grab().save(keep + QLatin1Char('/') + name);
+}
 
 } // namespace ModalDialog
 

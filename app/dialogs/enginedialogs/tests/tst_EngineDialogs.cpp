@@ -67,6 +67,7 @@ TEST_P(EngineLaunchers, OpenTheRealDialogAndRaiseTheirEventsInOrder)
     QString shownTitle;
     scheduleInModal([&] {
         shownTitle = title();
+        ModalDialog::keepForLooking(QString::fromLatin1(c.label) + u".png"_s);
         c.answer();
     });
     EXPECT_EQ((engine().*c.launcher)(rig->image), 0);

@@ -65,6 +65,7 @@ TEST_F(EngineThumbnailPreview, ShowsTheEnginesThumbnailAndFollowsItsBroadcaster)
     int index = -1;
     bool changed = true;
     const bool ok = show([&] {
+        ModalDialog::keepForLooking(u"preview.png"_s);
         shown = preview()->Picture().size();
         sizeAtOpen = image().TNFileSize();
         panelAtOpen = sizePanel();
@@ -83,6 +84,7 @@ TEST_F(EngineThumbnailPreview, ShowsTheEnginesThumbnailAndFollowsItsBroadcaster)
         QTest::keyClick(slider, slider->value() < slider->maximum() / 2 ? Qt::Key_End : Qt::Key_Home);
         index = slider->value();
         panelAfter = sizePanel();
+        ModalDialog::keepForLooking(u"preview_after.png"_s);
         click(u"cmdOk"_s);
     }, &changed);
 
