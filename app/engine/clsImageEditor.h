@@ -19,6 +19,7 @@ class clsBatch;
 class clsCompFactors;
 class clsOptions;
 class clsPictureInfo;
+class clsPrintDialog;
 class ImagingCtl;
 class SelectionCtl;
 
@@ -98,6 +99,9 @@ public:
     void ShowBeforeOrAfter(bool bBefore);
     qint32 PeekCompression(abiImage &CurrImage, bool bPeeking);
     qint32 PeekColor(abiImage &CurrImage, bool bPeeking);
+    // The thumbnail preview's peek: ThumbnailCtl shows the boxed thumbnail without its compression
+    // while peeking, the recompressed one after; the result is also the image's ThumbNailError.
+    qint32 PeekThumbnailCompression(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, bool bPeeking);
     // False, copying nothing, when the display holds the picture of an image other than the main
     // window's current one (an errored image is shown without processing) or the copy failed.
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
@@ -125,6 +129,12 @@ public:
     qint32 ShowRotateForm(abiImage &CurrImage);
     qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
     bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
+
+    // ---- printing ----
+    // One page with ImageCtl's picture (the display control) under its header, through
+    // modPrintImage::PrintImage with this engine's RaiseImxError (context 47); 0 or the error number.
+    qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
+                      const QString &sOutName);
 
     // ---- interactive crop-and-resize mode ----
     // Enters the mode on the cache picture (stage 1 or 2 built); unless bSelectionOnly it also crops,

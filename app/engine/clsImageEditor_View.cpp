@@ -153,6 +153,33 @@ qint32 clsImageEditor::PeekColor(abiImage &CurrImage, bool bPeeking)
     return peek(CurrImage, 5, bPeeking, [&] { return EditColor(CurrImage); });
 }
 
+qint32 clsImageEditor::PeekThumbnailCompression(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, bool bPeeking)
+{
+    qint32 first = 0, result = 0;
+    mbHoldDirty = true;
+    quietly([] { ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass); });
+    quietly([&] {
+        if (!stageValid(10, CurrImage))
+            first = CompressThumbnail(ThumbnailCtl, CurrImage);
+    });
+    quietly([&] {
+        if (!bPeeking) {
+            result = CompressThumbnail(ThumbnailCtl, CurrImage);
+            return;
+        }
+        result = first;
+        // Only the boxed thumbnail of this image; a refused or failed build leaves the control alone.
+        if (mimxImageCache && stageValid(10, CurrImage))
+            LogicalPicture::copy(*mimxImageCache, ThumbnailCtl);
+    });
+    quietly([&] {
+        CurrImage.setThumbNailError(result);
+        ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
+    });
+    mbHoldDirty = false;
+    return result;
+}
+
 bool clsImageEditor::CopyToClipboard(const PicRect &Selection, bool bWithSelection)
 {
     bool copied = false;

@@ -90,7 +90,7 @@ bool frmTNPreview::ShowForm(abiThumbnailEngine *Editor, QObject *PictureInfo, cl
     ImageEditor = Editor;
     mclsPictureInfo = PictureInfo;
     if (PictureInfo)
-        connect(PictureInfo, SIGNAL(ThumbNailInfo(abiImage *)), this, SLOT(mclsPictureInfo_ThumbNailInfo(abiImage *)));
+        connect(PictureInfo, SIGNAL(ThumbNailInfo(abiImage&)), this, SLOT(mclsPictureInfo_ThumbNailInfo(abiImage&)));
     Batch = OpenBatch;
     CurrImage = Image;
     ImageSettings = CurrImage->ImageSettings();
@@ -658,12 +658,10 @@ bool frmTNPreview::eventFilter(QObject *watched, QEvent *e)
     return QDialog::eventFilter(watched, e);
 }
 
-void frmTNPreview::mclsPictureInfo_ThumbNailInfo(abiImage *Image)
+void frmTNPreview::mclsPictureInfo_ThumbNailInfo(abiImage &Image)
 {
-    if (!Image)
-        return;
-    const qint32 T = Image->TNFileSize();
-    const qint32 O = Image->OrigFileSize();
+    const qint32 T = Image.TNFileSize();
+    const qint32 O = Image.OrigFileSize();
     const qint32 S = Preferences ? Preferences->ModemSpeedKBps() : 0;
     ignoreErrors([&] {
         const double K = std::nearbyint(T / 1024.0);

@@ -38,8 +38,8 @@ namespace ThumbTabControls { struct Set; }
 //
 // The window fits itself around the thumbnail, or around the error notice that replaces it when the
 // thumbnail cannot be made. Lengths of the layout are twips. The engine, the broadcaster (any object
-// with the signal ThumbNailInfo(abiImage*)), the batch and the image belong to the caller and must
-// outlive the window; the caller makes one window for each showing.
+// with the signal ThumbNailInfo(abiImage &), as the engine's clsPictureInfo), the batch and the image
+// belong to the caller and must outlive the window; the caller makes one window for each showing.
 class frmTNPreview : public QDialog
 {
     Q_OBJECT
@@ -63,7 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private Q_SLOTS:
-    void mclsPictureInfo_ThumbNailInfo(abiImage *CurrImage);
+    void mclsPictureInfo_ThumbNailInfo(abiImage &CurrImage);
 
 private:
     // frmTNPreview.cpp: the window, the Current Image tab, Ok and Cancel.

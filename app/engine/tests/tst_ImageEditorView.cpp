@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -113,6 +114,33 @@ TEST_F(View, PeeksDoNothingWhileNoPeekingIsActive)
     EXPECT_EQ(shown().cacheKey(), key);
     EXPECT_EQ(engine.GetCacheStage(), 0);
     EXPECT_TRUE(completed.empty());
+}
+
+TEST_F(View, ThumbnailPeekShowsTheBoxedThumbnailWithoutItsCompression)
+{
+    img.input = writeJpeg("in.jpg", TestImages::photoLike(320, 240));
+    s().setThumbNail(true);
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    engine.SetBitmapDirty(false);
+    // No boxed thumbnail yet: the peek makes and compresses it first.
+    EXPECT_EQ(engine.PeekThumbnailCompression(thumb, img, true), 0);
+    EXPECT_EQ(engine.GetCacheStage(img), 10);
+    EXPECT_EQ(thumb.Picture().cacheKey(), cache.Picture().cacheKey());
+    ASSERT_GT(img.tnSize, 0);
+    EXPECT_EQ(engine.PeekThumbnailCompression(thumb, img, false), 0);
+    EXPECT_NE(thumb.Picture().cacheKey(), cache.Picture().cacheKey());
+    EXPECT_EQ(thumb.Picture().size(), cache.Picture().size());
+    EXPECT_FALSE(engine.GetBitmapDirty());
+
+    // A failed build is the result and the image's ThumbNailError; the control keeps its picture.
+    ASSERT_TRUE(QFile::remove(img.input));
+    engine.memo().clear();
+    engine.ClearCacheStages();
+    const qint64 key = thumb.Picture().cacheKey();
+    const qint32 e = engine.PeekThumbnailCompression(thumb, img, true);
+    EXPECT_NE(e, 0);
+    EXPECT_EQ(img.tnError, e);
+    EXPECT_EQ(thumb.Picture().cacheKey(), key);
 }
 
 TEST_F(View, ClipboardTakesTheDisplayOrItsSelection)

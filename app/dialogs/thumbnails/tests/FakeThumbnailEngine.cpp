@@ -133,7 +133,7 @@ qint32 FakeThumbnailEngine::finish(abiImage &CurrImage, qint32 e)
 {
     CurrImage.setThumbNailError(e);
     if (e == 0)
-        Q_EMIT ThumbNailInfo(&CurrImage);
+        Q_EMIT ThumbNailInfo(CurrImage);
     return e;
 }
 

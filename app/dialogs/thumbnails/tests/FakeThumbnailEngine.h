@@ -32,7 +32,7 @@ public:
     qint32 failNextMake = 0;
 
 Q_SIGNALS:
-    void ThumbNailInfo(abiImage *CurrImage);
+    void ThumbNailInfo(abiImage &CurrImage);
 
 private:
     qint32 loadSource(abiImage &CurrImage, bool bForce);

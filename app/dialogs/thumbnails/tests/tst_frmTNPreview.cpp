@@ -150,7 +150,7 @@ TEST_P(TNPreviewStatus, PanelsDescribeTheThumbnail)
         clsImage other;
         other.setTNFileSize(c.tnSize);
         other.setOrigFileSize(c.origSize);
-        Q_EMIT engine.ThumbNailInfo(&other);
+        Q_EMIT engine.ThumbNailInfo(other);
         EXPECT_EQ(panel("NewFileSize"), c.newSize);
         EXPECT_EQ(panel("Savings"), c.savings);
         EXPECT_EQ(panel("DownLoadTime"), c.loads);
