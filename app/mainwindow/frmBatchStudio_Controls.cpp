@@ -1,5 +1,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -349,7 +351,9 @@ private:
         if (e->modifiers() & Qt::AltModifier)
             shift |= 4;
         const QPointF p = Twips::fromPixels(e->position().toPoint());
-        ignoreErrors([&] { (m_form->*h)(button, shift, float(p.x()), float(p.y())); });
+        // std::invoke, not (m_form->*h)(...): g++ 12's UndefinedBehaviorSanitizer misreads that call
+        // inside a lambda as a member access through a misaligned object.
+        ignoreErrors([&] { std::invoke(h, m_form, button, shift, float(p.x()), float(p.y())); });
     }
     frmBatchStudio *m_form;
 };
