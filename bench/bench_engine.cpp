@@ -25,6 +25,7 @@
 #include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/TestImage.h"
 #include "app/model/abiImageSettingValues.h"
+#include "app/model/clsCompFactors.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -62,6 +63,8 @@ struct Rig
         engine.InitEditor(&host, &display, &thumb, &cache, view, &options);
         engine.SetPictureInfo(&info);
         engine.SetZoomToFit(1, 1200, 900);
+        // As the program's start-up without a custom factor file: the built-in compression factors.
+        options.CompFactors().GetDefCompFactors();
         // The large preset box is the output box of the figures.
         options.UserDefSettingValues().setResizeWidth(2, 800);
         options.UserDefSettingValues().setResizeHeight(2, 600);
@@ -216,9 +219,10 @@ void Photos(benchmark::State &state)
             img.input = gPhotos[i];
             rig.host.current = &img;
             rig.engine.memo().clear();
-            // As the main window would: the next input is decoded ahead while this one is shown.
-            if (prefetch && i + 1 < gPhotos.size())
-                rig.engine.PrefetchInput(gPhotos[i + 1]);
+            // As the main window would: the upcoming inputs are decoded ahead while this one is shown
+            // (the engine bounds how many by its memo budget).
+            for (int k = i + 1; prefetch && k < std::min(int(gPhotos.size()), i + 5); ++k)
+                rig.engine.PrefetchInput(gPhotos[k]);
             if (rig.engine.EditAll(img, true))
                 state.SkipWithError("EditAll failed");
         }
@@ -232,7 +236,8 @@ void Photos(benchmark::State &state)
         ++n;
     }
     record(state, prefetch ? "photos shown, next decoded ahead" : "photos shown", engineMs, n);
-    record(state, "photos bare decode", decodeMs, n);
+    if (!prefetch)
+        record(state, "photos bare decode", decodeMs, n);
 }
 BENCHMARK(Photos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -228,6 +228,27 @@ TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)
     EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(0, 0, 255), 16));
 }
 
+TEST(Memo, SeveralInputsAheadAreEachTakenWithinTheBudget)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode has no memo";
+    EngineFixture f;
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    std::vector<TestImage> images(4);
+    for (int i = 0; i < 4; ++i)
+        images[size_t(i)].input = EngineFixture::writeJpeg(QString("ahead%1.jpg").arg(i), TestImages::flat(300, 200, colours[i]));
+    // Room for the first two only: the others are decoded when they are shown.
+    f.engine.memo().setBudget(2 * 300 * 200 * 4);
+    for (const TestImage &img : images)
+        f.engine.PrefetchInput(img.input);
+    for (int i = 0; i < 4; ++i) {
+        f.host.current = &images[size_t(i)];
+        ASSERT_EQ(f.engine.EditAll(images[size_t(i)], true), 0);
+        EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), colours[i], 16)) << i;
+    }
+    EXPECT_LE(f.engine.memo().bytes(), f.engine.memo().budget());
+}
+
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)
 {
     DecodedInputMemo memo(3 * 100 * 100 * 4);
