@@ -64,6 +64,14 @@ IMAGING_EXPORT int reductionFor(int width, int height, int minWidth, int minHeig
 // encoded bytes; on failure out is left unchanged.
 IMAGING_EXPORT qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out);
 
+// encode followed by decode of its result at full size (with the budget), out and decoded as
+// those give them: the decoder runs on a worker thread, reading what the encoder has written so
+// far, and is joined before this returns. On failure (the encoder's code first) both are left
+// unchanged.
+IMAGING_EXPORT qint16 encodeAndDecode(const QImage &picture, const EncodeParams &params, QByteArray &out,
+                                      QImage &decoded, Info *info = nullptr,
+                                      qint64 budget = ImxError::DefaultBudget);
+
 // The quantisation table (natural order) that a factor gives, as the encoder installs it.
 IMAGING_EXPORT std::array<quint16, 64> quantTable(bool chrominance, int factor);
 

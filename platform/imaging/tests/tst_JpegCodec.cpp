@@ -104,6 +104,34 @@ TEST(JpegRoundTrip, KeepsColoursAndOrientation)
     }
 }
 
+// Decoding while encoding gives exactly what the two steps give: the same bytes and pixels, also
+// for outputs of many chunks and progressive ones; a failing step changes neither output.
+TEST(JpegEncodeAndDecode, GivesWhatEncodeThenDecodeGive)
+{
+    for (const auto &[size, p] : {std::pair{QSize(1200, 900), params(3, 4, 0, false)}, std::pair{QSize(61, 37), params(30, 60, 2, true)}}) {
+        const QImage img = photoLike(size.width(), size.height());
+        const QByteArray bytes = encodeOrFail(img, p);
+        QImage back;
+        ASSERT_EQ(decodeBytes(bytes, back, 0, nullptr), ImxError::Ok);
+        QByteArray out;
+        QImage decoded;
+        JpegCodec::Info info;
+        ASSERT_EQ(JpegCodec::encodeAndDecode(img, p, out, decoded, &info), ImxError::Ok);
+        EXPECT_EQ(out, bytes);
+        EXPECT_EQ(decoded, back);
+        EXPECT_EQ(info.progressive, p.progressive);
+        EXPECT_EQ(QSize(info.width, info.height), size);
+    }
+    QByteArray out = "kept";
+    QImage decoded = corners(4, 4);
+    EXPECT_EQ(JpegCodec::encodeAndDecode(photoLike(8, 8), params(0, 0, 3, false), out, decoded), ImxError::InvalidArgument);
+    EXPECT_EQ(JpegCodec::encodeAndDecode(QImage(), {}, out, decoded), ImxError::NoPicture);
+    // The decoder's budget: the picture alone is too much.
+    EXPECT_EQ(JpegCodec::encodeAndDecode(photoLike(300, 200), {}, out, decoded, nullptr, 1000), ImxError::TooLarge);
+    EXPECT_EQ(out, QByteArray("kept"));
+    EXPECT_EQ(decoded, corners(4, 4));
+}
+
 struct ReductionCase { const char *label; int width, height, reduction, expectedW, expectedH; };
 class JpegReduction : public ::testing::TestWithParam<ReductionCase> {};
 
