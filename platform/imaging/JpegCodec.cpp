@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include <sys/mman.h>
@@ -471,7 +469,6 @@ struct EncodeJob
     bool progressive;
     MemoryDest dest;
     std::size_t encodedSize;
-    jpeg_destination_mgr *otherDest;   // instead of dest when set (its size is its own)
 };
 
 int runEncode(EncodeJob *job)
@@ -488,7 +485,7 @@ int runEncode(EncodeJob *job)
     job->dest.pub.init_destination = destInit;
     job->dest.pub.empty_output_buffer = destGrow;
     job->dest.pub.term_destination = destTerm;
-    cinfo.dest = job->otherDest ? job->otherDest : &job->dest.pub;
+    cinfo.dest = &job->dest.pub;
 
     cinfo.image_width = JDIMENSION(job->width);
     cinfo.image_height = JDIMENSION(job->height);
@@ -510,112 +507,12 @@ int runEncode(EncodeJob *job)
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    job->encodedSize = job->otherDest ? 0 : job->dest.capacity - job->dest.pub.free_in_buffer;
+    job->encodedSize = job->dest.capacity - job->dest.pub.free_in_buffer;
     jpeg_destroy_compress(&cinfo);
     return ImxError::Ok;
 }
 
 
-// The encoded bytes on their way from the encoder to a decoder on another thread: fixed chunks,
-// each handed over whole when it is full (the last one at the end). Plain data and functions
-// that do not throw, as the encoder's callbacks run between setjmp and libjpeg.
-constexpr std::size_t kPipeChunk = 64 * 1024;
-constexpr std::size_t kPipeChunks = 16 * 1024;   // 1 GiB of encoded data at the most
-
-struct Pipe
-{
-    jpeg_destination_mgr pub;
-    std::mutex lock;
-    std::condition_variable moved;
-    uchar *chunks[kPipeChunks];
-    std::size_t lengths[kPipeChunks];
-    std::size_t count;           // chunks handed over
-    bool closed;                 // the encoder has finished or failed
-    uchar *filling;              // the encoder's chunk
-    std::size_t readChunk, readAt;   // the decoder's place
-};
-
-void handOver(Pipe *pipe, std::size_t length)
-{
-    {
-        const std::lock_guard<std::mutex> hold(pipe->lock);
-        pipe->lengths[pipe->count] = length;
-        pipe->chunks[pipe->count++] = pipe->filling;
-    }
-    pipe->filling = nullptr;
-    pipe->moved.notify_one();
-}
-
-bool startChunk(Pipe *pipe)
-{
-    if (pipe->count >= kPipeChunks)
-        return false;
-    pipe->filling = static_cast<uchar *>(std::malloc(kPipeChunk));
-    pipe->pub.next_output_byte = pipe->filling;
-    pipe->pub.free_in_buffer = pipe->filling ? kPipeChunk : 0;
-    return pipe->filling != nullptr;
-}
-
-extern "C" void pipeInit(j_compress_ptr cinfo)
-{
-    if (!startChunk(reinterpret_cast<Pipe *>(cinfo->dest)))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 98);
-}
-
-extern "C" boolean pipeFull(j_compress_ptr cinfo)
-{
-    auto *pipe = reinterpret_cast<Pipe *>(cinfo->dest);
-    handOver(pipe, kPipeChunk);
-    if (!startChunk(pipe))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 98);
-    return TRUE;
-}
-
-extern "C" void pipeTerm(j_compress_ptr cinfo)
-{
-    auto *pipe = reinterpret_cast<Pipe *>(cinfo->dest);
-    handOver(pipe, kPipeChunk - pipe->pub.free_in_buffer);
-}
-
-void closePipe(Pipe &pipe)
-{
-    {
-        const std::lock_guard<std::mutex> hold(pipe.lock);
-        pipe.closed = true;
-    }
-    pipe.moved.notify_one();
-}
-
-// The decoder's device: waits for the encoder's next chunk; 0 at the end of what was encoded.
-qint64 readPipe(void *device, char *buffer, qint64 max)
-{
-    auto *pipe = static_cast<Pipe *>(device);
-    std::unique_lock<std::mutex> hold(pipe->lock);
-    pipe->moved.wait(hold, [pipe] { return pipe->readChunk < pipe->count || pipe->closed; });
-    if (pipe->readChunk >= pipe->count)
-        return 0;
-    const uchar *chunk = pipe->chunks[pipe->readChunk];
-    const std::size_t length = pipe->lengths[pipe->readChunk];
-    hold.unlock();
-    const std::size_t n = std::min(std::size_t(max), length - pipe->readAt);
-    std::memcpy(buffer, chunk + pipe->readAt, n);
-    pipe->readAt += n;
-    if (pipe->readAt == length)
-        ++pipe->readChunk, pipe->readAt = 0;
-    return qint64(n);
-}
-
-bool skipPipe(void *device, qint64 count)
-{
-    char scratch[4096];
-    while (count > 0) {
-        const qint64 n = readPipe(device, scratch, std::min<qint64>(count, qint64(sizeof scratch)));
-        if (n <= 0)
-            return false;
-        count -= n;
-    }
-    return true;
-}
 
 // ---- end of the C-style part ----
 
@@ -1006,51 +903,12 @@ qint16 encodeAndDecode(const QImage &picture, const EncodeParams &params, QByteA
         decoded = std::move(back);
         return ImxError::Ok;
     }
-    auto pipe = std::make_unique<Pipe>();
-    pipe->pub.init_destination = pipeInit;
-    pipe->pub.empty_output_buffer = pipeFull;
-    pipe->pub.term_destination = pipeTerm;
-    job.otherDest = &pipe->pub;
-    auto source = std::make_unique<DeviceSource>();
-    initSource(source->pub, deviceFill, deviceSkip);
-    source->device = pipe.get();
-    source->read = readPipe;
-    source->skip = skipPipe;
-    QImage back;
-    DecodeJob readJob = makeJob(nullptr, 0, 0);
-    readJob.device = source.get();
-    readJob.budget = budget;
-    readJob.ctx = &back;
-    int readCode = ImxError::ReadError;
-    // The decoder reads each chunk as the encoder hands it over; both are done when this returns.
-    std::thread reader([&] { readCode = runDecode(&readJob); });
-    const int code = runEncode(&job);
-    if (pipe->filling)
-        std::free(pipe->filling);   // a failed encoder's last chunk
-    closePipe(*pipe);
-    reader.join();
-    qsizetype total = 0;
-    for (std::size_t i = 0; i < pipe->count; ++i)
-        total += qsizetype(pipe->lengths[i]);
     QByteArray bytes;
-    if (code == ImxError::Ok) {
-        bytes.resize(total);
-        qsizetype at = 0;
-        for (std::size_t i = 0; i < pipe->count; ++i) {
-            std::memcpy(bytes.data() + at, pipe->chunks[i], pipe->lengths[i]);
-            at += qsizetype(pipe->lengths[i]);
-        }
-    }
-    for (std::size_t i = 0; i < pipe->count; ++i)
-        std::free(pipe->chunks[i]);
-    QImage result;
-    const qint16 decodeCode = finishDecode(code == ImxError::Ok ? readCode : code, readJob, back, result, info);
-    if (code != ImxError::Ok)
-        return qint16(code);
-    if (decodeCode != ImxError::Ok)
-        return decodeCode;
+    if (const qint16 code = encodeJob(job, bytes))
+        return code;
+    if (const qint16 code = decode(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), 0, decoded, info, budget))
+        return code;
     out = std::move(bytes);
-    decoded = std::move(result);
     return ImxError::Ok;
 }
 

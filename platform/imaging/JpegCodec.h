@@ -67,9 +67,8 @@ IMAGING_EXPORT int reductionFor(int width, int height, int minWidth, int minHeig
 IMAGING_EXPORT qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out);
 
 // encode followed by decode of its result at full size (with the budget), out and decoded as
-// those give them: the strips of a large 4:4:4 or 4:2:2 picture are decoded on the threads that
-// encoded them; otherwise the decoder runs on a worker thread, reading what the encoder has written
-// so far. Every thread is joined before this returns. On failure (the encoder's code first) both are left
+// those give them; the strips of a large 4:4:4 or 4:2:2 picture are decoded on the threads that
+// encoded them (joined before this returns). On failure (the encoder's code first) both are left
 // unchanged.
 IMAGING_EXPORT qint16 encodeAndDecode(const QImage &picture, const EncodeParams &params, QByteArray &out,
                                       QImage &decoded, Info *info = nullptr,
