@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ImagingJob.h"
 #include "app/core/clsOptions.h"
@@ -25,6 +27,7 @@
 #include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/TestImage.h"
 #include "app/model/abiImageSettingValues.h"
+#include "app/model/clsCompFactors.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -33,7 +36,8 @@ namespace {
 
 QStringList gLarge, gPhotos;
 QString gOut;
-std::map<std::string, double> gMs;        // figure -> milliseconds (mean)
+std::map<std::string, double> gMs;        // figure -> milliseconds (median of the runs)
+std::map<std::string, double> gRatio;     // figure -> median of the runs' ratios to the bare decode
 double gPeakBuffers = 0;                  // peak picture memory in full-size buffers
 
 QStringList jpegsIn(const QString &dir)
@@ -62,6 +66,8 @@ struct Rig
         engine.InitEditor(&host, &display, &thumb, &cache, view, &options);
         engine.SetPictureInfo(&info);
         engine.SetZoomToFit(1, 1200, 900);
+        // As the program's start-up without a custom factor file: the built-in compression factors.
+        options.CompFactors().GetDefCompFactors();
         // The large preset box is the output box of the figures.
         options.UserDefSettingValues().setResizeWidth(2, 800);
         options.UserDefSettingValues().setResizeHeight(2, 600);
@@ -101,10 +107,19 @@ void visited(Rig &rig, TestImage &img)
     img.first = false;
 }
 
-void record(benchmark::State &state, const char *figure, double totalMs, qint64 count)
+// The machine is shared: medians, not means.
+double median(std::vector<double> v)
 {
-    if (count > 0)
-        gMs[figure] = totalMs / double(count);
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void record(benchmark::State &state, const char *figure, const std::vector<double> &ms)
+{
+    gMs[figure] = median(ms);
     state.counters["ms"] = gMs[figure];
 }
 
@@ -112,7 +127,7 @@ void record(benchmark::State &state, const char *figure, double totalMs, qint64 
 void NextPicture24MP(benchmark::State &state)
 {
     Rig rig;
-    double ms = 0;
+    std::vector<double> ms;
     qint64 n = 0;
     for (auto _ : state) {
         TestImage img;
@@ -123,13 +138,13 @@ void NextPicture24MP(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         const qint32 r = rig.engine.EditAll(img, true);
-        ms += double(t.nsecsElapsed()) / 1e6;
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
         ++n;
         if (r)
             state.SkipWithError("EditAll failed");
         rig.notePeak(QSize(img.inW, img.inH));
     }
-    record(state, "next picture", ms, n);
+    record(state, "next picture", ms);
 }
 
 // The compression step with stage 3 held, and the first one after a colour edit.
@@ -142,7 +157,7 @@ void Compression24MP(benchmark::State &state)
     img.settings.setBrightness(true);
     img.settings.setBrightnessLevel(10);
     rig.engine.EditCompression(img);
-    double ms = 0;
+    std::vector<double> ms;
     qint64 n = 0;
     for (auto _ : state) {
         if (afterColour) {
@@ -155,11 +170,11 @@ void Compression24MP(benchmark::State &state)
         img.settings.setCompressQIdxManual(qint16(10 + n % 40));
         if (rig.engine.EditCompression(img))
             state.SkipWithError("EditCompression failed");
-        ms += double(t.nsecsElapsed()) / 1e6;
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
         ++n;
         rig.notePeak(QSize(img.inW, img.inH));
     }
-    record(state, afterColour ? "compression after colour" : "compression, stage 3 held", ms, n);
+    record(state, afterColour ? "compression after colour" : "compression, stage 3 held", ms);
 }
 BENCHMARK(Compression24MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -172,8 +187,7 @@ void Peek24MP(benchmark::State &state)
     img.settings.setColor(true);
     img.settings.setColorRedLevel(20);
     rig.engine.EditColor(img);
-    double peek = 0, release = 0;
-    qint64 n = 0;
+    std::vector<double> peek, release;
     for (auto _ : state) {
         state.PauseTiming();
         rig.engine.EditCompression(img);   // stage 3 held: the peek must rebuild stage 5
@@ -181,15 +195,14 @@ void Peek24MP(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         rig.engine.PeekColor(img, true);
-        peek += double(t.nsecsElapsed()) / 1e6;
+        peek.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         rig.engine.PeekColor(img, false);
-        release += double(t.nsecsElapsed()) / 1e6;
-        ++n;
+        release.push_back(double(t.nsecsElapsed()) / 1e6);
         rig.notePeak(QSize(img.inW, img.inH));
     }
-    record(state, "peek", peek, n);
-    record(state, "peek release", release, n);
+    record(state, "peek", peek);
+    record(state, "peek release", release);
 }
 BENCHMARK(Peek24MP)->Unit(benchmark::kMillisecond);
 
@@ -197,7 +210,11 @@ BENCHMARK(Peek24MP)->Unit(benchmark::kMillisecond);
 // one bare full decode of each.
 void Photos(benchmark::State &state)
 {
-    const bool prefetch = state.range(0) != 0;
+    // 0 as shown one after another, 1 with the upcoming inputs decoded ahead, 2 the same steps in
+    // the reference mode (no memo, the read-back after the encode), for comparison.
+    const bool prefetch = state.range(0) == 1;
+    const bool reference = state.range(0) == 2;
+    clsImageEditor::setReferenceMode(reference);
     Rig rig;
     std::vector<QByteArray> bytes;
     for (const QString &p : gPhotos) {
@@ -205,8 +222,7 @@ void Photos(benchmark::State &state)
         f.open(QIODevice::ReadOnly);
         bytes.push_back(f.readAll());
     }
-    double engineMs = 0, decodeMs = 0;
-    qint64 n = 0;
+    std::vector<double> engineMs, decodeMs, ratios;
     for (auto _ : state) {
         // The whole run is timed, as a user moving through the batch sees it.
         QElapsedTimer t;
@@ -216,25 +232,31 @@ void Photos(benchmark::State &state)
             img.input = gPhotos[i];
             rig.host.current = &img;
             rig.engine.memo().clear();
-            // As the main window would: the next input is decoded ahead while this one is shown.
-            if (prefetch && i + 1 < gPhotos.size())
-                rig.engine.PrefetchInput(gPhotos[i + 1]);
+            // As the main window would: the upcoming inputs are decoded ahead while this one is shown
+            // (the engine bounds how many by its memo budget).
+            for (int k = i + 1; prefetch && k < std::min(int(gPhotos.size()), i + 5); ++k)
+                rig.engine.PrefetchInput(gPhotos[k]);
             if (rig.engine.EditAll(img, true))
                 state.SkipWithError("EditAll failed");
         }
-        engineMs += double(t.nsecsElapsed()) / 1e6;
+        engineMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        // Each run against a bare decode right after it: the pair sees the same machine.
         t.restart();
         for (const QByteArray &b : bytes) {
             QImage out;
             ImagingJob::decodeOnly(b, out);
         }
-        decodeMs += double(t.nsecsElapsed()) / 1e6;
-        ++n;
+        decodeMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        ratios.push_back(engineMs.back() / decodeMs.back());
     }
-    record(state, prefetch ? "photos shown, next decoded ahead" : "photos shown", engineMs, n);
-    record(state, "photos bare decode", decodeMs, n);
+    clsImageEditor::setReferenceMode(false);
+    const char *figure = prefetch ? "photos shown, next decoded ahead" : reference ? "photos shown, reference" : "photos shown";
+    record(state, figure, engineMs);
+    gRatio[figure] = median(ratios);
+    if (state.range(0) == 0)
+        record(state, "photos bare decode", decodeMs);
 }
-BENCHMARK(Photos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Photos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 double djpegMs()
 {
@@ -326,9 +348,12 @@ int main(int argc, char **argv)
     std::printf("%-44s %8.1f ms\n", "photographs shown and encoded (all)", shown);
     std::printf("%-44s %8.1f ms   djpeg %.1f ms (with process start)\n", "one bare full decode of each", bare, djpeg);
     const double ahead = gMs["photos shown, next decoded ahead"];
-    std::printf("%-44s %8.1f ms\n", "the same, the next input decoded ahead", ahead);
-    std::printf("%-44s %8.2f x  %12s\n", "shown / bare decode", bare > 0 ? shown / bare : 0.0, "<= 1.0 x");
-    std::printf("%-44s %8.2f x  %12s\n", "shown, decoded ahead / bare decode", bare > 0 ? ahead / bare : 0.0, "<= 1.0 x");
+    std::printf("%-44s %8.1f ms\n", "the same, the next four decoded ahead", ahead);
+    std::printf("%-44s %8.1f ms\n", "the same steps in the reference mode", gMs["photos shown, reference"]);
+    std::printf("%-44s %8.2f x  %12s\n", "shown / bare decode", gRatio["photos shown"], "<= 1.0 x");
+    std::printf("%-44s %8.2f x  %12s\n", "shown, decoded ahead / bare decode", gRatio["photos shown, next decoded ahead"],
+                "<= 1.0 x");
+    std::printf("%-44s %8.2f x\n", "reference mode / bare decode", gRatio["photos shown, reference"]);
     if (!gOut.isEmpty()) {
         std::printf("\nwritten outputs in %s:\n", qPrintable(gOut));
         QDir().mkpath(gOut);

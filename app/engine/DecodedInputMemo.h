@@ -44,6 +44,8 @@ public:
     void clear();
 
     qint64 bytes() const { return m_bytes; }
+    // Of the most recently used entry (the picture in use), 0 when empty.
+    qint64 newestBytes() const { return m_entries.isEmpty() ? 0 : m_entries.first().picture.sizeInBytes(); }
     qint64 budget() const { return m_budget; }
     void setBudget(qint64 budgetBytes);
     int count() const { return int(m_entries.size()); }

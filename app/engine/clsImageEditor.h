@@ -180,8 +180,9 @@ public:
     static bool referenceMode();
     DecodedInputMemo &memo() { return m_memo; }
     // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
-    // next load of that file takes the result when the file is still the same file. Nothing in
-    // reference mode.
+    // next load of that file takes the result when the file is still the same file. Up to four
+    // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
+    // in reference mode, nothing is done (the load decodes the file itself).
     void PrefetchInput(const QString &path, int reduction = 0);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
@@ -280,6 +281,7 @@ private:
         int reduction = 0;
         DecodedInputMemo::Identity id;
         std::shared_future<DecodedInputMemo::Entry> entry;
+        qint64 bytes = 0;        // the decoded picture, judged from the header
     };
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);

@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
 
 void clsImageEditor::ClearCacheStages() { mbCacheStage.fill(false); }
@@ -109,6 +110,11 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
                                    int(std::ceil(full.height() * need)));
 }
 
+namespace {
+// Inputs decoded ahead at once, each on a worker of its own.
+constexpr std::size_t kDecodedAhead = 4;
+}
+
 void clsImageEditor::PrefetchInput(const QString &path, int reduction)
 {
     const auto id = DecodedInputMemo::identityOf(path);
@@ -117,6 +123,23 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     for (const Prefetched &p : m_prefetches)
         if (p.path == path && p.id == id && p.reduction == reduction)
             return;
+    // Results nobody took (the user went elsewhere) make room once they are done; a worker still
+    // running is never waited for here.
+    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;)
+        it = it->entry.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? m_prefetches.erase(it) : it + 1;
+    if (m_prefetches.size() >= kDecodedAhead)
+        return;
+    // The decoded pictures ahead and the picture in use stay within the memo's budget together
+    // (older entries make room when the results come in).
+    PictureCodec::FileInfo header;
+    if (PictureCodec::readHeader(path, 0, header) != 0 || header.storedSize.isEmpty())
+        return;   // the load reports what is wrong with the file
+    const qint64 bytes = (qint64(header.storedSize.width()) * header.storedSize.height() * 4) >> (2 * reduction);
+    qint64 pending = bytes;
+    for (const Prefetched &p : m_prefetches)
+        pending += p.bytes;
+    if (m_memo.newestBytes() + pending > m_memo.budget())
+        return;
     // The worker only decodes; the memo is touched on this thread when the result is taken.
     auto entry = std::async(std::launch::async, [path, reduction, id] {
         DecodedInputMemo::Entry e;
@@ -130,11 +153,7 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
         }
         return e;
     });
-    m_prefetches.push_back({path, reduction, id, entry.share()});
-    while (m_prefetches.size() > 2) {
-        m_prefetches.front().entry.wait();
-        m_prefetches.erase(m_prefetches.begin());
-    }
+    m_prefetches.push_back({path, reduction, id, entry.share(), bytes});
 }
 
 void clsImageEditor::takePrefetched(const QString &path)

@@ -243,7 +243,11 @@ void clsImageEditor::Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool b
             qint32 context = 44;
             LoadOrSaveImage(ImageCtl, CurrImage, msOutputPath, context, QStringLiteral("Compress2"), false);
         } else {
-            ImageCtl.Save();
+            // The read-back decodes while the encoder writes (the reference mode keeps the two steps).
+            if (mbReloadAfterSave && !referenceMode())
+                ImageCtl.SaveAndReload();
+            else
+                ImageCtl.Save();
             qint32 context = 37;
             RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Compress2"));
         }
@@ -260,7 +264,7 @@ void clsImageEditor::Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool b
             }
         } else {
             bytes = ImageCtl.MemorySize();
-            if (mbReloadAfterSave) {
+            if (mbReloadAfterSave && referenceMode()) {
                 ImageCtl.LoadFromMemory(ImageCtl.MemoryHandle());
                 qint32 context = 37;
                 RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Compress2"));

@@ -250,6 +250,29 @@ bool ImagingCtl::Save()
     return succeed();
 }
 
+bool ImagingCtl::SaveAndReload()
+{
+    if (!HasPicture())
+        return fail(ImxError::NoPicture);
+    if (!d->toMemory || d->saveType != PictureCodec::SaveJpeg || d->loadReduction != 0)
+        return Save() && LoadFromMemory(MemoryHandle());
+    JpegCodec::EncodeParams params;
+    params.lumFactor = d->lumFactor;
+    params.chromFactor = d->chromFactor;
+    params.subSampling = d->subSampling;
+    params.progressive = d->progressive;
+    QByteArray block;
+    QImage picture;
+    PictureCodec::FileInfo info;
+    if (const qint16 code = PictureCodec::encodeAndLoad(d->picture, d->saveType, params, block, picture, info, d->budget))
+        return fail(code);
+    d->memory = std::move(block);
+    d->info = info;
+    d->fileName.clear();
+    replacePicture(picture);
+    return succeed();
+}
+
 QByteArray ImagingCtl::MemoryHandle() const { return d->memory; }
 qint64 ImagingCtl::MemorySize() const { return d->memory.size(); }
 void ImagingCtl::FreeMemory() { d->memory = QByteArray(); }

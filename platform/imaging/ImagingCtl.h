@@ -118,6 +118,9 @@ public:
     // Writes SaveFileName (replacing it only when complete), or with SaveToMemory the memory
     // block. Errors: NoPicture, BadFileName, Unsupported (type), CantCreate, WriteError.
     bool Save();
+    // Save() followed by LoadFromMemory(MemoryHandle()), with the same results and state; to
+    // memory as JPEG the picture is decoded while it is being encoded.
+    bool SaveAndReload();
     // The memory block of the last save to memory: empty when none. Its size is the encoded size.
     QByteArray MemoryHandle() const;
     qint64 MemorySize() const;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -511,6 +512,8 @@ int runEncode(EncodeJob *job)
     return ImxError::Ok;
 }
 
+
+
 // ---- end of the C-style part ----
 
 void freePixels(void *pixels) { std::free(pixels); }
@@ -609,17 +612,10 @@ qint16 readInfo(QIODevice &device, Info &info)
     return qint16(code);
 }
 
-qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, Info *info, qint64 budget)
+namespace {
+// After runDecode: the embedded profile converted from and the orientation applied, as decode gives.
+qint16 finishDecode(int code, DecodeJob &job, QImage &decoded, QImage &out, Info *info)
 {
-    if (!data || size == 0)
-        return ImxError::ReadError;
-    if (reduction < 0 || reduction > 3)
-        return ImxError::InvalidArgument;
-    QImage decoded;
-    DecodeJob job = makeJob(data, size, reduction);
-    job.budget = budget;
-    job.ctx = &decoded;
-    const int code = runDecode(&job);
     const std::unique_ptr<JOCTET, decltype(&std::free)> icc(job.icc, &std::free);
     if (code != ImxError::Ok)
         return qint16(code);
@@ -636,6 +632,21 @@ qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, I
     out = std::move(decoded);
     return ImxError::Ok;
 }
+} // namespace
+
+qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, Info *info, qint64 budget)
+{
+    if (!data || size == 0)
+        return ImxError::ReadError;
+    if (reduction < 0 || reduction > 3)
+        return ImxError::InvalidArgument;
+    QImage decoded;
+    DecodeJob job = makeJob(data, size, reduction);
+    job.budget = budget;
+    job.ctx = &decoded;
+    const int code = runDecode(&job);
+    return finishDecode(code, job, decoded, out, info);
+}
 
 int reductionFor(int width, int height, int minWidth, int minHeight)
 {
@@ -650,19 +661,20 @@ int reductionFor(int width, int height, int minWidth, int minHeight)
     return r;
 }
 
-qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out)
+namespace {
+// The encoder's job for a picture (rgb keeps the pixels it points at).
+qint16 prepareEncode(const QImage &picture, const EncodeParams &params, QImage &rgb, EncodeJob &job)
 {
     if (picture.isNull())
         return ImxError::NoPicture;
     if (params.subSampling < 0 || params.subSampling > 2)
         return ImxError::InvalidArgument;
-    QImage rgb = picture;
+    rgb = picture;
     if (rgb.format() != QImage::Format_RGB32 && rgb.format() != QImage::Format_ARGB32)
         rgb = rgb.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return ImxError::TooLarge;
-
-    EncodeJob job{};
+    job = EncodeJob{};
     job.bits = rgb.constBits();
     job.width = rgb.width();
     job.height = rgb.height();
@@ -671,7 +683,15 @@ qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out
     job.chromScale = percentScale(params.chromFactor);
     job.subSampling = params.subSampling;
     job.progressive = params.progressive;
-    job.dest.capacity = std::max<std::size_t>(64 * 1024, std::size_t(rgb.width()) * rgb.height() / 4);
+    return ImxError::Ok;
+}
+} // namespace
+
+namespace {
+// One encoder run into memory (job prepared; its destination is set up here).
+qint16 encodeJob(EncodeJob job, QByteArray &out)
+{
+    job.dest.capacity = std::max<std::size_t>(64 * 1024, std::size_t(job.width) * std::size_t(job.height) / 4);
     job.dest.buffer = static_cast<unsigned char *>(std::malloc(job.dest.capacity));
     if (!job.dest.buffer)
         return ImxError::TooLarge;
@@ -680,6 +700,216 @@ qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out
         out = QByteArray(reinterpret_cast<const char *>(job.dest.buffer), qsizetype(job.encodedSize));
     std::free(job.dest.buffer);
     return qint16(code);
+}
+
+// Large baseline pictures are encoded in horizontal strips on several threads, each strip one
+// restart interval of the file: a strip's encoder starts its DC predictions at zero and pads its
+// last byte as a restart does, so the strips' data joined with restart markers is the file.
+struct Strips
+{
+    int rows = 0;            // picture rows per strip (whole MCU rows; the last strip may have fewer)
+    int count = 0;
+    int restartMcus = 0;     // MCUs per strip
+};
+
+constexpr qint64 kStripPixels = 1 << 20;   // below this one thread is quicker
+
+Strips planStrips(const EncodeJob &job)
+{
+    Strips plan;
+    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    if (job.progressive || threads < 2 || qint64(job.width) * job.height < kStripPixels)
+        return plan;
+    const int mcuH = job.subSampling == 2 ? 16 : 8, mcuW = job.subSampling == 0 ? 8 : 16;
+    const int mcuRows = (job.height + mcuH - 1) / mcuH, perRow = (job.width + mcuW - 1) / mcuW;
+    const int rowsPerStrip = std::min((mcuRows + int(threads) - 1) / int(threads), 65535 / perRow);
+    if (rowsPerStrip < 1 || mcuRows < 2)
+        return plan;
+    plan.rows = rowsPerStrip * mcuH;
+    plan.count = (job.height + plan.rows - 1) / plan.rows;
+    plan.restartMcus = rowsPerStrip * perRow;
+    return plan;
+}
+
+// Where a libjpeg-written file's frame header and scan header start and its entropy data begins.
+bool findSegments(const QByteArray &jpeg, qsizetype &sof, qsizetype &sos, qsizetype &data)
+{
+    const auto *b = reinterpret_cast<const uchar *>(jpeg.constData());
+    qsizetype at = 2;
+    sof = -1;
+    while (at + 4 <= jpeg.size() && b[at] == 0xFF) {
+        const int marker = b[at + 1], length = (b[at + 2] << 8) | b[at + 3];
+        if (marker == 0xC0 || marker == 0xC1)   // baseline or extended sequential frame
+            sof = at;
+        if (marker == 0xDA) {   // start of scan
+            sos = at;
+            data = at + 2 + length;
+            return sof >= 0 && data + 2 <= jpeg.size() && jpeg.endsWith("\xff\xd9");
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+qint16 joinStrips(const std::vector<QByteArray> &parts, const Strips &plan, int height, QByteArray &out)
+{
+    qsizetype sof = 0, sos = 0, data = 0;
+    if (!findSegments(parts[0], sof, sos, data))
+        return ImxError::WriteError;
+    QByteArray joined = parts[0].left(sos);
+    joined[sof + 5] = char(height >> 8);
+    joined[sof + 6] = char(height & 0xFF);
+    // The restart interval, before the scan.
+    const char dri[] = {char(0xFF), char(0xDD), 0, 4, char(plan.restartMcus >> 8), char(plan.restartMcus & 0xFF)};
+    joined.append(dri, sizeof dri);
+    joined.append(parts[0].mid(sos, data - sos));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        qsizetype s = 0, d = 0, f = 0;
+        if (!findSegments(parts[i], f, s, d))
+            return ImxError::WriteError;
+        joined.append(parts[i].constData() + d, parts[i].size() - 2 - d);
+        if (i + 1 < parts.size()) {
+            const char rst[] = {char(0xFF), char(JPEG_RST0 + int(i % 8))};
+            joined.append(rst, 2);
+        }
+    }
+    joined.append("\xff\xd9", 2);
+    out = std::move(joined);
+    return ImxError::Ok;
+}
+
+// Runs one(0) .. one(count - 1), each but the first on a thread of its own; all joined on return.
+template <typename One> void onThreads(int count, One one)
+{
+    std::vector<std::thread> workers;
+    for (int i = 1; i < count; ++i)
+        workers.emplace_back(one, i);
+    one(0);
+    for (std::thread &w : workers)
+        w.join();
+}
+
+// Encodes the strips, each on a thread of its own (the first on this one); all are joined here.
+qint16 encodeStrips(const EncodeJob &job, const Strips &plan, std::vector<QByteArray> &parts)
+{
+    parts.assign(std::size_t(plan.count), QByteArray());
+    std::vector<qint16> codes(std::size_t(plan.count), ImxError::Ok);
+    auto one = [&](int i) {
+        EncodeJob strip = job;
+        const int y0 = i * plan.rows;
+        strip.bits = job.bits + qsizetype(y0) * job.bytesPerLine;
+        strip.height = std::min(plan.rows, job.height - y0);
+        codes[std::size_t(i)] = encodeJob(strip, parts[std::size_t(i)]);
+    };
+    onThreads(plan.count, one);
+    for (qint16 c : codes)
+        if (c != ImxError::Ok)
+            return c;
+    return ImxError::Ok;
+}
+
+// Decodes each strip's own file into its rows of one picture, on several threads. Only for
+// pictures whose chroma is not shared between rows (4:4:4, 4:2:2): there a strip decodes to
+// exactly the rows of the whole file.
+struct RowsTarget
+{
+    uchar *bits;
+    qsizetype bytesPerLine;
+    int width, height;
+};
+
+uchar *allocateRows(void *ctx, int width, int height, qsizetype *bytesPerLine)
+{
+    auto *t = static_cast<RowsTarget *>(ctx);
+    if (width != t->width || height != t->height)
+        return nullptr;
+    *bytesPerLine = t->bytesPerLine;
+    return t->bits;
+}
+
+qint16 decodeStrips(const std::vector<QByteArray> &parts, const Strips &plan, int width, int height,
+                    qint64 budget, QImage &out)
+{
+    QImage picture;
+    qsizetype bpl = 0;
+    if (qint64(width) * height * 4 > budget)
+        return ImxError::TooLarge;
+    uchar *bits = allocateRgb32(&picture, width, height, &bpl);
+    if (!bits)
+        return ImxError::TooLarge;
+    std::vector<int> codes(parts.size(), ImxError::Ok);
+    auto one = [&](int strip) {
+        const auto i = std::size_t(strip);
+        const int y0 = strip * plan.rows;
+        RowsTarget target{bits + qsizetype(y0) * bpl, bpl, width, std::min(plan.rows, height - y0)};
+        DecodeJob job = makeJob(reinterpret_cast<const uchar *>(parts[i].constData()), std::size_t(parts[i].size()), 0);
+        job.budget = budget;
+        job.allocate = allocateRows;
+        job.ctx = &target;
+        codes[i] = runDecode(&job);
+        std::free(job.icc);
+    };
+    onThreads(int(parts.size()), one);
+    for (int c : codes)
+        if (c != ImxError::Ok)
+            return qint16(c);
+    out = std::move(picture);
+    return ImxError::Ok;
+}
+} // namespace
+
+qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out)
+{
+    QImage rgb;
+    EncodeJob job;
+    if (const qint16 code = prepareEncode(picture, params, rgb, job))
+        return code;
+    const Strips plan = planStrips(job);
+    if (plan.count < 2)
+        return encodeJob(job, out);
+    std::vector<QByteArray> parts;
+    if (const qint16 code = encodeStrips(job, plan, parts))
+        return code;
+    return joinStrips(parts, plan, job.height, out);
+}
+
+qint16 encodeAndDecode(const QImage &picture, const EncodeParams &params, QByteArray &out, QImage &decoded,
+                       Info *info, qint64 budget)
+{
+    QImage rgb;
+    EncodeJob job;
+    if (const qint16 code = prepareEncode(picture, params, rgb, job))
+        return code;
+    const Strips plan = planStrips(job);
+    if (plan.count >= 2) {
+        std::vector<QByteArray> parts;
+        QByteArray bytes;
+        QImage back;
+        if (const qint16 code = encodeStrips(job, plan, parts))
+            return code;
+        if (const qint16 code = joinStrips(parts, plan, job.height, bytes))
+            return code;
+        Info header;
+        const qint16 code = job.subSampling == 2
+                                ? decode(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), 0, back, &header, budget)
+                                : decodeStrips(parts, plan, job.width, job.height, budget, back);
+        if (code != ImxError::Ok)
+            return code;
+        if (info && job.subSampling != 2 && readInfo(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), header) != ImxError::Ok)
+            return ImxError::ReadError;
+        if (info)
+            *info = header;
+        out = std::move(bytes);
+        decoded = std::move(back);
+        return ImxError::Ok;
+    }
+    QByteArray bytes;
+    if (const qint16 code = encodeJob(job, bytes))
+        return code;
+    if (const qint16 code = decode(reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size()), 0, decoded, info, budget))
+        return code;
+    out = std::move(bytes);
+    return ImxError::Ok;
 }
 
 std::array<quint16, 64> quantTable(bool chrominance, int factor)

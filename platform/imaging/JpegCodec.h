@@ -61,8 +61,18 @@ IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction,
 IMAGING_EXPORT int reductionFor(int width, int height, int minWidth, int minHeight);
 
 // Encodes an RGB32/ARGB32 picture (other formats are converted first). out receives exactly the
-// encoded bytes; on failure out is left unchanged.
+// encoded bytes; on failure out is left unchanged. A baseline picture of a megapixel or more is
+// encoded in horizontal strips on up to eight threads (joined before this returns), each strip
+// one restart interval of the file.
 IMAGING_EXPORT qint16 encode(const QImage &picture, const EncodeParams &params, QByteArray &out);
+
+// encode followed by decode of its result at full size (with the budget), out and decoded as
+// those give them; the strips of a large 4:4:4 or 4:2:2 picture are decoded on the threads that
+// encoded them (joined before this returns). On failure (the encoder's code first) both are left
+// unchanged.
+IMAGING_EXPORT qint16 encodeAndDecode(const QImage &picture, const EncodeParams &params, QByteArray &out,
+                                      QImage &decoded, Info *info = nullptr,
+                                      qint64 budget = ImxError::DefaultBudget);
 
 // The quantisation table (natural order) that a factor gives, as the encoder installs it.
 IMAGING_EXPORT std::array<quint16, 64> quantTable(bool chrominance, int factor);

@@ -534,6 +534,28 @@ qint16 readHeader(const QString &path, int page, FileInfo &info)
     return ImxError::Ok;
 }
 
+qint16 encodeAndLoad(const QImage &picture, int type, const JpegCodec::EncodeParams &params, QByteArray &out,
+                     QImage &loaded, FileInfo &info, qint64 budget)
+{
+    if (type != SaveJpeg || picture.isNull()) {
+        QByteArray bytes;
+        if (const qint16 code = encode(picture, type, params, bytes))
+            return code;
+        if (const qint16 code = loadData(bytes, 0, 0, loaded, info, budget))
+            return code;
+        out = std::move(bytes);
+        return ImxError::Ok;
+    }
+    JpegCodec::Info jinfo;
+    if (const qint16 code = JpegCodec::encodeAndDecode(picture, params, out, loaded, &jinfo, budget))
+        return code;
+    FileInfo found;
+    fillJpegInfo(jinfo, found);
+    found.fileSize = out.size();
+    info = found;
+    return ImxError::Ok;
+}
+
 qint16 encode(const QImage &picture, int type, const JpegCodec::EncodeParams &params, QByteArray &out)
 {
     if (picture.isNull())

@@ -81,6 +81,12 @@ IMAGING_EXPORT qint16 readHeader(const QString &path, int page, FileInfo &info);
 IMAGING_EXPORT qint16 encode(const QImage &picture, int type, const JpegCodec::EncodeParams &params,
                              QByteArray &out);
 
+// encode followed by loadData of the result (full size, page 0), with the same outputs; a JPEG is
+// decoded while it is being encoded (JpegCodec::encodeAndDecode). On failure nothing is changed.
+IMAGING_EXPORT qint16 encodeAndLoad(const QImage &picture, int type, const JpegCodec::EncodeParams &params,
+                                    QByteArray &out, QImage &loaded, FileInfo &info,
+                                    qint64 budget = ImxError::DefaultBudget);
+
 // Encodes and writes a file. The file is replaced only when it was written completely, so a
 // failure never leaves a truncated output or destroys the previous file. CantCreate when the file
 // can't be created, WriteError when writing fails.

@@ -8,6 +8,7 @@
 
 #include "app/engine/DecodedInputMemo.h"
 #include "app/engine/tests/EngineFixture.h"
+#include "app/engine/tests/SuiteMode.h"
 #include "testsupport/ImageMakers.h"
 
 namespace {
@@ -51,6 +52,7 @@ struct Outcome
     std::vector<qint32> results, stages, settingChanges;
     qint32 error = 0, iw = 0, ih = 0, inW = 0, inH = 0;
     QImage picture;
+    QImage written;   // the output file a saving script wrote
     int reduction = 0;
 };
 
@@ -70,6 +72,8 @@ Outcome run(bool reference, const Setup &setup, const Script &script)
     o.settingChanges = f.settingChanges;
     o.error = f.img.error, o.iw = f.img.iw, o.ih = f.img.ih, o.inW = f.img.inW, o.inH = f.img.inH;
     o.picture = f.shown();
+    if (!f.img.output.isEmpty())
+        o.written = QImage(f.img.output);
     o.reduction = f.engine.lastBuildReduction();
     clsImageEditor::setReferenceMode(false);
     return o;
@@ -136,6 +140,15 @@ const ModeCase kCases[] = {
     {"AutoCropKnownOnTheSecondBuild", [](abiImageSettings &s) {
          s.setCrop(true), s.setCropType(0), s.setResize(true), s.setResizeSelSize(0);
      }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), true},
+    {"SavedOutput", [](abiImageSettings &s) {
+         s.setResize(true), s.setResizeSelSize(1), s.setRotate(true), s.setRotateSelAngle(0);
+     }, edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         img.output = EngineFixture::folder() + (clsImageEditor::referenceMode() ? "ref-out.jpg" : "fast-out.jpg");
+         e.mbSaving = true;
+         e.msOutputPath = img.output;
+         r.push_back(e.EditAll(img, true));
+         e.EndSaveMode(*e.GetDisplayCtl());
+     }), true},
     {"NoResizeStaysFull", [](abiImageSettings &s) { s.setCrop(true), s.setCropType(1), s.setCropL(10); },
      edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), false},
     {"MissingInput", [](abiImageSettings &s) { s.setResize(true), s.setResizeSelSize(0); },
@@ -151,6 +164,8 @@ class Modes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(Modes, FastAgreesWithTheReference)
 {
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "runs both modes itself";
     const ModeCase &c = GetParam();
     const Outcome ref = run(true, c.setup, c.script);
     const Outcome fast = run(false, c.setup, c.script);
@@ -165,6 +180,10 @@ TEST_P(Modes, FastAgreesWithTheReference)
     EXPECT_EQ(fast.inH, ref.inH);
     EXPECT_EQ(fast.picture.size(), ref.picture.size());
     EXPECT_GE(psnr(fast.picture, ref.picture), 30.0);
+    EXPECT_EQ(fast.written.size(), ref.written.size());
+    if (!ref.written.isNull()) {
+        EXPECT_GE(psnr(fast.written, ref.written), 30.0);
+    }
     EXPECT_EQ(ref.reduction, 0);
     EXPECT_EQ(fast.reduction > 0, c.reduces);
 }
@@ -173,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, Modes, ::testing::ValuesIn(kCases), [](const au
 
 TEST(Memo, AChangedOrVanishedFileTakesTheRealPath)
 {
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode has no memo";
     EngineFixture f;
     f.img.input = EngineFixture::writeJpeg("changing.jpg", TestImages::flat(300, 200, Qt::red));
     ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
@@ -188,6 +209,8 @@ TEST(Memo, AChangedOrVanishedFileTakesTheRealPath)
 
 TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)
 {
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode has no memo";
     EngineFixture f;
     f.img.input = EngineFixture::writeJpeg("ahead.jpg", TestImages::flat(300, 200, Qt::red));
     f.engine.PrefetchInput(f.img.input);
@@ -203,6 +226,27 @@ TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)
     ASSERT_EQ(f.engine.EditAll(next, true), 0);
     EXPECT_EQ(f.shown().size(), QSize(120, 100));
     EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(0, 0, 255), 16));
+}
+
+TEST(Memo, SeveralInputsAheadAreEachTakenWithinTheBudget)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode has no memo";
+    EngineFixture f;
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    std::vector<TestImage> images(4);
+    for (int i = 0; i < 4; ++i)
+        images[size_t(i)].input = EngineFixture::writeJpeg(QString("ahead%1.jpg").arg(i), TestImages::flat(300, 200, colours[i]));
+    // Room for the first two only: the others are decoded when they are shown.
+    f.engine.memo().setBudget(2 * 300 * 200 * 4);
+    for (const TestImage &img : images)
+        f.engine.PrefetchInput(img.input);
+    for (int i = 0; i < 4; ++i) {
+        f.host.current = &images[size_t(i)];
+        ASSERT_EQ(f.engine.EditAll(images[size_t(i)], true), 0);
+        EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), colours[i], 16)) << i;
+    }
+    EXPECT_LE(f.engine.memo().bytes(), f.engine.memo().budget());
 }
 
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -195,6 +196,38 @@ TEST(ImagingCtlSave, ToMemoryGivesABlockOfTheEncodedSizeThatLoadsBack)
     EXPECT_EQ(other.FileSize(), block.size());
     ctl.FreeMemory();
     EXPECT_EQ(ctl.MemorySize(), 0);
+}
+
+// Saving to memory and loading the block back in one step leaves what the two steps leave.
+TEST(ImagingCtlSave, SaveAndReloadEqualsSaveThenLoadFromMemory)
+{
+    auto prepared = [](ImagingCtl &ctl, bool toMemory) {
+        ctl.setPicture(photoLike(640, 480));
+        ctl.setSaveToMemory(toMemory);
+        ctl.setSaveFileType(ImagingCtl::SaveJpeg);
+        ctl.setLumFactor(12);
+        ctl.setChromFactor(20);
+        ctl.setSubSampling(1);
+    };
+    ImagingCtl twoSteps, oneStep;
+    prepared(twoSteps, true);
+    prepared(oneStep, true);
+    ASSERT_TRUE(twoSteps.Save());
+    ASSERT_TRUE(twoSteps.LoadFromMemory(twoSteps.MemoryHandle()));
+    ASSERT_TRUE(oneStep.SaveAndReload());
+    EXPECT_EQ(oneStep.MemoryHandle(), twoSteps.MemoryHandle());
+    EXPECT_EQ(oneStep.Picture(), twoSteps.Picture());
+    EXPECT_EQ(oneStep.PictureFormat(), twoSteps.PictureFormat());
+    EXPECT_EQ(oneStep.FileSize(), twoSteps.FileSize());
+    // Nothing to save, or not to memory (no block to load): the two steps' failures.
+    ImagingCtl empty;
+    EXPECT_FALSE(empty.SaveAndReload());
+    EXPECT_EQ(empty.LastError(), ImxError::NoPicture);
+    ImagingCtl toFile;
+    prepared(toFile, false);
+    toFile.setSaveFileName(QDir::tempPath() + "/reload.jpg");
+    EXPECT_FALSE(toFile.SaveAndReload());
+    EXPECT_EQ(toFile.LastError(), ImxError::ReadError);
 }
 
 TEST(ImagingCtlSave, WritesTheFileWithTheSettingsAndReportsFailures)

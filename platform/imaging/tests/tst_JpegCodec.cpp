@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "JpegProbe.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/JpegCodec.h"
@@ -102,6 +105,46 @@ TEST(JpegRoundTrip, KeepsColoursAndOrientation)
         EXPECT_TRUE(near(back.pixel(2, 29), qRgb(0, 0, 255), 6));
         EXPECT_TRUE(near(back.pixel(29, 29), qRgb(255, 255, 0), 6));
     }
+}
+
+// Decoding while encoding gives exactly what the two steps give: the same bytes and pixels, also
+// for outputs of many chunks and progressive ones; a failing step changes neither output.
+TEST(JpegEncodeAndDecode, GivesWhatEncodeThenDecodeGive)
+{
+    // Large baseline pictures are encoded in strips on several threads (4:4:4 and 4:2:2 also read
+    // back in strips); small and progressive ones in one piece.
+    for (const auto &[size, p] : {std::pair{QSize(1200, 900), params(3, 4, 0, false)}, std::pair{QSize(1250, 1003), params(3, 4, 1, false)},
+                                  std::pair{QSize(1203, 1001), params(3, 4, 2, false)}, std::pair{QSize(61, 37), params(30, 60, 2, true)}}) {
+        const QImage img = photoLike(size.width(), size.height());
+        const QByteArray bytes = encodeOrFail(img, p);
+        QImage back;
+        ASSERT_EQ(decodeBytes(bytes, back, 0, nullptr), ImxError::Ok);
+        QByteArray out;
+        QImage decoded;
+        JpegCodec::Info info;
+        ASSERT_EQ(JpegCodec::encodeAndDecode(img, p, out, decoded, &info), ImxError::Ok);
+        EXPECT_EQ(out, bytes);
+        EXPECT_EQ(decoded, back);
+        EXPECT_EQ(bytes.contains("\xff\xdd\x00\x04"), size.width() > 1000);   // the strips' restart interval
+        EXPECT_EQ(info.progressive, p.progressive);
+        EXPECT_EQ(QSize(info.width, info.height), size);
+        // Every row, the strips' seams included, is the picture's own within the compression.
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); x += 7) {
+                const QRgb a = img.pixel(x, y), b = decoded.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, p.progressive ? 40 : 24) << size.width();
+    }
+    QByteArray out = "kept";
+    QImage decoded = corners(4, 4);
+    EXPECT_EQ(JpegCodec::encodeAndDecode(photoLike(8, 8), params(0, 0, 3, false), out, decoded), ImxError::InvalidArgument);
+    EXPECT_EQ(JpegCodec::encodeAndDecode(QImage(), {}, out, decoded), ImxError::NoPicture);
+    // The decoder's budget: the picture alone is too much.
+    EXPECT_EQ(JpegCodec::encodeAndDecode(photoLike(300, 200), {}, out, decoded, nullptr, 1000), ImxError::TooLarge);
+    EXPECT_EQ(out, QByteArray("kept"));
+    EXPECT_EQ(decoded, corners(4, 4));
 }
 
 struct ReductionCase { const char *label; int width, height, reduction, expectedW, expectedH; };
