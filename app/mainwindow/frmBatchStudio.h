@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class abiBatchShell;
 class clsBatch;
 
 // The program's main window. StartApp creates it unloaded; the splash loads it (Load) while the
@@ -31,6 +32,20 @@ public:
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
 
+    // ---- Batches: backup and restore (frmBatchStudio_Batches.cpp) ----
+    // What the batch operations reach of the rest of the window; not owned, may be null (then the
+    // steps that need it are skipped).
+    void setBatchShell(abiBatchShell *shell);
+    // Backs the open batch up in mode 0 open, 1 close, 2 exit, 3 the Backup command, 4 after a run.
+    // An empty Title becomes the application title and is written back. True: the caller may go on.
+    bool BackupBatch(qint16 Mode, QString &Title);
+    void RestoreBatch();
+    // The batch of the backup file, checked against the files on disk, or null after its message.
+    std::unique_ptr<class clsBatch> ReadBatchBackup();
+    // True when the restored batch may be used; missing inputs are marked as image errors.
+    bool ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch);
+    // ---- end of Batches ----
+
 protected:
     bool event(QEvent *e) override;
 
@@ -41,4 +56,5 @@ private:
     bool m_loaded = false;
     bool m_UIEnabled = true;
     std::unique_ptr<class clsBatch> m_clsBatch;
+    abiBatchShell *m_batchShell = nullptr; // Batches
 };

@@ -1,0 +1,117 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/core/clsPreferences.h"
+#include "app/mainwindow/abiBatchShell.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "app/model/abiImageSettings.h"
+#include "app/model/clsImage.h"
+#include "app/model/clsImages.h"
+#include "tools/clsFileTool.h"
+
+// Records what the batch operations ask of the rest of the window.
+class FakeBatchShell : public abiBatchShell
+{
+public:
+    void SetSelectionMode(bool bOn) override { calls << (bOn ? "SelectionOn" : "SelectionOff"); }
+    bool SaveCurrentImageIfNeeded(bool bReload) override
+    {
+        calls << (bReload ? "SaveIfNeeded(reload)" : "SaveIfNeeded");
+        return saveAnswer;
+    }
+    void SelectFirstSettingsTab() override { calls << "FirstTab"; }
+    void ShowBatchList(bool bVisible) override { calls << (bVisible ? "ShowList" : "HideList"); }
+    void StartNewBatch(qint16 NavCode) override { calls << QStringLiteral("Start(%1)").arg(NavCode); }
+
+    QStringList calls;
+    bool saveAnswer = true;
+};
+
+// The application object with its preferences in the sandbox, a main window with a fake shell, and
+// a folder tree "in/" and "out/" that the recent folders point at.
+class BatchWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = clsFileTool::PreparePath(qEnvironmentVariable("HOME"));
+        QDir().mkpath(home + QStringLiteral("prog"));
+        clsPreferences::setProgramFolderForTests(home + QStringLiteral("prog/"));
+        QDir().mkpath(in());
+        QDir().mkpath(out());
+        gApp = std::make_unique<clsApplication>();
+        gApp->setMRUInputFolder(in());
+        gApp->setMRUOutputFolder(out());
+        gApp->setMRUTNOutputFolder(out());
+        prefs = gApp->clsOptions().Preferences();
+        form = std::make_unique<frmBatchStudio>();
+        form->setBatchShell(&shell);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        prefs.reset();
+        gApp.reset();
+        gBatchLog.reset();
+        clsPreferences::setProgramFolderForTests({});
+    }
+
+public:
+    QString in() const { return home + QStringLiteral("in/"); }
+    QString out() const { return home + QStringLiteral("out/"); }
+    static void file(const QString &path, const QByteArray &bytes = "jpeg")
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // A new batch of the named inputs (made as files), open in the window.
+    clsBatch &openBatch(const QStringList &names)
+    {
+        auto batch = std::make_unique<clsBatch>();
+        for (const QString &n : names) {
+            file(in() + n);
+            batch->Images().Add(n);
+        }
+        form->setClsBatch(std::move(batch));
+        return *form->clsBatch();
+    }
+    // Marks the image at pos saved to out/<base>_out.jpg (and its thumbnail out/<base>_tn.jpg).
+    static void markSaved(clsBatch &batch, qint16 pos, bool thumb, const QString &outFolder)
+    {
+        abiImage *img = batch.Images().Item(pos);
+        ASSERT_NE(img, nullptr);
+        const QString base = QStringLiteral("img%1").arg(pos);
+        img->setFirstTime(false);
+        img->setOutputFName(base + QStringLiteral("_out.jpg"));
+        file(outFolder + base + QStringLiteral("_out.jpg"));
+        if (thumb) {
+            img->ImageSettings()->setThumbNail(true);
+            img->setThumbnailFName(base + QStringLiteral("_tn.jpg"));
+            file(outFolder + base + QStringLiteral("_tn.jpg"));
+        }
+        QString path = outFolder + base + QStringLiteral("_out.jpg");
+        batch.RegisterImage(pos, path);
+    }
+
+    QString home;
+    std::shared_ptr<abiPreferences> prefs;
+    FakeBatchShell shell;
+    std::unique_ptr<frmBatchStudio> form;
+};
