@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class abiImage;
+
 // What the batch operations of the main window need of the rest of the window: the selection, the
 // settings panel's tab, the Batch List window and the start of a batch. The window implements it;
 // tests give the window a fake. Every member runs with its errors ignored and raises nothing.
@@ -16,6 +18,22 @@ public:
     virtual void ShowBatchList(bool bVisible) = 0;
     // Makes the open batch the working batch and shows the image of the navigation code.
     virtual void StartNewBatch(qint16 NavCode) = 0;
+    // The window's current image (may be null).
+    virtual void setCurrImage(abiImage *img) = 0;
+    virtual void NavigateTo(qint16 NavCode, qint16 ImageNo) = 0;
+    // Saves the current image with the batch's automatic names; True lets a run go on.
+    virtual bool SaveImageAuto(bool bReload, bool bBatch) = 0;
+    // The View menu's Batch Log command.
+    virtual void ShowBatchLog() = 0;
+    // The print range of the print options; False when there are no print options yet.
+    virtual bool PrintRange(qint16 &FromPage, qint16 &ToPage) = 0;
+    // Loads a saved image's output into the display control without showing it; the error number.
+    virtual qint32 LoadSavedImage(abiImage &img) = 0;
+    // Prints one page of a print run; the error number. bLastPage ends the print job.
+    virtual qint32 PrintImage(abiImage &img, bool bLastPage) = 0;
+    // Ends a print job that the last page did not end (an error or Cancel before it); nothing when
+    // no job is open.
+    virtual void EndPrintJob() = 0;
 
 protected:
     abiBatchShell() = default;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class abiBatchShell;
@@ -44,6 +46,14 @@ public:
     std::unique_ptr<class clsBatch> ReadBatchBackup();
     // True when the restored batch may be used; missing inputs are marked as image errors.
     bool ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch);
+    // Runs the batch with the execute option (0 Execute / Finish, 2 Re-execute Previous, 3 Re-execute
+    // All, 5 Reset All to Defaults, 7 Display Log), printing each image with bPrint. True when the run
+    // went to its end without Cancel (and for option 7).
+    bool ExecuteBatch(qint16 Option, bool bPrint = false);
+    // True while a run writes its log and runs its image loop.
+    bool BatchRunning() const { return m_bBatchRunning; }
+    // Tests: the clock of the log's start time; empty for the real one.
+    void setBatchLogClockForTests(std::function<QDateTime()> clock) { m_batchLogClock = std::move(clock); }
     // ---- end of Batches ----
 
 protected:
@@ -56,5 +66,8 @@ private:
     bool m_loaded = false;
     bool m_UIEnabled = true;
     std::unique_ptr<class clsBatch> m_clsBatch;
-    abiBatchShell *m_batchShell = nullptr; // Batches
+    // Batches
+    abiBatchShell *m_batchShell = nullptr;
+    bool m_bBatchRunning = false;
+    std::function<QDateTime()> m_batchLogClock;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "app/batch/clsBatch.h"
@@ -32,9 +33,83 @@ public:
     void SelectFirstSettingsTab() override { calls << "FirstTab"; }
     void ShowBatchList(bool bVisible) override { calls << (bVisible ? "ShowList" : "HideList"); }
     void StartNewBatch(qint16 NavCode) override { calls << QStringLiteral("Start(%1)").arg(NavCode); }
+    void setCurrImage(abiImage *img) override { current = img; }
+    void NavigateTo(qint16 NavCode, qint16 ImageNo) override
+    {
+        calls << QStringLiteral("Navigate(%1,%2)").arg(NavCode).arg(ImageNo);
+        if (onNavigate)
+            onNavigate();
+    }
+    // Writes the automatic output (and thumbnail) as the engine would, or records a save error for
+    // the inputs named in failing.
+    bool SaveImageAuto(bool bReload, bool bBatch) override
+    {
+        calls << QStringLiteral("SaveAuto(%1,%2)").arg(current ? current->ImageNo() : -1).arg(bBatch);
+        (void)bReload;
+        if (onSave)
+            onSave(*current);
+        if (!current || !form || !form->clsBatch())
+            return true;
+        clsBatch &batch = *form->clsBatch();
+        if (failing.contains(current->OriginalInputFileName())) {
+            current->setImageError(failWith);
+        } else {
+            QString name, folder, tn, tnFolder;
+            batch.GetOutPath(*current, name, folder, &tn, &tnFolder);
+            current->setOutputFName(name);
+            writeFile(folder + name, QByteArray(3000, 'o'));
+            current->setNewFileSize(3000);
+            current->setImageError(0);
+            if (current->ImageSettings()->ThumbNail()) {
+                current->setThumbnailFName(tn);
+                writeFile(tnFolder + tn, QByteArray(500, 't'));
+                current->setTNFileSize(500);
+            }
+        }
+        qint16 pos = -1;
+        QString path = current->OutputFName();
+        batch.RegisterImage(pos, path);
+        return true;
+    }
+    void ShowBatchLog() override { calls << "ShowLog"; }
+    bool PrintRange(qint16 &FromPage, qint16 &ToPage) override
+    {
+        if (!hasPrintRange)
+            return false;
+        FromPage = printFrom;
+        ToPage = printTo;
+        return true;
+    }
+    qint32 LoadSavedImage(abiImage &img) override
+    {
+        calls << QStringLiteral("Load(%1)").arg(img.ImageNo());
+        return 0;
+    }
+    qint32 PrintImage(abiImage &img, bool bLastPage) override
+    {
+        calls << QStringLiteral("Print(%1%2)").arg(img.ImageNo()).arg(bLastPage ? ",last" : "");
+        return 0;
+    }
+    void EndPrintJob() override { calls << "EndPrintJob"; }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
 
     QStringList calls;
     bool saveAnswer = true;
+    abiImage *current = nullptr;
+    frmBatchStudio *form = nullptr;
+    QStringList failing;
+    qint32 failWith = 0;
+    bool hasPrintRange = false;
+    qint16 printFrom = 0;
+    qint16 printTo = 0;
+    std::function<void(abiImage &)> onSave;
+    std::function<void()> onNavigate;
 };
 
 // The application object with its preferences in the sandbox, a main window with a fake shell, and
@@ -54,12 +129,15 @@ protected:
         gApp->setMRUOutputFolder(out());
         gApp->setMRUTNOutputFolder(out());
         prefs = gApp->clsOptions().Preferences();
-        form = std::make_unique<frmBatchStudio>();
+        auto window = std::make_unique<frmBatchStudio>();
+        form = window.get();
+        gApp->setMainFormForTests(std::move(window));
         form->setBatchShell(&shell);
+        shell.form = form;
     }
     void TearDown() override
     {
-        form.reset();
+        form = nullptr;
         prefs.reset();
         gApp.reset();
         gBatchLog.reset();
@@ -113,5 +191,5 @@ public:
     QString home;
     std::shared_ptr<abiPreferences> prefs;
     FakeBatchShell shell;
-    std::unique_ptr<frmBatchStudio> form;
+    frmBatchStudio *form = nullptr; // owned by gApp
 };

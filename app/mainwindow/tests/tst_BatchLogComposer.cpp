@@ -124,9 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchLogWidth,
 TEST_F(BatchLog, AnErrorFillsItsLinesUnderTheMarkRunAtEveryLevel)
 {
     // The message names the file as the open batch resolves it.
-    auto main = std::make_unique<frmBatchStudio>();
-    main->setClsBatch(std::make_unique<clsBatch>());
-    gApp->setMainFormForTests(std::move(main));
+    form->setClsBatch(std::make_unique<clsBatch>());
     BatchLogComposer c = composer(0, 12);
     auto img = image(3, true);
     const qint32 err = modSubMain::MakeAppErrNo(33, 8);
