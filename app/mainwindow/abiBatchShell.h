@@ -12,8 +12,6 @@ public:
     virtual ~abiBatchShell() = default;
     // Ends (False) the selection rectangle.
     virtual void SetSelectionMode(bool bOn) = 0;
-    // Saves, or asks to save, the current image's changes; False keeps the caller where it is.
-    virtual bool SaveCurrentImageIfNeeded(bool bReload) = 0;
     virtual void SelectFirstSettingsTab() = 0;
     virtual void ShowBatchList(bool bVisible) = 0;
     // Makes the open batch the working batch and shows the image of the navigation code.
@@ -21,8 +19,19 @@ public:
     // The window's current image (may be null).
     virtual void setCurrImage(abiImage *img) = 0;
     virtual void NavigateTo(qint16 NavCode, qint16 ImageNo) = 0;
-    // Saves the current image with the batch's automatic names; True lets a run go on.
-    virtual bool SaveImageAuto(bool bReload, bool bBatch) = 0;
+    // The engine: unsaved changes of the shown image; writing the output and the thumbnail (error
+    // numbers, 0 for success; the image's state is registered by the engine's completion); rebuilding
+    // the view without saving.
+    virtual bool GetBitmapDirty() = 0;
+    virtual qint32 SaveImage(abiImage &img, const QString &OutPath, bool bReload, bool bBatch, bool bClearDirty) = 0;
+    virtual qint32 SaveThumbNail(abiImage &img, const QString &TNPath, bool bReload, bool bQuiet) = 0;
+    virtual qint32 ReprocessImage(abiImage &img) = 0;
+    // Shows or hides the error notice in place of the picture.
+    virtual void ShowImageError(qint32 ErrNo) = 0;
+    // The batch's counts for titles, "" for a batch of one image.
+    virtual QString FormatBatchCounts(bool bExcludeCurrImage, bool bNoPrefix, bool bThumbNails) = 0;
+    // The manual save of the current image (its stored path, else Save As).
+    virtual bool SaveImageManual(bool bReload) = 0;
     // The View menu's Batch Log command.
     virtual void ShowBatchLog() = 0;
     // The print range of the print options; False when there are no print options yet.

@@ -54,6 +54,15 @@ public:
     bool BatchRunning() const { return m_bBatchRunning; }
     // Tests: the clock of the log's start time; empty for the real one.
     void setBatchLogClockForTests(std::function<QDateTime()> clock) { m_batchLogClock = std::move(clock); }
+
+    // Saving (frmBatchStudio_Save.cpp). Each returns "go on": True lets the caller proceed.
+    // Asks before the open batch is left with unfinished work; sAction names what the user asked for.
+    bool ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish = false);
+    bool SaveCurrentImageIfNeeded(bool bReload);
+    bool AskSaveChangedImage(bool bAutoSave, bool bReload);
+    // Saves the current image under the batch's automatic names. With bBatch errors are left to the run.
+    bool SaveImageAuto(bool bReload, bool bBatch);
+    bool ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload);
     // ---- end of Batches ----
 
 protected:

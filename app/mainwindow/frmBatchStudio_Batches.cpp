@@ -149,9 +149,9 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
         return true;
     if (Mode >= 1 && Mode <= 4 && !batch->BackupPending())
         return true;
-    if (Mode == 3 && m_batchShell) {
+    if (Mode == 3) {
         bool goOn = true;
-        ignoreErrors([&] { goOn = m_batchShell->SaveCurrentImageIfNeeded(true); });
+        ignoreErrors([&] { goOn = SaveCurrentImageIfNeeded(true); });
         if (!goOn)
             return false;
     }

@@ -148,8 +148,8 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
             dropProgress();
             return false;
         }
-        if (Option != 5 && m_batchShell) {
-            const bool goOn = m_batchShell->SaveCurrentImageIfNeeded(false);
+        if (Option != 5) {
+            const bool goOn = SaveCurrentImageIfNeeded(false);
             // Cancel in the save question ends a print run before any edit is undone.
             if (!goOn && bPrint) {
                 dropProgress();
@@ -185,10 +185,7 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
                 m_batchShell->setCurrImage(img);
             if (img) {
                 bool alreadySaved = false;
-                const auto save = [&] {
-                    if (m_batchShell)
-                        m_batchShell->SaveImageAuto(false, true);
-                };
+                const auto save = [&] { SaveImageAuto(false, true); };
                 if (img->FirstTime()) {
                     img->ReInit();
                     img->ImageSettings()->Equals(defaults);

@@ -25,11 +25,6 @@ class FakeBatchShell : public abiBatchShell
 {
 public:
     void SetSelectionMode(bool bOn) override { calls << (bOn ? "SelectionOn" : "SelectionOff"); }
-    bool SaveCurrentImageIfNeeded(bool bReload) override
-    {
-        calls << (bReload ? "SaveIfNeeded(reload)" : "SaveIfNeeded");
-        return saveAnswer;
-    }
     void SelectFirstSettingsTab() override { calls << "FirstTab"; }
     void ShowBatchList(bool bVisible) override { calls << (bVisible ? "ShowList" : "HideList"); }
     void StartNewBatch(qint16 NavCode) override { calls << QStringLiteral("Start(%1)").arg(NavCode); }
@@ -40,36 +35,46 @@ public:
         if (onNavigate)
             onNavigate();
     }
-    // Writes the automatic output (and thumbnail) as the engine would, or records a save error for
-    // the inputs named in failing.
-    bool SaveImageAuto(bool bReload, bool bBatch) override
+    bool GetBitmapDirty() override { return dirty; }
+    // Writes the output as the engine would, or fails with failWith for the inputs named in failing.
+    qint32 SaveImage(abiImage &img, const QString &OutPath, bool bReload, bool bBatch, bool bClearDirty) override
     {
-        calls << QStringLiteral("SaveAuto(%1,%2)").arg(current ? current->ImageNo() : -1).arg(bBatch);
-        (void)bReload;
+        calls << QStringLiteral("SaveImage(%1,%2%3)").arg(img.ImageNo()).arg(bReload ? "reload" : "").arg(bBatch ? "batch" : "");
         if (onSave)
-            onSave(*current);
-        if (!current || !form || !form->clsBatch())
-            return true;
-        clsBatch &batch = *form->clsBatch();
-        if (failing.contains(current->OriginalInputFileName())) {
-            current->setImageError(failWith);
-        } else {
-            QString name, folder, tn, tnFolder;
-            batch.GetOutPath(*current, name, folder, &tn, &tnFolder);
-            current->setOutputFName(name);
-            writeFile(folder + name, QByteArray(3000, 'o'));
-            current->setNewFileSize(3000);
-            current->setImageError(0);
-            if (current->ImageSettings()->ThumbNail()) {
-                current->setThumbnailFName(tn);
-                writeFile(tnFolder + tn, QByteArray(500, 't'));
-                current->setTNFileSize(500);
-            }
+            onSave(img);
+        const bool fails = failing.contains(img.OriginalInputFileName());
+        img.setImageError(fails ? failWith : 0);
+        if (!fails) {
+            writeFile(OutPath, QByteArray(3000, 'o'));
+            img.setNewFileSize(3000);
+            if (bClearDirty)
+                dirty = false;
         }
-        qint16 pos = -1;
-        QString path = current->OutputFName();
-        batch.RegisterImage(pos, path);
-        return true;
+        if (form && form->clsBatch()) {
+            qint16 pos = -1;
+            QString path = OutPath;
+            form->clsBatch()->RegisterImage(pos, path);
+        }
+        return fails ? failWith : 0;
+    }
+    qint32 SaveThumbNail(abiImage &img, const QString &TNPath, bool, bool) override
+    {
+        calls << QStringLiteral("SaveThumb(%1)").arg(img.ImageNo());
+        writeFile(TNPath, QByteArray(500, 't'));
+        img.setTNFileSize(500);
+        return 0;
+    }
+    qint32 ReprocessImage(abiImage &img) override
+    {
+        calls << QStringLiteral("Reprocess(%1)").arg(img.ImageNo());
+        return 0;
+    }
+    void ShowImageError(qint32 ErrNo) override { calls << QStringLiteral("ShowError(%1)").arg(ErrNo); }
+    QString FormatBatchCounts(bool, bool, bool) override { return countsText; }
+    bool SaveImageManual(bool bReload) override
+    {
+        calls << QStringLiteral("SaveManual(%1)").arg(bReload);
+        return manualAnswer;
     }
     void ShowBatchLog() override { calls << "ShowLog"; }
     bool PrintRange(qint16 &FromPage, qint16 &ToPage) override
@@ -100,7 +105,9 @@ public:
     }
 
     QStringList calls;
-    bool saveAnswer = true;
+    bool dirty = false;
+    bool manualAnswer = true;
+    QString countsText;
     abiImage *current = nullptr;
     frmBatchStudio *form = nullptr;
     QStringList failing;

@@ -208,11 +208,16 @@ TEST_F(BackupBatch, PermissionDeniedAsAnOrdinaryUserGivesTheFileErrorThenTheProm
 
 TEST_F(BackupBatch, TheBackupCommandStopsWhenTheImageIsNotSaved)
 {
-    clsBatch &batch = openBatch({u"a.jpg"_s});
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s}); // two: a batch of one saves manually
+    batch.Images().SelectImage(1);
     batch.setBackupPending(true);
-    shell.saveAnswer = false;
+    shell.dirty = true;
+    shell.failing = {u"a.jpg"_s};
+    shell.failWith = modSubMain::MakeAppErrNo(44, 7);
+    MessageBoxAnswers boxes({MsgBox::vbOK});
     EXPECT_FALSE(backup(3));
-    EXPECT_TRUE(shell.calls.contains(u"SaveIfNeeded(reload)"_s));
+    EXPECT_TRUE(shell.calls.contains(u"SaveImage(1,reload)"_s));
+    EXPECT_TRUE(boxes.last().prompt.startsWith(u"Error saving Image #1\r\n\r\n"_s)) << qPrintable(boxes.last().prompt);
     EXPECT_FALSE(QFileInfo::exists(backupName()));
     EXPECT_TRUE(batch.BackupPending());
     EXPECT_EQ(shell.calls.first(), u"SelectionOff"_s);

@@ -35,7 +35,7 @@ protected:
         return batch;
     }
     QStringList logLines() { return QString::fromUtf8(read(prefs->LogFName())).split(u"\r\n"_s); }
-    QStringList saves() const { return shell.calls.filter(u"SaveAuto"_s); }
+    QStringList saves() const { return shell.calls.filter(u"SaveImage("_s); }
     static frmProgress *progressOf(QWidget *w) { return w->findChild<frmProgress *>(); }
 };
 
@@ -45,7 +45,7 @@ TEST_F(ExecuteBatch, ReExecuteAllSavesEveryImageLogsAndBacksUp)
 {
     clsBatch &batch = batchOf(3);
     EXPECT_TRUE(form->ExecuteBatch(3));
-    EXPECT_EQ(saves(), (QStringList{u"SaveAuto(1,1)"_s, u"SaveAuto(2,1)"_s, u"SaveAuto(3,1)"_s}));
+    EXPECT_EQ(saves(), (QStringList{u"SaveImage(1,batch)"_s, u"SaveImage(2,batch)"_s, u"SaveImage(3,batch)"_s}));
     EXPECT_TRUE(shell.calls.contains(u"Navigate(5,3)"_s));
     EXPECT_TRUE(form->UIEnabled());
     EXPECT_FALSE(form->BatchRunning());
@@ -73,7 +73,7 @@ TEST_F(ExecuteBatch, ReExecutePreviousVisitsTheImagesBeforeTheCurrentAndGoesBack
 
     batch.Images().SelectImage(3);
     EXPECT_TRUE(form->ExecuteBatch(2));
-    EXPECT_EQ(saves(), (QStringList{u"SaveAuto(1,1)"_s, u"SaveAuto(2,1)"_s}));
+    EXPECT_EQ(saves(), (QStringList{u"SaveImage(1,batch)"_s, u"SaveImage(2,batch)"_s}));
     EXPECT_EQ(shell.calls.filter(u"Navigate"_s), QStringList{u"Navigate(5,3)"_s});
 }
 
@@ -165,9 +165,12 @@ TEST_F(ExecuteBatch, APrintRangeWithABadUpperBoundPrintsToTheEnd)
 
 TEST_F(ExecuteBatch, Issue23_CancelInTheSaveQuestionEndsAPrintRunBeforeAnything)
 {
-    batchOf(2);
-    shell.saveAnswer = false;
+    clsBatch &batch = batchOf(2);
+    batch.BatchOutputSettings().setOutFolderSaveMode(ManualSave_ops);
+    shell.dirty = true;
+    MessageBoxAnswers boxes({MsgBox::vbCancel});
     EXPECT_FALSE(form->ExecuteBatch(0, true));
+    EXPECT_EQ(boxes.last().title, u"Unsaved Image"_s);
     EXPECT_TRUE(saves().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(prefs->LogFName()));
 }
