@@ -16,6 +16,12 @@ public:
     virtual void ShowBatchList(bool bVisible) = 0;
     // Makes the open batch the working batch and shows the image of the navigation code.
     virtual void StartNewBatch(qint16 NavCode) = 0;
+    // Closing: hides the view and the error notice, empties the picture and releases the pictures
+    // of the three imaging controls.
+    virtual void ClearView() = 0;
+    // Enables the batch commands for the list, or disables them all for null.
+    virtual void EnableBatchUI(class clsImages *images) = 0;
+    virtual void ClearBatchList() = 0;
     // The window's current image (may be null).
     virtual void setCurrImage(abiImage *img) = 0;
     virtual void NavigateTo(qint16 NavCode, qint16 ImageNo) = 0;

@@ -34,7 +34,12 @@ public:
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
 
-    // ---- Batches: backup and restore (frmBatchStudio_Batches.cpp) ----
+    // ---- Batches: opening, closing (frmBatchStudio_Open.cpp), backup and restore
+    // (frmBatchStudio_Batches.cpp) ----
+    void OpenBatch();
+    // The open dialog with the caption; True when a new batch was made the open batch.
+    bool OpenBatchDialog(QString &Caption);
+    void CloseBatch();
     // What the batch operations reach of the rest of the window; not owned, may be null (then the
     // steps that need it are skipped).
     void setBatchShell(abiBatchShell *shell);

@@ -28,7 +28,15 @@ public:
     void SelectFirstSettingsTab() override { calls << "FirstTab"; }
     void ShowBatchList(bool bVisible) override { calls << (bVisible ? "ShowList" : "HideList"); }
     void StartNewBatch(qint16 NavCode) override { calls << QStringLiteral("Start(%1)").arg(NavCode); }
-    void setCurrImage(abiImage *img) override { current = img; }
+    void ClearView() override { calls << "ClearView"; }
+    void EnableBatchUI(clsImages *images) override { calls << (images ? "EnableBatchUI" : "DisableBatchUI"); }
+    void ClearBatchList() override { calls << "ClearList"; }
+    void setCurrImage(abiImage *img) override
+    {
+        current = img;
+        if (!img)
+            calls << "NoCurrImage";
+    }
     void NavigateTo(qint16 NavCode, qint16 ImageNo) override
     {
         calls << QStringLiteral("Navigate(%1,%2)").arg(NavCode).arg(ImageNo);
