@@ -36,8 +36,10 @@ public:
     virtual void ShowImageError(qint32 ErrNo) = 0;
     // The batch's counts for titles, "" for a batch of one image.
     virtual QString FormatBatchCounts(bool bExcludeCurrImage, bool bNoPrefix, bool bThumbNails) = 0;
-    // The manual save of the current image (its stored path, else Save As).
-    virtual bool SaveImageManual(bool bReload) = 0;
+    // Refreshes the save-status panels for the current image.
+    virtual void UpdateSaveStatus(bool bBitmapDirty) = 0;
+    // Loads the current image's settings into the settings panel without events.
+    virtual void SettingsForNewImage() = 0;
     // The View menu's Batch Log command.
     virtual void ShowBatchLog() = 0;
     // The print range of the print options; False when there are no print options yet.

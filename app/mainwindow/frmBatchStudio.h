@@ -68,6 +68,13 @@ public:
     // Saves the current image under the batch's automatic names. With bBatch errors are left to the run.
     bool SaveImageAuto(bool bReload, bool bBatch);
     bool ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload);
+    // The manual save: to the stored output path, or through Save As when that file is gone.
+    bool SaveImageManual(bool bReload);
+    bool SaveImageAs(bool bReload);
+    // The save dialog; True when the user confirmed, with the choice in sOutFname and sOutFolder.
+    bool SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption);
+    // File > Save Image.
+    void SaveImageCommand();
     // ---- end of Batches ----
 
 protected:

@@ -4,7 +4,14 @@
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchOutputSets.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "filedialogs/FileDialog.h"
+#include "platform/ScreenPointer.h"
+#include "platform/ZxError.h"
 #include "app/mainwindow/abiBatchShell.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImages.h"
@@ -120,7 +127,7 @@ bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
     case MsgBox::vbYes:
         if (bAutoSave)
             return SaveImageAuto(bReload, false);
-        return m_batchShell ? m_batchShell->SaveImageManual(bReload) : false;
+        return SaveImageManual(bReload);
     case MsgBox::vbNo:
         return true;
     default:
@@ -211,4 +218,168 @@ bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool 
             m_batchShell->ShowImageError(shown);
     });
     return false;
+}
+
+bool frmBatchStudio::SaveImageManual(bool bReload)
+{
+    class clsBatch *batch = m_clsBatch.get();
+    abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
+    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
+        return true;
+    QString path;
+    ignoreErrors([&] { path = cur->OutputFName(); });
+    if (!clsFileTool::FileExists(path))
+        return SaveImageAs(bReload);
+    qint32 err = 0, tnErr = 0;
+    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, path, bReload, false, true); });
+    const abiImageSettings *settings = cur->ImageSettings();
+    if (settings && settings->ThumbNail() && err == 0) {
+        QString tnName, tnFolder;
+        ignoreErrors([&] {
+            cur->setThumbnailFName(QString());
+            QString fromStored = u"-1"_s, fromStoredFolder = u"-1"_s;
+            batch->GetTNOutPath(*cur, tnName, tnFolder, &fromStored, &fromStoredFolder);
+            // The manual save stores the thumbnail's full path.
+            cur->setThumbnailFName(tnFolder + tnName);
+        });
+        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, false); });
+    }
+    if (err == 0)
+        ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
+    if (err == 0 && tnErr == 0)
+        return true;
+    return ReportSaveError(err, tnErr, bReload);
+}
+
+bool frmBatchStudio::SaveImageAs(bool bReload)
+{
+    class clsBatch *batch = m_clsBatch.get();
+    abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
+    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
+        return true;
+    const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
+    QString autoName, autoFolder, autoTN, autoTNFolder;
+    ignoreErrors([&] { batch->GetOutPath(*cur, autoName, autoFolder, &autoTN, &autoTNFolder); });
+    QString name = autoName;
+    QString folder = manual ? autoFolder : gApp->MRUOutputFolder();
+    if (!SaveDialog(name, folder, u"Save Image As"_s))
+        return false;
+    bool clearDirty = true;
+    QString oldOut, oldTN;
+    if (manual) {
+        oldOut = cur->OutputFNameRaw();
+        ignoreErrors([&] { cur->setOutputFName(folder + name); });
+    } else {
+        ignoreErrors([&] { cur->setOutputFName(autoName); });
+        // Paths compare exactly: "A.JPG" beside "a.jpg" is another file.
+        clearDirty = folder + name == autoFolder + autoName;
+    }
+    qint32 err = 0, tnErr = 0;
+    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, false, clearDirty); });
+    const abiImageSettings *settings = cur->ImageSettings();
+    if (settings && settings->ThumbNail() && err == 0) {
+        QString tnName, tnFolder;
+        ignoreErrors([&] {
+            QString chosenName = name, chosenFolder = folder;
+            batch->GetTNOutPath(*cur, tnName, tnFolder, &chosenName, &chosenFolder);
+        });
+        if (manual) {
+            oldTN = cur->ThumbnailFNameRaw();
+            ignoreErrors([&] { cur->setThumbnailFName(folder + tnName); });
+        } else {
+            ignoreErrors([&] { cur->setThumbnailFName(autoTN); });
+        }
+        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, folder + tnName, false, false); });
+    }
+    if (err == 0)
+        ignoreErrors([&] { gApp->setMRUOutputFolder(folder); });
+    bool dirty = true;
+    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
+    if (!dirty && err == 0)
+        ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
+    if (err == 0 && tnErr == 0)
+        return true;
+    const bool result = ReportSaveError(err, tnErr, bReload);
+    if (manual) {
+        if (err != 0 && !oldOut.isEmpty())
+            ignoreErrors([&] { cur->setOutputFName(oldOut); });
+        if (tnErr != 0 && !oldTN.isEmpty())
+            ignoreErrors([&] { cur->setThumbnailFName(oldTN); });
+    }
+    return result;
+}
+
+bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption)
+{
+    class clsBatch *batch = m_clsBatch.get();
+    abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
+    bool result = false;
+    try {
+        {
+            FileDialog fd;
+            fd.setFileDialogFlags(8);
+            fd.setHelpContextId(3700);
+            fd.setHelpFile(modSubMain::HelpFilePath());
+            fd.setCaption(sCaption);
+            fd.setFilterIndex(0);
+            fd.setFilter(u"Jpeg (*.jpg;*.jpeg)|.JPG"_s);
+            fd.setInitialFolder(sOutFolder);
+            fd.setDefaultSaveFileName(sOutFname);
+            fd.setCreateThumbNail(cur && cur->ImageSettings() && cur->ImageSettings()->ThumbNail());
+            fd.setAttrExclusionMask(gApp->clsOptions().Preferences()->ShowHiddenAndSysFiles() ? 0 : 6);
+            fd.ShowSave();
+            if (!fd.Cancel()) {
+                if (cur && cur->ImageSettings())
+                    cur->ImageSettings()->setThumbNail(fd.CreateThumbNail());
+                if (m_batchShell)
+                    m_batchShell->SettingsForNewImage();
+                sOutFname = fd.ReturnFileName();
+                sOutFolder = fd.ReturnFolder();
+                result = true;
+            }
+        }
+    } catch (const std::exception &e) {
+        ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+        const auto *zx = dynamic_cast<const ZxError *>(&e);
+        ignoreErrors([&] {
+            MessageBoxService::msgBox(zx ? QString::number(zx->number()) + u" : "_s + zx->description()
+                                         : QString::fromLocal8Bit(e.what()),
+                                      MsgBox::vbOKOnly, SettingsStore::programTitle());
+        });
+        return false;
+    }
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+    ignoreErrors([] { QCoreApplication::processEvents(); });
+    ignoreErrors([&] {
+        if (batch)
+            clsFileTool::LockFolder(batch->InputFolder());
+    });
+    return result;
+}
+
+void frmBatchStudio::SaveImageCommand()
+{
+    class clsBatch *batch = m_clsBatch.get();
+    abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
+    if (!cur || !m_batchShell)
+        return;
+    bool dirty = false;
+    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
+    if (cannotBeSaved(*cur)) {
+        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(dirty); });
+        return;
+    }
+    clsBatchOutputSets &sets = batch->BatchOutputSettings();
+    const bool manual = sets.OutFolderSaveMode(batch) == ManualSave_ops;
+    if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
+        if (dirty && !SaveImageManual(false))
+            return;
+        ignoreErrors([&] { m_batchShell->NavigateTo(2, 0); });
+    } else if (manual && dirty) {
+        SaveImageManual(true);
+    } else if (dirty) {
+        SaveImageAuto(true, false);
+    } else {
+        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(false); });
+    }
 }

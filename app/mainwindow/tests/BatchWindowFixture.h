@@ -79,11 +79,8 @@ public:
     }
     void ShowImageError(qint32 ErrNo) override { calls << QStringLiteral("ShowError(%1)").arg(ErrNo); }
     QString FormatBatchCounts(bool, bool, bool) override { return countsText; }
-    bool SaveImageManual(bool bReload) override
-    {
-        calls << QStringLiteral("SaveManual(%1)").arg(bReload);
-        return manualAnswer;
-    }
+    void UpdateSaveStatus(bool bBitmapDirty) override { calls << QStringLiteral("SaveStatus(%1)").arg(bBitmapDirty); }
+    void SettingsForNewImage() override { calls << "PanelSettings"; }
     void ShowBatchLog() override { calls << "ShowLog"; }
     bool PrintRange(qint16 &FromPage, qint16 &ToPage) override
     {
@@ -114,7 +111,6 @@ public:
 
     QStringList calls;
     bool dirty = false;
-    bool manualAnswer = true;
     QString countsText;
     abiImage *current = nullptr;
     frmBatchStudio *form = nullptr;

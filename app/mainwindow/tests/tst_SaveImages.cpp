@@ -1,7 +1,11 @@
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/core/modSubMain.h"
+#include "filedialogs/tests/DialogDriver.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "BatchWindowFixture.h"
 
@@ -211,3 +215,89 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DiskFullOnTheWayOutAnsweredNoStays", true, 12, 0, false, MsgBox::vbNo,
                   u"Error saving Image #2\r\n\r\n"_s, false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+namespace {
+
+// Answers the save dialog by typing a name (empty: Cancel).
+void answerSaveDialog(const QString &name, QString *folderSeen = nullptr)
+{
+    DialogDriver::whenModal([name, folderSeen](QWidget *dlg) {
+        auto *txt = DialogDriver::child<QLineEdit>(dlg, "txtFileName");
+        ASSERT_NE(txt, nullptr);
+        if (folderSeen)
+            *folderSeen = txt->text();
+        if (name.isEmpty()) {
+            QTest::mouseClick(DialogDriver::child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
+            return;
+        }
+        DialogDriver::typeInto(txt, name);
+        QTest::keyClick(txt, Qt::Key_Return);
+        if (dlg->isVisible())
+            QTest::mouseClick(DialogDriver::child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+TEST_F(SaveImages, ACancelledSaveAsWritesAndStoresNothing)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
+    shell.dirty = true;
+    const QString before = batch.Images().Item(2)->OutputFNameRaw();
+    answerSaveDialog({});
+    EXPECT_FALSE(form->SaveImageAs(true));
+    EXPECT_TRUE(shell.calls.filter(u"SaveImage("_s).isEmpty());
+    EXPECT_EQ(batch.Images().Item(2)->OutputFNameRaw(), before);
+}
+
+TEST_F(SaveImages, Issue23_SaveAsToANameDifferingOnlyInCaseKeepsTheImageChanged)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
+    gApp->setMRUOutputFolder(out());
+    QString name, folder;
+    batch.GetOutPath(*batch.Images().Item(2), name, folder);
+    ASSERT_EQ(folder, out());
+    shell.dirty = true;
+    answerSaveDialog(name.toUpper());
+    EXPECT_TRUE(form->SaveImageAs(true));
+    EXPECT_TRUE(shell.dirty) << "a copy under another name leaves the automatic output due";
+    EXPECT_EQ(batch.Images().Item(2)->OutputFNameRaw(), name);
+    EXPECT_TRUE(QFileInfo::exists(out() + name.toUpper()));
+}
+
+TEST_F(SaveImages, TheManualSaveOfADeletedOutputAsksForANameAndStoresTheFullPath)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved}, true);
+    shell.dirty = true;
+    answerSaveDialog(u"chosen.jpg"_s);
+    EXPECT_TRUE(form->SaveImageManual(true));
+    EXPECT_EQ(batch.Images().Item(2)->OutputFNameRaw(), out() + u"chosen.jpg"_s);
+    EXPECT_TRUE(QFileInfo::exists(out() + u"chosen.jpg"_s));
+    shell.calls.clear();
+    shell.dirty = true;
+    EXPECT_TRUE(form->SaveImageManual(true)) << "the stored path is used again without asking";
+    EXPECT_EQ(shell.calls.filter(u"SaveImage("_s), QStringList{u"SaveImage(2,reload)"_s});
+}
+
+TEST_F(SaveImages, SaveInTheManualModeMovesOnUnlessOnTheLastImage)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved}, true);
+    batch.Images().Item(2)->setOutputFName(out() + u"two.jpg"_s);
+    file(out() + u"two.jpg"_s);
+    shell.dirty = true;
+    form->SaveImageCommand();
+    EXPECT_EQ(shell.calls, (QStringList{u"SaveImage(2,)"_s, u"Navigate(2,0)"_s}));
+
+    batch.Images().SelectImage(3);
+    batch.Images().Item(3)->setOutputFName(out() + u"three.jpg"_s);
+    file(out() + u"three.jpg"_s);
+    shell.calls.clear();
+    shell.dirty = true;
+    form->SaveImageCommand();
+    EXPECT_EQ(shell.calls, QStringList{u"SaveImage(3,reload)"_s}) << "the last image stays";
+
+    shell.calls.clear();
+    batch.Images().SelectImage(1);
+    form->SaveImageCommand();
+    EXPECT_EQ(shell.calls, QStringList{u"Navigate(2,0)"_s}) << "without changes it only moves";
+}
