@@ -34,8 +34,9 @@ public:
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
 
-    // ---- Batches: opening, closing (frmBatchStudio_Open.cpp), backup and restore
-    // (frmBatchStudio_Batches.cpp) ----
+    // ---- Batches: opening and closing (frmBatchStudio_Open.cpp), backup and restore
+    // (frmBatchStudio_Batches.cpp), execution (frmBatchStudio_Execute.cpp), saving
+    // (frmBatchStudio_Save.cpp) ----
     void OpenBatch();
     // The open dialog with the caption; True when a new batch was made the open batch.
     bool OpenBatchDialog(QString &Caption);
@@ -87,7 +88,7 @@ private:
     bool m_loaded = false;
     bool m_UIEnabled = true;
     std::unique_ptr<class clsBatch> m_clsBatch;
-    // Batches
+    // ---- Batches ----
     abiBatchShell *m_batchShell = nullptr;
     bool m_bBatchRunning = false;
     std::function<QDateTime()> m_batchLogClock;

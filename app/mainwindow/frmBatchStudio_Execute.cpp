@@ -78,7 +78,7 @@ void count(const abiImage &img, bool bAlreadySaved, BatchRunCounts &c)
 bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
 {
     class clsBatch *batch = m_clsBatch.get();
-    if (!batch || !gApp)
+    if (!batch || !gApp || !gBatchLog)
         return false;
     clsDisableUI disableUI;
     QPointer<frmProgress> progress = new frmProgress(this);
