@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
+#include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "app/mainwindow/ImageEditorLink.h"
@@ -9,6 +11,7 @@
 class abiImage;
 class abiImageSettings;
 class abiPreferences;
+class abiBatchShell;
 class clsBatch;
 class clsImages;
 class clsOptions;
@@ -128,6 +131,49 @@ public:
 
     // The order in which the close released the members, for the close's tests.
     const QStringList &releaseLog() const { return m_releaseLog; }
+    // ---- Batches: opening and closing (frmBatchStudio_Open.cpp), backup and restore
+    // (frmBatchStudio_Batches.cpp), execution (frmBatchStudio_Execute.cpp), saving
+    // (frmBatchStudio_Save.cpp) ----
+    void OpenBatch();
+    // The open dialog with the caption; True when a new batch was made the open batch.
+    bool OpenBatchDialog(QString &Caption);
+    void CloseBatch();
+    // What the batch operations reach of the rest of the window; not owned, may be null (then the
+    // steps that need it are skipped).
+    void setBatchShell(abiBatchShell *shell);
+    // Backs the open batch up in mode 0 open, 1 close, 2 exit, 3 the Backup command, 4 after a run.
+    // An empty Title becomes the application title and is written back. True: the caller may go on.
+    bool BackupBatch(qint16 Mode, QString &Title);
+    void RestoreBatch();
+    // The batch of the backup file, checked against the files on disk, or null after its message.
+    std::unique_ptr<class clsBatch> ReadBatchBackup();
+    // True when the restored batch may be used; missing inputs are marked as image errors.
+    bool ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch);
+    // Runs the batch with the execute option (0 Execute / Finish, 2 Re-execute Previous, 3 Re-execute
+    // All, 5 Reset All to Defaults, 7 Display Log), printing each image with bPrint. True when the run
+    // went to its end without Cancel (and for option 7).
+    bool ExecuteBatch(qint16 Option, bool bPrint = false);
+    // True while a run writes its log and runs its image loop.
+    bool BatchRunning() const { return m_bBatchRunning; }
+    // Tests: the clock of the log's start time; empty for the real one.
+    void setBatchLogClockForTests(std::function<QDateTime()> clock) { m_batchLogClock = std::move(clock); }
+
+    // Saving (frmBatchStudio_Save.cpp). Each returns "go on": True lets the caller proceed.
+    // Asks before the open batch is left with unfinished work; sAction names what the user asked for.
+    bool ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish = false);
+    bool SaveCurrentImageIfNeeded(bool bReload);
+    bool AskSaveChangedImage(bool bAutoSave, bool bReload);
+    // Saves the current image under the batch's automatic names. With bBatch errors are left to the run.
+    bool SaveImageAuto(bool bReload, bool bBatch);
+    bool ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload);
+    // The manual save: to the stored output path, or through Save As when that file is gone.
+    bool SaveImageManual(bool bReload);
+    bool SaveImageAs(bool bReload);
+    // The save dialog; True when the user confirmed, with the choice in sOutFname and sOutFolder.
+    bool SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption);
+    // File > Save Image.
+    void SaveImageCommand();
+    // ---- end of Batches ----
 
 protected:
     bool event(QEvent *e) override;
@@ -228,4 +274,8 @@ private:
     qint16 m_ZoomIndex = 12;
     qint16 m_DefZoomIndex = 12;
     QStringList m_releaseLog;
+    // ---- Batches ----
+    abiBatchShell *m_batchShell = nullptr;
+    bool m_bBatchRunning = false;
+    std::function<QDateTime()> m_batchLogClock;
 };

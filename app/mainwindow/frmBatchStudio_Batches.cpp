@@ -1,0 +1,390 @@
+#include "app/mainwindow/frmBatchStudio.h"
+
+#include <QFileInfo>
+
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/core/OwnFiles.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/core/modSubMain.h"
+#include "app/mainwindow/BatchBackupFile.h"
+#include "app/mainwindow/abiBatchShell.h"
+#include "app/model/abiImageSettings.h"
+#include "app/model/clsImage.h"
+#include "app/model/clsImages.h"
+#include "platform/MessageBoxService.h"
+#include "platform/PropertyBag.h"
+#include "platform/RuntimeErrors.h"
+#include "platform/ScreenPointer.h"
+#include "platform/SettingsStore.h"
+#include "platform/StepRunner.h"
+#include "platform/ZxError.h"
+#include "tools/clsFileTool.h"
+#include "tools/modErrors.h"
+#include "visitools/gclQyrVisiToolErrors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString crlf2 = u"\r\n\r\n"_s;
+
+std::shared_ptr<abiPreferences> preferences()
+{
+    return gApp ? gApp->clsOptions().Preferences() : nullptr;
+}
+
+bool isDeviceError(qint32 number)
+{
+    return number == modErrors::ApiError(19) || number == RuntimeErrors::DeviceIOError
+        || number == RuntimeErrors::DeviceUnavailable || number == RuntimeErrors::PermissionDenied
+        || number == RuntimeErrors::DiskNotReady;
+}
+
+// The hourglass for the life of the guard.
+class Hourglass
+{
+public:
+    Hourglass() { ScreenPointer::setMousePointer(ScreenPointer::vbHourglass); }
+    ~Hourglass() { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
+
+PropertyBag batchBag(clsBatch &batch)
+{
+    PropertyBag inner;
+    batch.WriteProperties(inner);
+    PropertyBag bag;
+    bag.WriteProperty(u"Batch"_s, PropValue(std::move(inner)));
+    return bag;
+}
+
+// The batch's properties with the current image as its undo snapshot holds it: what was selected or
+// last saved. The live image, its panel and view keep their unsaved changes. An image with an error is
+// stored as it is, since undoing it would delete its partial output files.
+PropertyBag batchAsLastSaved(clsBatch &batch)
+{
+    clsImages &images = batch.Images();
+    // Item, not GetCurrImage: selecting the image again would take a new snapshot of the live edits.
+    abiImage *current = images.Item(images.ImageNo());
+    if (!current || current->ImageError() != 0 || current->ThumbNailError() != 0)
+        return batchBag(batch);
+    clsImage live;
+    live.Equals(*current);
+    const auto putBack = [&] {
+        current->Equals(live);
+        ignoreErrors([&] { images.RegisterImage(); });
+    };
+    images.UndoUnsavedChanges();
+    PropertyBag bag;
+    try {
+        bag = batchBag(batch);
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+    return bag;
+}
+
+QString plural(qint32 n, const QString &one, const QString &many)
+{
+    return QString::number(n) + (n == 1 ? one : many);
+}
+
+QString missingFilesSentence(qint32 outputs, qint32 thumbs)
+{
+    const QString o = plural(outputs, u" output file"_s, u" output files"_s);
+    const QString t = plural(thumbs, u" thumbnail"_s, u" thumbnails"_s);
+    if (outputs > 0 && thumbs > 0)
+        return o + u" and "_s + t + u" are missing."_s;
+    if (outputs > 0)
+        return o + (outputs == 1 ? u" is missing."_s : u" are missing."_s);
+    if (thumbs > 0)
+        return t + (thumbs == 1 ? u" is missing."_s : u" are missing."_s);
+    return {};
+}
+
+bool fileThere(const QString &path)
+{
+    return !path.isEmpty() && clsFileTool::FileExists(path);
+}
+
+} // namespace
+
+void frmBatchStudio::setBatchShell(abiBatchShell *shell)
+{
+    m_batchShell = shell;
+}
+
+bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
+{
+    ignoreErrors([&] {
+        if (m_batchShell)
+            m_batchShell->SetSelectionMode(false);
+    });
+    if (Title.isEmpty())
+        Title = SettingsStore::programTitle();
+    const std::shared_ptr<abiPreferences> prefs = preferences();
+    if (!prefs)
+        return true;
+    if (Mode == 1 || Mode == 2) {
+        ignoreErrors([&] {
+            if (!prefs->EnableBatchLogging() && gBatchLog)
+                gBatchLog->DeleteLog();
+        });
+        ignoreErrors([&] {
+            if (!prefs->EnableBatchBackups()) {
+                prefs->DeleteTempFiles();
+                OwnFiles::removeOwnFile(prefs->BackupFName());
+            }
+        });
+    }
+    class clsBatch *batch = m_clsBatch.get();
+    if (!batch)
+        return true;
+    if (Mode >= 1 && Mode <= 4 && !batch->BackupPending())
+        return true;
+    if (Mode == 3) {
+        bool goOn = true;
+        ignoreErrors([&] { goOn = SaveCurrentImageIfNeeded(true); });
+        if (!goOn)
+            return false;
+    }
+    if (!prefs->EnableBatchBackups()) {
+        batch->setBackupPending(false);
+        return true;
+    }
+    QString backupName, tmpName;
+    ignoreErrors([&] {
+        backupName = prefs->BackupFName();
+        tmpName = prefs->BackupFNameTmp();
+    });
+
+    bool result = false;
+    {
+        Hourglass busy;
+        TPath_Spec spec;
+        for (;;) {
+            try {
+                if (backupName.isEmpty() || tmpName.isEmpty())
+                    throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.BackupBatch"_s,
+                                  RuntimeErrors::standardText(RuntimeErrors::CannotCreateTempFile));
+                spec = clsFileTool::parsePath(backupName);
+                clsFileTool::TestDeviceAndPermission(spec.Dir, true);
+                clsFileTool::TestWrite(spec.Dir, QString(), true);
+                const PropertyBag bag = Mode == 4 ? batchBag(*batch) : batchAsLastSaved(*batch);
+                BatchBackupFile::write(tmpName, backupName, bag);
+                result = true;
+                break;
+            } catch (const std::exception &e) {
+                const auto *zx = dynamic_cast<const ZxError *>(&e);
+                const qint32 number = zx ? zx->number() : RuntimeErrors::OutOfMemory;
+                const QString description = zx ? zx->description() : QString::fromLocal8Bit(e.what());
+                if (isDeviceError(number)) {
+                    EErrorReturnCodes answer = UnrecoverableError_fop;
+                    ignoreErrors([&] {
+                        answer = gclQyrVisiToolErrors::instance().DirErrors(number, spec.Dir, spec.FName,
+                                                                            u"Batch Backup"_s, AllChoices_qyr);
+                    });
+                    if (answer == Resume_fop)
+                        continue;
+                }
+                const QString prompt = description + crlf2 + backupName + crlf2
+                    + u"A Batch-Backup could not be created"_s;
+                ignoreErrors([&] {
+                    switch (Mode) {
+                    case 0:
+                    case 3:
+                        MessageBoxService::msgBox(prompt + u"."_s, MsgBox::vbOKOnly | MsgBox::vbCritical
+                                                      | MsgBox::vbMsgBoxHelpButton,
+                                                  Title, modSubMain::HelpFilePath(), 2005);
+                        result = true;
+                        break;
+                    case 1:
+                    case 2: {
+                        const QString action = Mode == 1 ? u"close the batch"_s : u"exit the application"_s;
+                        result = MessageBoxService::msgBox(prompt + u", do you want to "_s + action
+                                                               + u" without a backup?"_s,
+                                                           MsgBox::vbYesNo | MsgBox::vbDefaultButton2
+                                                               | MsgBox::vbCritical | MsgBox::vbMsgBoxHelpButton,
+                                                           Title, modSubMain::HelpFilePath(), 2005)
+                            == MsgBox::vbYes;
+                        break;
+                    }
+                    default:
+                        result = false;
+                        break;
+                    }
+                });
+                // A failed write leaves the batch pending, whatever the user chose.
+                batch->setBackupPending(true);
+                return result;
+            }
+        }
+    }
+    batch->setBackupPending(!result);
+    return result;
+}
+
+void frmBatchStudio::RestoreBatch()
+{
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+    ignoreErrors([&] {
+        if (m_batchShell) {
+            m_batchShell->ShowBatchList(false);
+            m_batchShell->SelectFirstSettingsTab();
+        }
+    });
+    std::unique_ptr<class clsBatch> restored;
+    ignoreErrors([&] { restored = ReadBatchBackup(); });
+    if (restored) {
+        const QString folder = restored->InputFolder();
+        setClsBatch(std::move(restored));
+        ignoreErrors([&] { clsFileTool::LockFolder(folder); });
+        ignoreErrors([&] {
+            if (m_batchShell)
+                m_batchShell->StartNewBatch(4);
+        });
+    }
+    ignoreErrors([&] {
+        if (m_batchShell)
+            m_batchShell->ShowBatchList(true);
+    });
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+}
+
+std::unique_ptr<clsBatch> frmBatchStudio::ReadBatchBackup()
+{
+    const std::shared_ptr<abiPreferences> prefs = preferences();
+    const QString path = prefs ? prefs->BackupFName() : QString();
+    const QString title = u"Restore Batch"_s;
+    for (;;) {
+        try {
+            clsFileTool::TestDriveReadiness2(path);
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                MessageBoxService::msgBox(u"The backup file is missing, the batch cannot be restored."_s,
+                                          MsgBox::vbExclamation, title);
+                return nullptr;
+            }
+            std::unique_ptr<class clsBatch> batch;
+            try {
+                const PropertyBag bag = BatchBackupFile::read(path);
+                const PropValue value = bag.ReadProperty(u"Batch"_s);
+                if (value.type() != PropValue::Type::Bag)
+                    throw ZxError(RuntimeErrors::InvalidFileFormat, u"frmBatchStudio.ReadBatchBackup"_s,
+                                  RuntimeErrors::standardText(RuntimeErrors::InvalidFileFormat));
+                // The batch reports its own out-of-date keys and gives null.
+                batch = clsBatch::ReadProperties(value.toBag());
+                if (!batch)
+                    return nullptr;
+            } catch (const ZxError &e) {
+                if (e.number() != RuntimeErrors::InvalidFileFormat && e.number() != RuntimeErrors::TypeMismatch)
+                    throw;
+                MessageBoxService::msgBox(u"A backup file exists, but it cannot be restored."_s,
+                                          MsgBox::vbExclamation, title);
+                return nullptr;
+            }
+            return ValidateRestoredBatch(batch) ? std::move(batch) : nullptr;
+        } catch (const std::exception &e) {
+            const auto *zx = dynamic_cast<const ZxError *>(&e);
+            const qint32 number = zx ? zx->number() : RuntimeErrors::OutOfMemory;
+            EErrorReturnCodes answer = UnrecoverableError_fop;
+            ignoreErrors([&] {
+                const TPath_Spec spec = clsFileTool::parsePath(path);
+                answer = gclQyrVisiToolErrors::instance().DirErrors(number, spec.Dir, spec.FName, title,
+                                                                    AllChoices_qyr);
+            });
+            if (answer != Resume_fop)
+                return nullptr;
+        }
+    }
+}
+
+bool frmBatchStudio::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch)
+{
+    const QString title = u"Restore Backup"_s;
+    auto say = [&](const QString &text, qint32 style) {
+        qint32 answer = MsgBox::vbNo;
+        ignoreErrors([&] { answer = MessageBoxService::msgBox(text, style | MsgBox::vbExclamation, title); });
+        return answer;
+    };
+    qint32 count = 0, missingIn = 0, missingOut = 0, missingTN = 0;
+    try {
+        if (RestoredBatch) {
+            class clsBatch &batch = *RestoredBatch;
+            const QString inFolder = batch.InputFolder();
+            const QString outFolder = batch.OutPutFolder();
+            const QString tnFolder = batch.TNOutPutFolder();
+            clsImages &images = batch.Images();
+            images.setUndoEnabled(false);
+            count = images.Count();
+            for (qint16 pos = qint16(count); pos >= 1; --pos) {
+                ignoreErrors([&] {
+                    abiImage *img = images.Item(pos);
+                    if (!img)
+                        return;
+                    QString outPath = img->OutputFName(outFolder);
+                    bool tnError = false;
+                    const ERegistryState state = batch.ImageState(pos, tnError);
+                    bool changed = false;
+                    if (state == Saved_reg) {
+                        if (!fileThere(outPath)) {
+                            ++missingOut;
+                            changed = true;
+                        }
+                        const abiImageSettings *settings = img->ImageSettings();
+                        if (!tnError && settings && settings->ThumbNail() && !fileThere(img->ThumbnailFName(tnFolder)))
+                            ++missingTN;
+                    }
+                    bool isTemp = false;
+                    const QString input = img->InputFName(inFolder, &isTemp);
+                    if (!fileThere(input)) {
+                        ++missingIn;
+                        img->setImageError(modSubMain::MakeAppErrNo(33, img->IsTempInput() ? 9 : 8));
+                        changed = true;
+                    }
+                    if (changed) {
+                        qint16 p = pos;
+                        batch.RegisterImage(p, outPath);
+                    }
+                });
+            }
+            images.setUndoEnabled(true);
+        }
+    } catch (const std::exception &) {
+        ignoreErrors([&] {
+            if (RestoredBatch)
+                RestoredBatch->Images().setUndoEnabled(true);
+        });
+        say(u"The backup batch can not be restored."_s, MsgBox::vbOKOnly);
+        return false;
+    }
+    if (count == 0) {
+        say(u"The backup file is corrupted, the batch cannot be restored."_s, MsgBox::vbOKOnly);
+        return false;
+    }
+    if (missingIn == 0 && missingOut == 0 && missingTN == 0)
+        return true;
+    if (missingIn >= count) {
+        say(u"The backup batch can not be restored, the input files are no longer available."_s, MsgBox::vbOKOnly);
+        return false;
+    }
+    QString first;
+    const QString sentence = missingFilesSentence(missingOut, missingTN);
+    if (missingIn > 0) {
+        first = u"The backup batch can not be fully restored, "_s
+            + plural(missingIn, u" input file is missing."_s, u" input files are missing."_s);
+        if (!sentence.isEmpty())
+            first += u"\r\nAlso "_s + sentence;
+    } else {
+        first = u"Not all output files can be found,\r\n"_s + sentence;
+    }
+    return say(first + crlf2 + u"Do you want to restore the available files?"_s,
+               MsgBox::vbYesNo | MsgBox::vbDefaultButton2)
+        == MsgBox::vbYes;
+}

@@ -1,0 +1,489 @@
+#include <QFileInfo>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/core/modSubMain.h"
+#include "app/mainwindow/BatchBackupFile.h"
+#include "platform/FileFaults.h"
+#include "platform/PropertyBag.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/OrdinaryUser.h"
+#include "BatchWindowFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString crlf2 = u"\r\n\r\n"_s;
+
+class BackupBatch : public BatchWindowFixture
+{
+protected:
+    bool backup(qint16 mode)
+    {
+        QString title;
+        return form->BackupBatch(mode, title);
+    }
+    QString backupName() const { return prefs->BackupFName(); }
+};
+
+FileFaults::Hook failCreate(int e)
+{
+    return [e](FileFaults::Op op, const QString &) { return op == FileFaults::Op::Create ? e : 0; };
+}
+
+} // namespace
+
+TEST_F(BackupBatch, AWrittenBackupHoldsTheBatchBehindItsDescriptorAndRestores)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
+    batch.setBackupPending(true);
+    QString title;
+    EXPECT_TRUE(form->BackupBatch(4, title));
+    EXPECT_EQ(title, u"Pelmora"_s);
+    EXPECT_FALSE(batch.BackupPending());
+    const QByteArray bytes = read(backupName());
+    ASSERT_GE(bytes.size(), 12);
+    EXPECT_EQ(bytes.left(4).toHex(' '), QByteArray("11 20 01 00"));
+    EXPECT_EQ(bytes.mid(8, 4).toHex(' '), QByteArray("00 00 00 00"));
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 12));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(backupName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(QFileInfo::exists(prefs->BackupFNameTmp()));
+
+    MessageBoxAnswers boxes;
+    std::unique_ptr<clsBatch> back = form->ReadBatchBackup();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(back->Images().Count(), 2);
+    EXPECT_EQ(back->Images().Item(2)->OriginalInputFileName(), u"b.jpg"_s);
+    EXPECT_EQ(back->InputFolder(), in());
+}
+
+TEST_F(BackupBatch, OnlyTheOpeningBackupIsWrittenWithNothingPending)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    for (qint16 mode : {1, 2, 3, 4}) {
+        EXPECT_TRUE(backup(mode)) << mode;
+        EXPECT_FALSE(QFileInfo::exists(backupName())) << mode;
+    }
+    EXPECT_TRUE(backup(0));
+    EXPECT_TRUE(QFileInfo::exists(backupName()));
+    EXPECT_FALSE(batch.BackupPending());
+}
+
+TEST_F(BackupBatch, ClosingAndExitingWithBackupsAndLoggingOffDeleteTheirFiles)
+{
+    for (qint16 mode : {1, 2}) {
+        file(backupName(), "old backup");
+        file(prefs->LogFName(), "old log");
+        prefs->setEnableBatchBackups(false);
+        prefs->setEnableBatchLogging(false);
+        // No batch is open: the files still go.
+        EXPECT_TRUE(backup(mode)) << mode;
+        EXPECT_FALSE(QFileInfo::exists(backupName())) << mode;
+        EXPECT_FALSE(QFileInfo::exists(prefs->LogFName())) << mode;
+    }
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    batch.setBackupPending(true);
+    for (qint16 mode : {0, 1, 2, 4})
+        EXPECT_TRUE(backup(mode)) << mode;
+    EXPECT_FALSE(QFileInfo::exists(backupName()));
+}
+
+struct FailureCase
+{
+    const char *label;
+    qint16 mode;
+    qint32 answer; // 0: no box expected
+    QString ending;
+    bool result;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class BackupBatchFailure : public BackupBatch, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(BackupBatchFailure, ADiskFullGivesTheModesPromptAndKeepsTheOldBackup)
+{
+    const FailureCase &c = GetParam();
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    ASSERT_TRUE(backup(0));
+    const QByteArray before = read(backupName());
+    batch.setBackupPending(true);
+
+    MessageBoxAnswers boxes;
+    if (c.answer)
+        boxes.queue(c.answer);
+    bool result = false;
+    {
+        FileFaults::Scope full(failCreate(ENOSPC));
+        result = backup(c.mode);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(batch.BackupPending()) << "a failed write leaves the batch pending";
+    EXPECT_EQ(read(backupName()), before);
+    if (!c.answer) {
+        EXPECT_EQ(boxes.count(), 0);
+        return;
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.endsWith(crlf2 + backupName() + crlf2 + u"A Batch-Backup could not be created"_s
+                                             + c.ending))
+        << qPrintable(boxes.last().prompt);
+    EXPECT_EQ(boxes.last().title, u"Pelmora"_s);
+    EXPECT_TRUE(boxes.last().style & MsgBox::vbMsgBoxHelpButton);
+    EXPECT_EQ(boxes.last().style & MsgBox::iconMask, qint32(MsgBox::vbCritical));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BackupBatchFailure,
+    ::testing::Values(FailureCase{"OpenIsOnlyTold", 0, MsgBox::vbOK, u"."_s, true},
+                      FailureCase{"CloseAnsweredYesCloses", 1, MsgBox::vbYes,
+                                  u", do you want to close the batch without a backup?"_s, true},
+                      FailureCase{"CloseAnsweredNoStays", 1, MsgBox::vbNo,
+                                  u", do you want to close the batch without a backup?"_s, false},
+                      FailureCase{"ExitAnsweredNoStays", 2, MsgBox::vbNo,
+                                  u", do you want to exit the application without a backup?"_s, false},
+                      FailureCase{"BackupCommandIsOnlyTold", 3, MsgBox::vbOK, u"."_s, true},
+                      FailureCase{"AfterARunNothingIsShown", 4, 0, {}, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(BackupBatch, AReadOnlyVolumeIsOfferedForRetry)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    batch.setBackupPending(true);
+    int failures = 1;
+    FileFaults::Scope readOnly([&](FileFaults::Op op, const QString &) {
+        return op == FileFaults::Op::Create && failures-- > 0 ? EROFS : 0;
+    });
+    MessageBoxAnswers boxes({MsgBox::vbRetry});
+    EXPECT_TRUE(backup(3));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Batch Backup"_s);
+    EXPECT_TRUE(boxes.last().prompt.contains(u"write protected"_s)) << qPrintable(boxes.last().prompt);
+    EXPECT_TRUE(QFileInfo::exists(backupName()));
+    EXPECT_FALSE(batch.BackupPending());
+}
+
+TEST_F(BackupBatch, ARetryGivenUpEndsInTheFailurePrompt)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    batch.setBackupPending(true);
+    FileFaults::Scope readOnly(failCreate(EROFS));
+    MessageBoxAnswers boxes({MsgBox::vbCancel, MsgBox::vbNo});
+    EXPECT_FALSE(backup(1));
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.prompts().at(1).endsWith(u"without a backup?"_s));
+    EXPECT_EQ(boxes.shown().at(1).style & MsgBox::defaultMask, qint32(MsgBox::vbDefaultButton2));
+}
+
+TEST_F(BackupBatch, PermissionDeniedAsAnOrdinaryUserGivesTheFileErrorThenThePrompt)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    batch.setBackupPending(true);
+    const QString folder = clsFileTool::parsePath(backupName()).Dir;
+    OrdinaryUser::openUpForOthers(home);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    const int rc = OrdinaryUser::run([&] {
+        MessageBoxAnswers boxes({MsgBox::vbCancel, MsgBox::vbOK});
+        if (!backup(0))
+            return 1;
+        if (boxes.count() != 2 || !boxes.prompts().at(0).contains(u"Permission Denied."_s))
+            return 2;
+        if (!batch.BackupPending() || QFileInfo::exists(backupName()))
+            return 3;
+        return 0;
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(BackupBatch, TheBackupCommandStopsWhenTheImageIsNotSaved)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s}); // two: a batch of one saves manually
+    batch.Images().SelectImage(1);
+    batch.setBackupPending(true);
+    shell.dirty = true;
+    shell.failing = {u"a.jpg"_s};
+    shell.failWith = modSubMain::MakeAppErrNo(44, 7);
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    EXPECT_FALSE(backup(3));
+    EXPECT_TRUE(shell.calls.contains(u"SaveImage(1,reload)"_s));
+    EXPECT_TRUE(boxes.last().prompt.startsWith(u"Error saving Image #1\r\n\r\n"_s)) << qPrintable(boxes.last().prompt);
+    EXPECT_FALSE(QFileInfo::exists(backupName()));
+    EXPECT_TRUE(batch.BackupPending());
+    EXPECT_EQ(shell.calls.first(), u"SelectionOff"_s);
+}
+
+TEST_F(BackupBatch, Issue23_TheBackupCommandStoresTheLastSavedImageAndKeepsTheLiveEdits)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
+    batch.Images().Item(1)->setFirstTime(false);
+    clsImage *current = batch.Images().SelectImage(1);
+    ASSERT_NE(current, nullptr);
+    ASSERT_FALSE(current->ImageSettings()->ThumbNail());
+    current->ImageSettings()->setThumbNail(true); // an edit not saved yet
+    batch.setBackupPending(true);
+    EXPECT_TRUE(backup(3));
+
+    EXPECT_TRUE(current->ImageSettings()->ThumbNail()) << "the live image keeps its edit";
+    MessageBoxAnswers boxes;
+    std::unique_ptr<clsBatch> back = form->ReadBatchBackup();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Images().Item(1)->ImageSettings()->ThumbNail()) << "the backup holds the saved state";
+}
+
+class RestoreBatch : public BatchWindowFixture
+{
+protected:
+    QString backupName() const { return prefs->BackupFName(); }
+};
+
+TEST_F(RestoreBatch, ARestoredBatchBecomesTheOpenBatchAtItsCurrentImage)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
+    batch.setBackupPending(true);
+    QString title;
+    ASSERT_TRUE(form->BackupBatch(4, title));
+    form->setClsBatch(nullptr);
+    shell.calls.clear();
+    form->RestoreBatch();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    EXPECT_EQ(form->clsBatch()->Images().Count(), 2);
+    EXPECT_FALSE(form->clsBatch()->BackupPending());
+    EXPECT_EQ(shell.calls, (QStringList{u"HideList"_s, u"FirstTab"_s, u"Start(4)"_s, u"ShowList"_s}));
+}
+
+struct RestoreReadCase
+{
+    const char *label;
+    std::function<void(const QString &backup)> make;
+    QString message;
+    QString title;
+    qint32 answer = 0; // 0: every box by its default
+};
+
+void PrintTo(const RestoreReadCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ReadBatchBackup : public RestoreBatch, public ::testing::WithParamInterface<RestoreReadCase>
+{
+};
+
+TEST_P(ReadBatchBackup, ABackupThatCannotBeUsedIsRefusedWithItsMessage)
+{
+    const RestoreReadCase &c = GetParam();
+    c.make(backupName());
+    MessageBoxAnswers boxes;
+    if (c.answer)
+        boxes.queue(c.answer);
+    else
+        boxes.answerDefaultsSilently(true);
+    EXPECT_EQ(form->ReadBatchBackup(), nullptr);
+    ASSERT_GE(boxes.count(), 1);
+    if (c.answer)
+        EXPECT_TRUE(boxes.shown().first().prompt.endsWith(u"Permission Denied."_s))
+            << qPrintable(boxes.shown().first().prompt);
+    else
+        EXPECT_EQ(boxes.shown().first().prompt, c.message);
+    EXPECT_EQ(boxes.shown().first().title, c.title);
+}
+
+namespace {
+
+void writeBag(const QString &path, const PropertyBag &bag)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BatchBackupFile::encode(bag.Contents()));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadBatchBackup,
+    ::testing::Values(
+        RestoreReadCase{"Missing", [](const QString &) {}, u"The backup file is missing, the batch cannot be restored."_s,
+                 u"Restore Batch"_s},
+        RestoreReadCase{"Foreign", [](const QString &p) { BatchWindowFixture::file(p, "not a backup at all"); },
+                 u"A backup file exists, but it cannot be restored."_s, u"Restore Batch"_s},
+        RestoreReadCase{"Truncated",
+                 [](const QString &p) {
+                     PropertyBag b;
+                     b.WriteProperty(u"Batch"_s, PropValue(PropertyBag()));
+                     BatchWindowFixture::file(p, BatchBackupFile::encode(b.Contents()).chopped(1));
+                 },
+                 u"A backup file exists, but it cannot be restored."_s, u"Restore Batch"_s},
+        RestoreReadCase{"BatchIsNotAContainer",
+                 [](const QString &p) {
+                     PropertyBag b;
+                     b.WriteProperty(u"Batch"_s, u"text"_s);
+                     writeBag(p, b);
+                 },
+                 u"A backup file exists, but it cannot be restored."_s, u"Restore Batch"_s},
+        RestoreReadCase{"NoBatch", [](const QString &p) { writeBag(p, PropertyBag()); },
+                 u"A backup file exists, but it cannot be restored."_s, u"Restore Batch"_s},
+        RestoreReadCase{"OutOfDateBatch",
+                 [](const QString &p) {
+                     PropertyBag b;
+                     b.WriteProperty(u"Batch"_s, PropValue(PropertyBag()));
+                     writeBag(p, b);
+                 },
+                 u"The backup is out of date and can't be restored."_s, u"Pelmora"_s},
+        RestoreReadCase{"ALinkInItsPlace",
+                 [](const QString &p) {
+                     BatchWindowFixture::file(p + u".real"_s, "x");
+                     QFile::link(p + u".real"_s, p);
+                 },
+                 u"'"_s, u"Restore Batch"_s, MsgBox::vbCancel}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+struct ValidateCase
+{
+    const char *label;
+    std::function<void(BatchWindowFixture &f, clsBatch &b, const QString &in, const QString &out)> make;
+    qint32 answer; // 0: no question
+    QString prompt;
+    bool result;
+};
+
+void PrintTo(const ValidateCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ValidateRestoredBatch : public BatchWindowFixture, public ::testing::WithParamInterface<ValidateCase>
+{
+};
+
+TEST_P(ValidateRestoredBatch, SaysWhatIsMissingAndAsks)
+{
+    const ValidateCase &c = GetParam();
+    std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
+    for (const QString n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}) {
+        file(in() + n);
+        batch->Images().Add(n);
+    }
+    c.make(*this, *batch, in(), out());
+    MessageBoxAnswers boxes;
+    if (c.answer)
+        boxes.queue(c.answer);
+    else
+        boxes.answerDefaultsSilently(true);
+    EXPECT_EQ(form->ValidateRestoredBatch(batch), c.result);
+    if (c.prompt.isEmpty()) {
+        EXPECT_EQ(boxes.count(), 0);
+        return;
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, c.prompt);
+    EXPECT_EQ(boxes.last().title, u"Restore Backup"_s);
+    EXPECT_EQ(boxes.last().style & MsgBox::iconMask, qint32(MsgBox::vbExclamation));
+    EXPECT_TRUE(batch->Images().UndoEnabled());
+}
+
+namespace {
+
+const QString ask = u"\r\n\r\nDo you want to restore the available files?"_s;
+
+void del(const QString &path)
+{
+    ASSERT_TRUE(QFile::remove(path)) << qPrintable(path);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, ValidateRestoredBatch,
+    ::testing::Values(
+        ValidateCase{"NothingMissing",
+                     [](BatchWindowFixture &, clsBatch &b, const QString &, const QString &o) {
+                         BatchWindowFixture::markSaved(b, 1, true, o);
+                     },
+                     0, {}, true},
+        ValidateCase{"OneOutputMissing",
+                     [](BatchWindowFixture &, clsBatch &b, const QString &, const QString &o) {
+                         BatchWindowFixture::markSaved(b, 1, false, o);
+                         del(o + u"img1_out.jpg"_s);
+                     },
+                     MsgBox::vbYes, u"Not all output files can be found,\r\n1 output file is missing."_s + ask, true},
+        ValidateCase{"OutputsAndAThumbnailMissing",
+                     [](BatchWindowFixture &, clsBatch &b, const QString &, const QString &o) {
+                         BatchWindowFixture::markSaved(b, 1, true, o);
+                         BatchWindowFixture::markSaved(b, 2, true, o);
+                         del(o + u"img1_out.jpg"_s);
+                         del(o + u"img2_out.jpg"_s);
+                         del(o + u"img2_tn.jpg"_s);
+                     },
+                     MsgBox::vbNo,
+                     u"Not all output files can be found,\r\n2 output files and 1 thumbnail are missing."_s + ask,
+                     false},
+        ValidateCase{"OnlyThumbnailsMissing",
+                     [](BatchWindowFixture &, clsBatch &b, const QString &, const QString &o) {
+                         BatchWindowFixture::markSaved(b, 1, true, o);
+                         BatchWindowFixture::markSaved(b, 3, true, o);
+                         del(o + u"img1_tn.jpg"_s);
+                         del(o + u"img3_tn.jpg"_s);
+                     },
+                     MsgBox::vbYes, u"Not all output files can be found,\r\n2 thumbnails are missing."_s + ask, true},
+        ValidateCase{"OneInputMissing",
+                     [](BatchWindowFixture &, clsBatch &, const QString &i, const QString &) { del(i + u"b.jpg"_s); },
+                     MsgBox::vbYes, u"The backup batch can not be fully restored, 1 input file is missing."_s + ask,
+                     true},
+        ValidateCase{"InputsAndAnOutputMissing",
+                     [](BatchWindowFixture &, clsBatch &b, const QString &i, const QString &o) {
+                         BatchWindowFixture::markSaved(b, 1, false, o);
+                         del(o + u"img1_out.jpg"_s);
+                         del(i + u"b.jpg"_s);
+                         del(i + u"c.jpg"_s);
+                     },
+                     MsgBox::vbYes,
+                     u"The backup batch can not be fully restored, 2 input files are missing.\r\nAlso 1 output file is missing."_s
+                         + ask,
+                     true},
+        ValidateCase{"EveryInputMissing",
+                     [](BatchWindowFixture &, clsBatch &, const QString &i, const QString &) {
+                         for (const QString n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
+                             del(i + n);
+                     },
+                     0, u"The backup batch can not be restored, the input files are no longer available."_s, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(BatchWindowFixture, Issue23_MissingInputsBecomeImageErrorsAndSavedOnesUnsaved)
+{
+    std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
+    for (const QString n : {u"a.jpg"_s, u"b.jpg"_s}) {
+        file(in() + n);
+        batch->Images().Add(n);
+    }
+    markSaved(*batch, 1, false, out());
+    QFile::remove(out() + u"img1_out.jpg"_s);
+    QFile::remove(in() + u"b.jpg"_s);
+    batch->Images().Item(2)->setIsTempInput(false);
+    MessageBoxAnswers boxes({MsgBox::vbYes});
+    ASSERT_TRUE(form->ValidateRestoredBatch(batch));
+    bool tn = false;
+    EXPECT_EQ(batch->ImageState(1, tn), UnSaved_reg);
+    EXPECT_EQ(batch->ImageState(2, tn), Errored_reg);
+    EXPECT_EQ(batch->Images().Item(2)->ImageError(), modSubMain::MakeAppErrNo(33, 8));
+}
+
+TEST_F(BatchWindowFixture, AnEmptyOrMissingBatchIsCorrupted)
+{
+    for (bool empty : {true, false}) {
+        std::unique_ptr<clsBatch> batch = empty ? std::make_unique<clsBatch>() : nullptr;
+        MessageBoxAnswers boxes({MsgBox::vbOK});
+        EXPECT_FALSE(form->ValidateRestoredBatch(batch));
+        EXPECT_EQ(boxes.last().prompt, u"The backup file is corrupted, the batch cannot be restored."_s);
+    }
+}
