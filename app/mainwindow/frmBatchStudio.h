@@ -1,8 +1,10 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
+#include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/SettingsPanelLink.h"
 
@@ -13,6 +15,7 @@ class clsBatch;
 class clsImages;
 class clsOptions;
 class clsSplit;
+class frmBatchFileList;
 class DynaPic;
 class ImagingCtl;
 class MsgLabelEx;
@@ -36,7 +39,7 @@ class ToggleButton;
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
 // panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
 // through ImageEditorLink and SettingsPanelLink.
-class frmBatchStudio : public QMainWindow
+class frmBatchStudio : public QMainWindow, public abiEngineHost
 {
     Q_OBJECT
 public:
@@ -62,7 +65,9 @@ public:
     // The window's engine; null before the load or when none could be made.
     ImageEditorLink *clsImageEditor() const;
     // The current image; null while no batch is open.
-    abiImage *CurrImage() const;
+    abiImage *CurrImage() const override;
+    // The panel's PeekEnabled, for the engine.
+    void setPeekEnabled(bool bEnabled) override;
     SettingsPanelLink *ctlBatchSettings() const;
     ImagingCtl *imxPrimaryImage() const { return m_imxPrimaryImage; }
     ImagingCtl *imxThumbNail() const { return m_imxThumbNail; }
@@ -72,6 +77,14 @@ public:
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
+    // The Batch List window while it is open, else null.
+    frmBatchFileList *BatchFileList() const;
+    // Each does nothing while the Batch List window is not open.
+    void ClearBatchList();
+    void ShowBatchList(bool bVisible);
+    void SelectBatchListItem(qint16 n);
+    // The current image's mark (0 unsaved, 1 saved, 2 errored); only while a batch is open.
+    void SetBatchListItemState(qint32 State);
 
     // A menu item or toolbar button by its name (control array elements as name_Index); null for
     // an unknown name.
@@ -109,7 +122,7 @@ public:
     void ApplyZoom(qint16 zoomIndex, bool bApplyNow);
 
     // Viewport.
-    void CenterImage();
+    void CenterImage() override;
     void PlaceErrorLabel();
     void SizeDocument();
     // Sizes in twips (unit 1) or pixels (unit 3).
@@ -145,6 +158,13 @@ private:
     QAction *addItem(const QString &name, QAction *a);
 
     void Form_Load();
+    // Gives the window, its view controls, the panel, the toolbar and every menu item their help topic
+    // ("HelpContextID"); the toolbar buttons carry theirs in "Tag" from their table.
+    void AssignHelpContextIds();
+    void wireBatchList();
+    void mnuViewBatchFileList_Click(bool checked);
+    void mfrmBatchFileList_Unloading();
+    void mfrmBatchFileList_ItemSelected(qint16 ImageNo);
     void Form_Activate();
     bool Form_QueryUnload();
     void Form_Resize();
@@ -188,6 +208,7 @@ private:
     abiImage *m_CurrImage = nullptr;
     std::unique_ptr<class clsBatch> m_clsBatch;
     std::unique_ptr<SettingsPanelLink> m_ctlBatchSettings;
+    QPointer<frmBatchFileList> mfrmBatchFileList;
 
     // Controls.
     QWidget *m_client = nullptr;

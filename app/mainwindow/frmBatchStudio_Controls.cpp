@@ -540,6 +540,7 @@ void frmBatchStudio::createControls()
     createToolbar();
     createStatusBar();
     createViewport();
+    wireBatchList();
     tmrSideBySideLauncher = named(new QTimer(this), u"tmrSideBySideLauncher"_s);
     tmrTNPreviewLauncher = named(new QTimer(this), u"tmrTNPreviewLauncher"_s);
 }

@@ -39,7 +39,8 @@ void frmBatchStudio::NavigateTo(qint16 code, qint16 number)
 {
     if (!m_clsBatch)
         return;
-    MoveToImage(m_clsBatch->Images(), code, number);
+    if (MoveToImage(m_clsBatch->Images(), code, number))
+        SelectBatchListItem(m_clsBatch->Images().ImageNo());
 }
 
 bool frmBatchStudio::MoveToImage(clsImages &images, qint16 code, qint16 number)

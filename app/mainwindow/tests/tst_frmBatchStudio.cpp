@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
@@ -414,6 +415,32 @@ TEST_F(LoadedWindow, TheSaveStatusFollowsTheImage)
     EXPECT_TRUE(form->Panel(u"SaveStatus"_s)->HasPicture());
     EXPECT_FALSE(item("mnuFileSaveImage")->isEnabled());
     EXPECT_FALSE(form->Button(u"SaveImage"_s)->isEnabled());
+}
+
+TEST_F(LoadedWindow, EveryPartCarriesItsHelpTopic)
+{
+    const auto topic = [](const QObject *o) { return o ? o->property("HelpContextID") : QVariant(u"missing"_s); };
+    EXPECT_EQ(topic(form.get()).toInt(), 1000);
+    EXPECT_EQ(topic(form->findChild<QScrollBar *>(u"VScroll1"_s)).toInt(), 1000);
+    EXPECT_EQ(topic(form->SelectionCtl1()).toInt(), 1000);
+    EXPECT_EQ(topic(form->ctlBatchSettings()->widget()).toInt(), 1003);
+    EXPECT_EQ(topic(form->findChild<QToolBar *>(u"Toolbar1"_s)).toInt(), 4000);
+    const struct
+    {
+        const char *item;
+        int id; // 0: none
+    } items[] = {
+        {"mnuFile", 2000}, {"mnuFileSaveImageAs", 20100}, {"mnuFileBatchExecuteOpt_0", 2004},
+        {"mnuFileBatchExecuteOpt_1", 2004}, // a separator of a numbered array
+        {"mnuImageRotate", 2333}, {"mnuImageRotateOpt_2", 2318}, {"mnuErrorOpt_0", 2181},
+        {"mnuErrorOpt_6", 2185}, {"mnuErrorOpt_1", 0}, {"mnuViewZoomToFitOpt_2", 2208},
+        {"mnuViewPortScrollActionOpt_1", 2329}, {"mnuHelpAbout", 2327}, {"mnuFileExit", 0},
+    };
+    for (const auto &c : items) {
+        QAction *a = item(c.item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->property("HelpContextID").toInt(), c.id) << c.item;
+    }
 }
 
 TEST_F(LoadedWindow, WhatsThisWithoutTheHelpFileNamesThePath)
