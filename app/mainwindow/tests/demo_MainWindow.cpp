@@ -1,6 +1,8 @@
 // The main window over the real engine and panel with a batch of the pictures in a folder, for a look
 // under Xvfb: the first picture is shown; after 4 s the second file is removed and the window moves to
-// it (the notice shows); after 8 s it moves on to the third; it quits after 12 s.
+// it (the notice shows); after 8 s it moves on to the third and opens the Batch List; it quits after
+// 12 s.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
+#include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
 
 int main(int argc, char **argv)
 {
@@ -37,12 +41,17 @@ int main(int argc, char **argv)
         batch->Images().Add(f);
     form->setClsBatch(std::move(batch));
     form->EnableBatchUI(&form->clsBatch()->Images());
+    // What opening a batch does before it moves to the first image.
+    form->SelectionCtl1()->setCtlVisible(true);
     QTimer::singleShot(300, [&] { form->NavigateTo(0, 0); });
     QTimer::singleShot(4000, [&] {
         QFile::remove(folder + files.at(1));
         form->NavigateTo(2, 0);
     });
-    QTimer::singleShot(8000, [&] { form->NavigateTo(2, 0); });
+    QTimer::singleShot(8000, [&] {
+        form->NavigateTo(2, 0);
+        form->Item(QStringLiteral("mnuViewBatchFileList"))->trigger();
+    });
     QTimer::singleShot(12000, [&] {
         form->close();
         app.quit();
