@@ -16,6 +16,7 @@
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImages.h"
@@ -105,6 +106,9 @@ TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
     ASSERT_EQ(form->CurrImage(), form->clsBatch()->Images().Item(2));
     EXPECT_NE(form->CurrImage()->ImageError(), 0);
     EXPECT_TRUE(form->ErrorNoticeShown());
+    // The status bar tells of this image, not of the one shown before.
+    EXPECT_EQ(form->Panel(u"InFName"_s)->Text(), u"I  pic2.jpg "_s);
+    EXPECT_EQ(form->Panel(u"ImageSize"_s)->Text(), u"Size N/A w x N/A h "_s);
     form->NavigateTo(2, 0); // the next picture takes the notice's place
     EXPECT_FALSE(form->ErrorNoticeShown());
     EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 400);
