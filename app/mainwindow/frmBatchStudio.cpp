@@ -103,6 +103,8 @@ void frmBatchStudio::Form_Load()
         connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
         connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
         connect(engine, &ImageEditorLink::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
+        connect(engine, &ImageEditorLink::EndCroppingAndResizingComplete, this,
+                &frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete);
         connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
                 &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
     });
@@ -360,4 +362,9 @@ void frmBatchStudio::setPeekEnabled(bool bEnabled)
 {
     if (m_ctlBatchSettings)
         m_ctlBatchSettings->setPeekEnabled(bEnabled);
+}
+
+void frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete(bool)
+{
+    ignoreErrors([&] { Button(u"Resize"_s)->setChecked(false); });
 }

@@ -172,6 +172,8 @@ private:
     void Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
     void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
     void picViewPort_Resize();
+    void picScrollBarFiller_DblClick();
+    void mclsImageEditor_EndCroppingAndResizingComplete(bool Success);
     void mnuViewPortScrollActionOpt_Click(qint16 Index);
     void ctlBatchSettings_HideChanged(bool bHidden);
     void ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking);

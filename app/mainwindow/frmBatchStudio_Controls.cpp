@@ -484,6 +484,7 @@ void frmBatchStudio::createViewport()
     }
     picScrollBarFiller = named(new QWidget(picViewPort), u"picScrollBarFiller"_s);
     picScrollBarFiller->setAutoFillBackground(true);
+    picScrollBarFiller->installEventFilter(this);
 
     mlbErrorLabel = named(new MsgLabelEx(picViewPort), u"mlbErrorLabel"_s);
     mlbErrorLabel->InitProperties();

@@ -47,6 +47,8 @@ bool frmBatchStudio::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == picViewPort && e->type() == QEvent::Resize)
         ignoreErrors([&] { picViewPort_Resize(); });
+    if (watched == picScrollBarFiller && e->type() == QEvent::MouseButtonDblClick)
+        ignoreErrors([&] { picScrollBarFiller_DblClick(); });
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -257,3 +259,13 @@ void frmBatchStudio::SetSelectionMode(bool bOn)
         ignoreErrors([&] { UpdateCaptionCounts(bitmapDirty(), false, true); });
 }
 
+
+// Jumps to the picture's bottom-right corner from the top-left one, else back to the top left.
+void frmBatchStudio::picScrollBarFiller_DblClick()
+{
+    if (!m_clsBatch)
+        return;
+    const bool atStart = HScroll1->value() == HScroll1->minimum() && VScroll1->value() == VScroll1->minimum();
+    HScroll1->setValue(atStart ? HScroll1->maximum() : HScroll1->minimum());
+    VScroll1->setValue(atStart ? VScroll1->maximum() : VScroll1->minimum());
+}

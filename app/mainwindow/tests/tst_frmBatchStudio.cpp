@@ -702,6 +702,41 @@ TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
     EXPECT_NEAR(picture->geometry().right() + 1 + document->x(), 40, 8);
 }
 
+TEST_F(LoadedWindow, TheCornerBetweenTheBarsJumpsToTheFarCornerAndBack)
+{
+    showActive();
+    form->resize(900, 700);
+    QApplication::processEvents();
+    SelectionCtl *frame = form->SelectionCtl1();
+    frame->setCtlVisible(true);
+    frame->setPicture(QImage(3000, 2000, QImage::Format_RGB32));
+    form->CenterImage();
+    auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
+    auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
+    QWidget *filler = form->findChild<QWidget *>(u"picScrollBarFiller"_s);
+    QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(hbar->value(), 0); // nothing without a batch
+
+    openBatchOf(1);
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(hbar->value(), hbar->maximum());
+    EXPECT_EQ(vbar->value(), vbar->maximum());
+    EXPECT_EQ(document->pos(), QPoint(-hbar->maximum(), -vbar->maximum()));
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(document->pos(), QPoint(0, 0));
+}
+
+TEST_F(LoadedWindow, TheEndOfCropModeReleasesTheResizeButton)
+{
+    QAction *resize = form->Button(u"Resize"_s);
+    for (bool success : {true, false}) {
+        resize->setChecked(true);
+        Q_EMIT editor->EndCroppingAndResizingComplete(success);
+        EXPECT_FALSE(resize->isChecked());
+    }
+}
+
 } // namespace
 
 namespace {
