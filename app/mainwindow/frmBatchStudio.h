@@ -22,6 +22,7 @@ class MsgLabelEx;
 class QAction;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QScrollBar;
 class QStatusBar;
 class QTimer;
@@ -173,6 +174,7 @@ private:
     void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
     void picViewPort_Resize();
     void picScrollBarFiller_DblClick();
+    void picDocument_Mouse(const QMouseEvent &m);
     void mclsImageEditor_EndCroppingAndResizingComplete(bool Success);
     void mnuViewPortScrollActionOpt_Click(qint16 Index);
     void ctlBatchSettings_HideChanged(bool bHidden);

@@ -485,6 +485,9 @@ void frmBatchStudio::createViewport()
     picScrollBarFiller = named(new QWidget(picViewPort), u"picScrollBarFiller"_s);
     picScrollBarFiller->setAutoFillBackground(true);
     picScrollBarFiller->installEventFilter(this);
+    HScroll1->installEventFilter(this);
+    VScroll1->installEventFilter(this);
+    picDocument->installEventFilter(this);
 
     mlbErrorLabel = named(new MsgLabelEx(picViewPort), u"mlbErrorLabel"_s);
     mlbErrorLabel->InitProperties();

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -725,6 +726,31 @@ TEST_F(LoadedWindow, TheCornerBetweenTheBarsJumpsToTheFarCornerAndBack)
     EXPECT_EQ(document->pos(), QPoint(-hbar->maximum(), -vbar->maximum()));
     QTest::mouseDClick(filler, Qt::LeftButton);
     EXPECT_EQ(document->pos(), QPoint(0, 0));
+}
+
+TEST_F(LoadedWindow, TheDocumentsMouseAndTheBarsFocus)
+{
+    showActive();
+    auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
+    QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
+    QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
+    viewport->setFocusPolicy(Qt::StrongFocus);
+    hbar->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), viewport); // the bars never keep it
+
+    form->SelectionCtl1()->setCtlVisible(false);
+    document->show();
+    document->resize(300, 300);
+    QTest::mousePress(document, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(form->LeftButtonDown());
+    QTest::mouseRelease(document, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(form->LeftButtonDown());
+
+    QMenu *menu = form->Menu(u"mnuViewPortScrollAction"_s);
+    QTest::mousePress(document, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 TEST_F(LoadedWindow, TheEndOfCropModeReleasesTheResizeButton)
