@@ -2,6 +2,7 @@
 
 #include "app/batch/BatchWindowsInstall.h"
 #include "app/core/modSubMain.h"
+#include "app/mainwindow/MainWindowParts.h"
 
 int main(int argc, char **argv)
 {
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
     installBatchWindows();
+    installMainWindowParts();
     return modSubMain::Main();
 }

@@ -46,6 +46,8 @@ public:
     bool EnableTNPreview() const override { return m_EnableTNPreview; }
     void setEnableTNPreview(bool v) override { m_EnableTNPreview = v; }
     void setSelectedTab(qint16) override {}
+    bool PeekEnabled() const override { return m_PeekEnabled; }
+    void setPeekEnabled(bool v) override { m_PeekEnabled = v; }
     bool Hide() const override { return m_Hide; }
     void setHide(bool v) override
     {
@@ -63,6 +65,7 @@ private:
     bool m_EnableApplyAndCancelDef = false;
     bool m_EnableTNPreview = true;
     bool m_Hide = false;
+    bool m_PeekEnabled = false;
 };
 
 } // namespace

@@ -62,6 +62,8 @@ public:
     virtual bool EnableTNPreview() const = 0;
     virtual void setEnableTNPreview(bool v) = 0;
     virtual void setSelectedTab(qint16 index) = 0;
+    virtual bool PeekEnabled() const = 0;
+    virtual void setPeekEnabled(bool v) = 0;
     virtual bool Hide() const = 0;
     virtual void setHide(bool v) = 0;
 

@@ -1,5 +1,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include "app/batch/frmBatchFileList.h"
+
 #include <QAction>
 #include <cmath>
 #include <QApplication>
@@ -69,6 +71,7 @@ void frmBatchStudio::Form_Load()
         setWindowTitle(programTitle);
         Item(u"mnuHelpAbout"_s)->setText(u"About "_s + programTitle + u"..."_s);
     });
+    ignoreErrors([&] { AssignHelpContextIds(); });
     ignoreErrors([&] {
         for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
             t->stop();
@@ -100,6 +103,8 @@ void frmBatchStudio::Form_Load()
         connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
         connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
         connect(engine, &ImageEditorLink::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
+        connect(engine, &ImageEditorLink::EndCroppingAndResizingComplete, this,
+                &frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete);
         connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
                 &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
     });
@@ -192,7 +197,11 @@ bool frmBatchStudio::Form_QueryUnload()
     release(u"mclsCurrPicInfo"_s, [&] { mclsCurrPicInfo.reset(); });
     release(u"Splitter"_s, [&] { m_splitter.reset(); });
     release(u"PrintOptions"_s, [] {});
-    release(u"mfrmBatchFileList"_s, [] {});
+    release(u"mfrmBatchFileList"_s, [&] {
+        if (mfrmBatchFileList)
+            mfrmBatchFileList->close();
+        mfrmBatchFileList = nullptr;
+    });
     release(u"mclsImageEditor"_s, [&] {
         if (mclsImageEditor)
             mclsImageEditor->ReleaseEditor();
@@ -239,12 +248,6 @@ abiImage *frmBatchStudio::CurrImage() const
 SettingsPanelLink *frmBatchStudio::ctlBatchSettings() const
 {
     return m_ctlBatchSettings.get();
-}
-
-void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
-{
-    Q_UNUSED(bSelectCurrImage)
-    ignoreErrors([&] { unsetCursor(); });
 }
 
 void frmBatchStudio::Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y)
@@ -353,4 +356,15 @@ bool frmBatchStudio::bitmapDirty() const
     if (mclsImageEditor)
         mclsImageEditor->GetBitmapDirty(dirty);
     return dirty;
+}
+
+void frmBatchStudio::setPeekEnabled(bool bEnabled)
+{
+    if (m_ctlBatchSettings)
+        m_ctlBatchSettings->setPeekEnabled(bEnabled);
+}
+
+void frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete(bool)
+{
+    ignoreErrors([&] { Button(u"Resize"_s)->setChecked(false); });
 }

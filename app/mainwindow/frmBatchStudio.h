@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <functional>
+#include <QPointer>
 #include <memory>
 
+#include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/SettingsPanelLink.h"
 
@@ -16,12 +18,14 @@ class clsBatch;
 class clsImages;
 class clsOptions;
 class clsSplit;
+class frmBatchFileList;
 class DynaPic;
 class ImagingCtl;
 class MsgLabelEx;
 class QAction;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QScrollBar;
 class QStatusBar;
 class QTimer;
@@ -39,7 +43,7 @@ class ToggleButton;
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
 // panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
 // through ImageEditorLink and SettingsPanelLink.
-class frmBatchStudio : public QMainWindow
+class frmBatchStudio : public QMainWindow, public abiEngineHost
 {
     Q_OBJECT
 public:
@@ -65,7 +69,9 @@ public:
     // The window's engine; null before the load or when none could be made.
     ImageEditorLink *clsImageEditor() const;
     // The current image; null while no batch is open.
-    abiImage *CurrImage() const;
+    abiImage *CurrImage() const override;
+    // The panel's PeekEnabled, for the engine.
+    void setPeekEnabled(bool bEnabled) override;
     SettingsPanelLink *ctlBatchSettings() const;
     ImagingCtl *imxPrimaryImage() const { return m_imxPrimaryImage; }
     ImagingCtl *imxThumbNail() const { return m_imxThumbNail; }
@@ -75,6 +81,14 @@ public:
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
+    // The Batch List window while it is open, else null.
+    frmBatchFileList *BatchFileList() const;
+    // Each does nothing while the Batch List window is not open.
+    void ClearBatchList();
+    void ShowBatchList(bool bVisible);
+    void SelectBatchListItem(qint16 n);
+    // The current image's mark (0 unsaved, 1 saved, 2 errored); only while a batch is open.
+    void SetBatchListItemState(qint32 State);
 
     // A menu item or toolbar button by its name (control array elements as name_Index); null for
     // an unknown name.
@@ -112,7 +126,7 @@ public:
     void ApplyZoom(qint16 zoomIndex, bool bApplyNow);
 
     // Viewport.
-    void CenterImage();
+    void CenterImage() override;
     void PlaceErrorLabel();
     void SizeDocument();
     // Sizes in twips (unit 1) or pixels (unit 3).
@@ -191,6 +205,13 @@ private:
     QAction *addItem(const QString &name, QAction *a);
 
     void Form_Load();
+    // Gives the window, its view controls, the panel, the toolbar and every menu item their help topic
+    // ("HelpContextID"); the toolbar buttons carry theirs in "Tag" from their table.
+    void AssignHelpContextIds();
+    void wireBatchList();
+    void mnuViewBatchFileList_Click(bool checked);
+    void mfrmBatchFileList_Unloading();
+    void mfrmBatchFileList_ItemSelected(qint16 ImageNo);
     void Form_Activate();
     bool Form_QueryUnload();
     void Form_Resize();
@@ -198,6 +219,9 @@ private:
     void Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
     void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
     void picViewPort_Resize();
+    void picScrollBarFiller_DblClick();
+    void picDocument_Mouse(const QMouseEvent &m);
+    void mclsImageEditor_EndCroppingAndResizingComplete(bool Success);
     void mnuViewPortScrollActionOpt_Click(qint16 Index);
     void ctlBatchSettings_HideChanged(bool bHidden);
     void ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking);
@@ -234,6 +258,7 @@ private:
     abiImage *m_CurrImage = nullptr;
     std::unique_ptr<class clsBatch> m_clsBatch;
     std::unique_ptr<SettingsPanelLink> m_ctlBatchSettings;
+    QPointer<frmBatchFileList> mfrmBatchFileList;
 
     // Controls.
     QWidget *m_client = nullptr;

@@ -488,6 +488,10 @@ void frmBatchStudio::createViewport()
     }
     picScrollBarFiller = named(new QWidget(picViewPort), u"picScrollBarFiller"_s);
     picScrollBarFiller->setAutoFillBackground(true);
+    picScrollBarFiller->installEventFilter(this);
+    HScroll1->installEventFilter(this);
+    VScroll1->installEventFilter(this);
+    picDocument->installEventFilter(this);
 
     mlbErrorLabel = named(new MsgLabelEx(picViewPort), u"mlbErrorLabel"_s);
     mlbErrorLabel->InitProperties();
@@ -544,6 +548,7 @@ void frmBatchStudio::createControls()
     createToolbar();
     createStatusBar();
     createViewport();
+    wireBatchList();
     tmrSideBySideLauncher = named(new QTimer(this), u"tmrSideBySideLauncher"_s);
     tmrTNPreviewLauncher = named(new QTimer(this), u"tmrTNPreviewLauncher"_s);
 }

@@ -250,7 +250,7 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
     });
     if (bBitMapIsDirty && m_clsBatch)
         ignoreErrors([&] { m_clsBatch->setBackupPending(true); });
-    // The Batch List's mark follows with the Batch List window.
+    ignoreErrors([&] { SetBatchListItemState(errored ? Errored_reg : bBitMapIsDirty ? UnSaved_reg : Saved_reg); });
 }
 
 void frmBatchStudio::UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails)

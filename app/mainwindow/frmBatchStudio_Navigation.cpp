@@ -39,7 +39,8 @@ void frmBatchStudio::NavigateTo(qint16 code, qint16 number)
 {
     if (!m_clsBatch)
         return;
-    MoveToImage(m_clsBatch->Images(), code, number);
+    if (MoveToImage(m_clsBatch->Images(), code, number))
+        SelectBatchListItem(m_clsBatch->Images().ImageNo());
 }
 
 bool frmBatchStudio::MoveToImage(clsImages &images, qint16 code, qint16 number)
@@ -95,6 +96,10 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
             Image.setImageError(e);
             Image.setFirstTime(false);
             Image.setInitialized(e != 0 ? InitFailed : InitSucceeded);
+            // A failed load raises no picture information; without it the status bar would go on
+            // naming the image shown before.
+            if (e != 0 && !Image.IOErrorSaving(e))
+                mclsImageEditor->BroadcastPictureInfo(Image);
             if (!bRefresh && m_clsBatch)
                 m_clsBatch->Images().SnapshotUndoBuffer();
         } else {

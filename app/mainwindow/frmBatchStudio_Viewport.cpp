@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolBar>
@@ -47,6 +49,14 @@ bool frmBatchStudio::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == picViewPort && e->type() == QEvent::Resize)
         ignoreErrors([&] { picViewPort_Resize(); });
+    if (watched == picScrollBarFiller && e->type() == QEvent::MouseButtonDblClick)
+        ignoreErrors([&] { picScrollBarFiller_DblClick(); });
+    // The bars never keep the focus.
+    if ((watched == HScroll1 || watched == VScroll1) && e->type() == QEvent::FocusIn)
+        FocusViewPort();
+    if (watched == picDocument)
+        if (const auto *m = dynamic_cast<QMouseEvent *>(e))
+            ignoreErrors([&] { picDocument_Mouse(*m); });
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -257,3 +267,50 @@ void frmBatchStudio::SetSelectionMode(bool bOn)
         ignoreErrors([&] { UpdateCaptionCounts(bitmapDirty(), false, true); });
 }
 
+
+// Jumps to the picture's bottom-right corner from the top-left one, else back to the top left.
+void frmBatchStudio::picScrollBarFiller_DblClick()
+{
+    if (!m_clsBatch)
+        return;
+    const bool atStart = HScroll1->value() == HScroll1->minimum() && VScroll1->value() == VScroll1->minimum();
+    HScroll1->setValue(atStart ? HScroll1->maximum() : HScroll1->minimum());
+    VScroll1->setValue(atStart ? VScroll1->maximum() : VScroll1->minimum());
+}
+
+// The document's mouse feeds the rubber band (twips of the document) and opens the scroll-action menu.
+void frmBatchStudio::picDocument_Mouse(const QMouseEvent &m)
+{
+    qint16 button = m.button() == Qt::LeftButton ? 1 : m.button() == Qt::RightButton ? 2 : 0;
+    qint16 shift = qint16((m.modifiers() & Qt::ShiftModifier ? 1 : 0) | (m.modifiers() & Qt::ControlModifier ? 2 : 0) |
+                          (m.modifiers() & Qt::AltModifier ? 4 : 0));
+    float x = float(Twips::fromPixelsX(int(m.position().x())));
+    float y = float(Twips::fromPixelsY(int(m.position().y())));
+    switch (m.type()) {
+    case QEvent::MouseButtonPress:
+        if (mclsImageEditor)
+            ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
+        if (button == 1) {
+            m_LeftButtonDown = true;
+            ignoreErrors([&] { SelectionRect1->Draw_MouseDown(button, shift, x, y); });
+        } else if (button == 2 && !m_LeftButtonDown) {
+            Menu(u"mnuViewPortScrollAction"_s)->popup(m.globalPosition().toPoint());
+        }
+        break;
+    case QEvent::MouseMove:
+        unsetCursor();
+        if (m.buttons() & Qt::LeftButton) {
+            qint16 held = 1;
+            ignoreErrors([&] { SelectionRect1->Draw_MouseMove(held, shift, x, y); });
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (button == 1) {
+            ignoreErrors([&] { SelectionRect1->Draw_MouseUp(button, shift, x, y); });
+            m_LeftButtonDown = false;
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
@@ -416,6 +418,32 @@ TEST_F(LoadedWindow, TheSaveStatusFollowsTheImage)
     EXPECT_FALSE(form->Button(u"SaveImage"_s)->isEnabled());
 }
 
+TEST_F(LoadedWindow, EveryPartCarriesItsHelpTopic)
+{
+    const auto topic = [](const QObject *o) { return o ? o->property("HelpContextID") : QVariant(u"missing"_s); };
+    EXPECT_EQ(topic(form.get()).toInt(), 1000);
+    EXPECT_EQ(topic(form->findChild<QScrollBar *>(u"VScroll1"_s)).toInt(), 1000);
+    EXPECT_EQ(topic(form->SelectionCtl1()).toInt(), 1000);
+    EXPECT_EQ(topic(form->ctlBatchSettings()->widget()).toInt(), 1003);
+    EXPECT_EQ(topic(form->findChild<QToolBar *>(u"Toolbar1"_s)).toInt(), 4000);
+    const struct
+    {
+        const char *item;
+        int id; // 0: none
+    } items[] = {
+        {"mnuFile", 2000}, {"mnuFileSaveImageAs", 20100}, {"mnuFileBatchExecuteOpt_0", 2004},
+        {"mnuFileBatchExecuteOpt_1", 2004}, // a separator of a numbered array
+        {"mnuImageRotate", 2333}, {"mnuImageRotateOpt_2", 2318}, {"mnuErrorOpt_0", 2181},
+        {"mnuErrorOpt_6", 2185}, {"mnuErrorOpt_1", 0}, {"mnuViewZoomToFitOpt_2", 2208},
+        {"mnuViewPortScrollActionOpt_1", 2329}, {"mnuHelpAbout", 2327}, {"mnuFileExit", 0},
+    };
+    for (const auto &c : items) {
+        QAction *a = item(c.item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->property("HelpContextID").toInt(), c.id) << c.item;
+    }
+}
+
 TEST_F(LoadedWindow, WhatsThisWithoutTheHelpFileNamesThePath)
 {
     QString prompt;
@@ -673,6 +701,66 @@ TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
     hbar->setValue(hbar->maximum());
     form->CenterImage();
     EXPECT_NEAR(picture->geometry().right() + 1 + document->x(), 40, 8);
+}
+
+TEST_F(LoadedWindow, TheCornerBetweenTheBarsJumpsToTheFarCornerAndBack)
+{
+    showActive();
+    form->resize(900, 700);
+    QApplication::processEvents();
+    SelectionCtl *frame = form->SelectionCtl1();
+    frame->setCtlVisible(true);
+    frame->setPicture(QImage(3000, 2000, QImage::Format_RGB32));
+    form->CenterImage();
+    auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
+    auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
+    QWidget *filler = form->findChild<QWidget *>(u"picScrollBarFiller"_s);
+    QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(hbar->value(), 0); // nothing without a batch
+
+    openBatchOf(1);
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(hbar->value(), hbar->maximum());
+    EXPECT_EQ(vbar->value(), vbar->maximum());
+    EXPECT_EQ(document->pos(), QPoint(-hbar->maximum(), -vbar->maximum()));
+    QTest::mouseDClick(filler, Qt::LeftButton);
+    EXPECT_EQ(document->pos(), QPoint(0, 0));
+}
+
+TEST_F(LoadedWindow, TheDocumentsMouseAndTheBarsFocus)
+{
+    showActive();
+    auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
+    QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
+    QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
+    viewport->setFocusPolicy(Qt::StrongFocus);
+    hbar->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), viewport); // the bars never keep it
+
+    form->SelectionCtl1()->setCtlVisible(false);
+    document->show();
+    document->resize(300, 300);
+    QTest::mousePress(document, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(form->LeftButtonDown());
+    QTest::mouseRelease(document, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(form->LeftButtonDown());
+
+    QMenu *menu = form->Menu(u"mnuViewPortScrollAction"_s);
+    QTest::mousePress(document, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
+TEST_F(LoadedWindow, TheEndOfCropModeReleasesTheResizeButton)
+{
+    QAction *resize = form->Button(u"Resize"_s);
+    for (bool success : {true, false}) {
+        resize->setChecked(true);
+        Q_EMIT editor->EndCroppingAndResizingComplete(success);
+        EXPECT_FALSE(resize->isChecked());
+    }
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#pragma once
+#include <QImage>
+#include <optional>
+
+#include "app/engine/clsImageEditor.h"
+#include "app/engine/clsPictureInfo.h"
+#include "app/mainwindow/ImageEditorLink.h"
+#include "app/mainwindow/SettingsPanelLink.h"
+
+class ctlBatchSettings;
+
+// The real engine behind the window's engine seam; the window's tests install a scripted one instead.
+class EngineLink final : public ImageEditorLink
+{
+    Q_OBJECT
+public:
+    EngineLink();
+    ~EngineLink() override;
+    clsImageEditor &editor() { return m_editor; }
+    // The engine of the window living now; null when there is none.
+    static EngineLink *live();
+
+    void InitEditor(frmBatchStudio *form, ImagingCtl *display, ImagingCtl *thumbnail, ImagingCtl *cache,
+                    SelectionCtl *view, clsOptions *options) override;
+    void SetPictureInfo(PictureInfoLink *info) override;
+    void ReleaseEditor() override;
+    bool GetCacheBusy() const override { return m_editor.GetCacheBusy(); }
+    void GetBitmapDirty(bool &bDirty) const override { bDirty = m_editor.GetBitmapDirty(); }
+    bool GetInCropMode() const override { return m_editor.GetInCropMode(); }
+    bool EndCropAndResizeMode() override { return m_editor.EndCropAndResizeMode(); }
+    void SetZoomFactorManual(float factor) override { m_editor.SetZoomFactorManual(factor); }
+    void SetZoomToFit(qint32 mode, qint32 width, qint32 height) override { m_editor.SetZoomToFit(mode, width, height); }
+    void ApplyZoomFactor(float factor) override { m_editor.ApplyZoomFactor(factor); }
+    qint32 EditAll(abiImage &Image, bool bForce) override { return m_editor.EditAll(Image, bForce); }
+    qint32 EditCompression(abiImage &Image) override { return m_editor.EditCompression(Image); }
+    qint32 EditMirror(abiImage &Image) override { return m_editor.EditMirror(Image); }
+    qint32 EditColor(abiImage &Image) override { return m_editor.EditColor(Image); }
+    qint32 EditCropResizeAuto(abiImage &Image, bool bSelectionOnly) override
+    {
+        return m_editor.EditCropResizeAuto(Image, bSelectionOnly);
+    }
+    qint32 EditCropResizeManual(abiImage &Image, bool bSelectionOnly) override
+    {
+        return m_editor.EditCropResizeManual(Image, bSelectionOnly);
+    }
+    qint32 EditRotation(abiImage &Image, bool PrevRotate, qint16 PrevRotateSelAngle) override
+    {
+        return m_editor.EditRotation(Image, PrevRotate, PrevRotateSelAngle);
+    }
+    qint32 MarkEdited(abiImage &Image) override;
+    qint32 MarkThumbnailEdited(abiImage &Image) override;
+    qint32 BroadcastPictureInfo(abiImage &Image) override { return m_editor.BroadcastPictureInfo(Image); }
+    qint32 LoadSavedImage(abiImage &Image, bool bDisplay) override { return m_editor.LoadSavedImage(Image, bDisplay); }
+    qint32 PeekColor(abiImage &Image, bool bPeeking) override { return m_editor.PeekColor(Image, bPeeking); }
+    qint32 PeekCompression(abiImage &Image, bool bPeeking) override
+    {
+        return m_editor.PeekCompression(Image, bPeeking);
+    }
+
+private:
+    clsImageEditor m_editor;
+    clsPictureInfo m_info;
+    PictureInfoLink *m_link = nullptr;
+};
+
+// Puts the real engine and the real settings panel behind the window's seams, and lets the Batch
+// List take pictures from the engine's decoded-input memo. The program calls it at start-up.
+void installMainWindowParts();
+// The full decoded picture of that very file from the live engine's memo; none when it holds no such.
+std::optional<QImage> engineDecodedInput(const QString &path);

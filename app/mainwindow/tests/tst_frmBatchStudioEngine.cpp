@@ -1,0 +1,174 @@
+// The window over the real engine and the real settings panel, on small generated pictures.
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/batch/frmBatchFileList.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/StatusPanel.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "app/model/abiImage.h"
+#include "app/model/clsImages.h"
+#include "app/settingspanel/ctlBatchSettings.h"
+#include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
+#include "platform/Twips.h"
+#include "platform/imaging/ImagingCtl.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RealEngineWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Twips::setDpiOverride(96);
+        gApp = std::make_unique<clsApplication>();
+        installMainWindowParts();
+        folder = QDir::tempPath() + u"/photos/"_s;
+        QDir().mkpath(folder);
+        for (int i = 0; i < 3; ++i) {
+            QImage pic(320 + 40 * i, 240, QImage::Format_RGB32);
+            for (int y = 0; y < pic.height(); ++y)
+                for (int x = 0; x < pic.width(); ++x)
+                    pic.setPixel(x, y, qRgb((x * 255) / pic.width(), (y * 255) / pic.height(), 60 * i));
+            ASSERT_TRUE(pic.save(folder + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
+        }
+        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+        form = gApp->MainForm();
+        form->Load();
+        auto batch = std::make_unique<clsBatch>();
+        batch->setInputFolder(folder);
+        for (int i = 0; i < 3; ++i)
+            batch->Images().Add(u"pic%1.jpg"_s.arg(i + 1));
+        form->setClsBatch(std::move(batch));
+        form->EnableBatchUI(&form->clsBatch()->Images());
+    }
+    void TearDown() override
+    {
+        gApp->setMainFormForTests(nullptr);
+        ImageEditorLink::setFactory({});
+        SettingsPanelLink::setFactory({});
+        frmBatchFileList::setDecodedInputSource({});
+        gApp.reset();
+        gBatchLog.reset();
+        Twips::setDpiOverride(0);
+    }
+    EngineLink *engine() const { return static_cast<EngineLink *>(form->clsImageEditor()); }
+
+    QString folder;
+    frmBatchStudio *form = nullptr;
+};
+
+TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanelIsDocked)
+{
+    ASSERT_NE(engine(), nullptr);
+    clsImageEditor &editor = engine()->editor();
+    EXPECT_EQ(editor.mimxCtl1, form->imxPrimaryImage());
+    EXPECT_EQ(editor.mimxTNEditor, form->imxThumbNail());
+    EXPECT_EQ(editor.mimxImageCache, form->imxImageCache());
+    EXPECT_EQ(editor.msctSelectionCtl, form->SelectionCtl1());
+    EXPECT_NE(qobject_cast<ctlBatchSettings *>(form->ctlBatchSettings()->widget()), nullptr);
+    EXPECT_EQ(form->ctlBatchSettings()->widget()->window(), form);
+}
+
+TEST_F(RealEngineWindow, NavigatingShowsEachPictureAndFillsThePanels)
+{
+    form->NavigateTo(0, 0);
+    ASSERT_NE(form->CurrImage(), nullptr);
+    EXPECT_EQ(form->CurrImage()->ImageError(), 0);
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 320);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 240);
+    EXPECT_FALSE(form->ErrorNoticeShown());
+    form->NavigateTo(2, 0);
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 360);
+    EXPECT_GT(form->CurrImage()->NewFileSize(), 0);
+}
+
+TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
+{
+    form->NavigateTo(0, 0);
+    ASSERT_TRUE(QFile::remove(folder + u"pic2.jpg"_s));
+    form->NavigateTo(2, 0);
+    ASSERT_EQ(form->CurrImage(), form->clsBatch()->Images().Item(2));
+    EXPECT_NE(form->CurrImage()->ImageError(), 0);
+    EXPECT_TRUE(form->ErrorNoticeShown());
+    // The status bar tells of this image, not of the one shown before.
+    EXPECT_EQ(form->Panel(u"InFName"_s)->Text(), u"I  pic2.jpg "_s);
+    EXPECT_EQ(form->Panel(u"ImageSize"_s)->Text(), u"Size N/A w x N/A h "_s);
+    form->NavigateTo(2, 0); // the next picture takes the notice's place
+    EXPECT_FALSE(form->ErrorNoticeShown());
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 400);
+}
+
+TEST_F(RealEngineWindow, TheBatchListTakesTheEnginesDecodeOfThatVeryFileOnly)
+{
+    form->NavigateTo(0, 0);
+    const QString path = folder + u"pic1.jpg"_s;
+    const std::optional<QImage> held = engineDecodedInput(path);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->size(), QSize(320, 240));
+    EXPECT_FALSE(engineDecodedInput(folder + u"pic3.jpg"_s).has_value()); // not decoded yet
+
+    // The same name with other contents is another file.
+    QImage other(10, 10, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    ASSERT_TRUE(other.save(path, "JPEG"));
+    EXPECT_FALSE(engineDecodedInput(path).has_value());
+
+    gApp->setMainFormForTests(nullptr); // no engine, nothing to take
+    EXPECT_FALSE(engineDecodedInput(folder + u"pic2.jpg"_s).has_value());
+}
+
+TEST_F(RealEngineWindow, TheBatchListFollowsTheWindowAndMovesIt)
+{
+    QAction *menu = form->Item(u"mnuViewBatchFileList"_s);
+    form->show();
+    form->NavigateTo(0, 0);
+    menu->trigger(); // checks it and opens the list
+    ASSERT_TRUE(menu->isChecked());
+    frmBatchFileList *list = form->BatchFileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    QAbstractItemModel *rows = list->ListView1->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    const auto selected = [&] {
+        const auto sel = list->ListView1->selectionModel()->selectedRows();
+        return sel.isEmpty() ? -1 : sel.first().row();
+    };
+    EXPECT_EQ(selected(), 0);
+
+    form->NavigateTo(2, 0);
+    EXPECT_EQ(selected(), 1);
+    form->UpdateSaveStatus(*form->CurrImage(), true, true);
+    EXPECT_TRUE(rows->index(1, 0).data().toString().startsWith(u"* "_s));
+    form->UpdateSaveStatus(*form->CurrImage(), false, true);
+    EXPECT_TRUE(rows->index(1, 0).data().toString().startsWith(u"  "_s));
+
+    Q_EMIT list->ItemSelected(3);
+    EXPECT_EQ(form->CurrImage(), form->clsBatch()->Images().Item(3));
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 400);
+
+    list->close(); // closing by the user clears the check and the reference
+    EXPECT_FALSE(menu->isChecked());
+    EXPECT_EQ(form->BatchFileList(), nullptr);
+    menu->trigger(); // a new one
+    ASSERT_NE(form->BatchFileList(), nullptr);
+    menu->trigger();
+    EXPECT_EQ(form->BatchFileList(), nullptr);
+}
+
+} // namespace
