@@ -1,6 +1,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 
 #include "app/batch/frmBatchFileList.h"
+#include "app/dialogs/enginedialogs/EngineDialogs.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/settingspanel/ctlBatchSettings.h"
 
@@ -130,6 +131,8 @@ void EngineLink::InitEditor(frmBatchStudio *form, ImagingCtl *display, ImagingCt
                             SelectionCtl *view, clsOptions *options)
 {
     m_editor.InitEditor(form, display, thumbnail, cache, view, options);
+    // The engine's launchers open the real dialogs, owned by the window.
+    installEngineDialogs(m_editor, form);
 }
 
 void EngineLink::SetPictureInfo(PictureInfoLink *info)
