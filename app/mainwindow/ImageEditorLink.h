@@ -7,6 +7,7 @@
 class abiImage;
 class abiImageSettings;
 class clsOptions;
+class clsPrintDialog;
 class frmBatchStudio;
 class ImagingCtl;
 class SelectionCtl;
@@ -73,6 +74,16 @@ public:
     virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
+    // ---- Saving and printing ----
+    virtual qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch,
+                             bool bUpdateDirty) = 0;
+    virtual qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &Image, const QString &TNPath, bool bReload,
+                                 bool bQuiet) = 0;
+    // Rebuilds the view of the image from its input without saving.
+    virtual qint32 ReprocessImage(abiImage &Image) = 0;
+    virtual qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &Image, clsPrintDialog &PrintDlg, bool bBatch,
+                              bool bLastPage, const QString &sOutName) = 0;
+    // ---- end of Saving and printing ----
 
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);

@@ -57,6 +57,24 @@ public:
         return m_editor.PeekCompression(Image, bPeeking);
     }
 
+    // ---- Saving and printing ----
+    qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch, bool bUpdateDirty) override
+    {
+        return m_editor.SaveImage(Image, OutputPath, bReload, bBatch, bUpdateDirty);
+    }
+    qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &Image, const QString &TNPath, bool bReload,
+                         bool bQuiet) override
+    {
+        return m_editor.SaveThumbNail(ThumbnailCtl, Image, TNPath, bReload, bQuiet);
+    }
+    qint32 ReprocessImage(abiImage &Image) override { return m_editor.ReprocessImage(Image); }
+    qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &Image, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
+                      const QString &sOutName) override
+    {
+        return m_editor.PrintImage(ImageCtl, Image, PrintDlg, bBatch, bLastPage, sOutName);
+    }
+    // ---- end of Saving and printing ----
+
 private:
     clsImageEditor m_editor;
     clsPictureInfo m_info;

@@ -19,7 +19,9 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/dialogs/printing/clsPrintDialog.h"
 #include "app/mainwindow/StatusPanel.h"
+#include "app/mainwindow/WindowShell.h"
 #include "app/model/abiImage.h"
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
@@ -41,6 +43,9 @@ frmBatchStudio::frmBatchStudio(QWidget *parent)
 {
     setObjectName(u"frmBatchStudio"_s);
     createControls();
+    m_windowShell = std::make_unique<WindowBatchShell>(*this);
+    m_printCommands = std::make_unique<WindowPrintCommands>(*this);
+    setBatchShell(m_windowShell.get());
 }
 
 frmBatchStudio::~frmBatchStudio()
@@ -92,6 +97,7 @@ void frmBatchStudio::Form_Load()
         modSubMain::PlaceForm(this, 0, true, maximize ? 2 : 0);
     });
     ignoreErrors([&] { wirePictureControls(); });
+    ignoreErrors([&] { wirePrinting(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,
@@ -160,29 +166,20 @@ bool frmBatchStudio::event(QEvent *e)
     return QMainWindow::event(e);
 }
 
-// Leaving the batch is asked by the batch's own commands; with no batch open there is nothing to
-// confirm.
-bool frmBatchStudio::ConfirmLeaveBatch(const QString &action)
-{
-    Q_UNUSED(action)
-    return true;
-}
-
-bool frmBatchStudio::BackupBatch(qint16 mode, const QString &title)
-{
-    Q_UNUSED(mode)
-    Q_UNUSED(title)
-    return true;
-}
-
 bool frmBatchStudio::Form_QueryUnload()
 {
     bool goOn = false;
-    ignoreErrors([&] { goOn = ConfirmLeaveBatch(u"exit"_s); });
+    ignoreErrors([&] {
+        QString action = u"exit"_s;
+        goOn = ConfirmLeaveBatch(action);
+    });
     if (!goOn)
         return false;
     goOn = false;
-    ignoreErrors([&] { goOn = BackupBatch(2, QString()); });
+    ignoreErrors([&] {
+        QString title;
+        goOn = BackupBatch(2, title);
+    });
     if (!goOn)
         return false;
 
@@ -196,7 +193,7 @@ bool frmBatchStudio::Form_QueryUnload()
     release(u"clsBatch"_s, [&] { m_clsBatch.reset(); });
     release(u"mclsCurrPicInfo"_s, [&] { mclsCurrPicInfo.reset(); });
     release(u"Splitter"_s, [&] { m_splitter.reset(); });
-    release(u"PrintOptions"_s, [] {});
+    release(u"PrintOptions"_s, [&] { m_PrintOptions.reset(); });
     release(u"mfrmBatchFileList"_s, [&] {
         if (mfrmBatchFileList)
             mfrmBatchFileList->close();

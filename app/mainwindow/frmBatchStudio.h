@@ -17,6 +17,9 @@ class abiBatchShell;
 class clsBatch;
 class clsImages;
 class clsOptions;
+class clsPrintDialog;
+class WindowBatchShell;
+class WindowPrintCommands;
 class clsSplit;
 class frmBatchFileList;
 class DynaPic;
@@ -197,6 +200,8 @@ protected:
 
 private:
     friend class ClientArea;
+    friend class WindowBatchShell;
+    friend class WindowPrintCommands;
     void createControls();
     void createMenus();
     void createToolbar();
@@ -242,8 +247,6 @@ private:
     void ClearZoomMenuChecks();
     void CheckZoomMenu(bool bPreparedZoomToFit);
     void mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
-    bool ConfirmLeaveBatch(const QString &action);
-    bool BackupBatch(qint16 mode, const QString &title);
     void setItemEnabled(const QString &name, bool v);
     void setButtonEnabled(const QString &key, bool v);
     void applyMenuEnabling();
@@ -294,7 +297,6 @@ private:
     bool m_LeftButtonDown = false;
     bool m_LoadingNewImage = false;
     bool m_RepositionAfterScroll = true;
-    bool m_batchRunning = false;
     bool m_ZoomLock = false;
     qint16 m_ZoomIndex = 12;
     qint16 m_DefZoomIndex = 12;
@@ -303,4 +305,13 @@ private:
     abiBatchShell *m_batchShell = nullptr;
     bool m_bBatchRunning = false;
     std::function<QDateTime()> m_batchLogClock;
+    // ---- Window shell and printing (WindowShell.cpp, frmBatchStudio_Print.cpp) ----
+    void wirePrinting();
+    void mnuFilePrintSetup_Click();
+    void mnuFilePrint_Click();
+    // The print options: made by the first Print or Page Setup, kept until the window closes.
+    std::unique_ptr<clsPrintDialog> m_PrintOptions;
+    std::unique_ptr<WindowBatchShell> m_windowShell;
+    std::unique_ptr<WindowPrintCommands> m_printCommands;
+    // ---- end of Window shell and printing ----
 };

@@ -58,6 +58,18 @@ public:
     qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
     qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
     qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
+    // ---- Saving and printing ----
+    qint32 SaveImage(abiImage &, const QString &, bool, bool, bool) override { return call("SaveImage"); }
+    qint32 SaveThumbNail(ImagingCtl &, abiImage &, const QString &, bool, bool) override
+    {
+        return call("SaveThumbNail");
+    }
+    qint32 ReprocessImage(abiImage &) override { return call("ReprocessImage"); }
+    qint32 PrintImage(ImagingCtl &, abiImage &, clsPrintDialog &, bool, bool, const QString &) override
+    {
+        return call("PrintImage");
+    }
+    // ---- end of Saving and printing ----
 
     bool failInit = false;
     bool busy = false;

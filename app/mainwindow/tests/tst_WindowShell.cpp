@@ -1,0 +1,213 @@
+// A batch opened, saved, run, printed, closed and restored through the window's own shell, over
+// the real engine and the real settings panel, on small generated photographs.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/batch/BatchWindows.h"
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/batch/frmBatchFileList.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/core/clsPreferences.h"
+#include "app/dialogs/printing/CurrentPrinter.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/StatusPanel.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "app/model/abiImage.h"
+#include "app/model/clsImages.h"
+#include "filedialogs/tests/DialogDriver.h"
+#include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
+#include "platform/SettingsStore.h"
+#include "platform/Twips.h"
+#include "platform/imaging/ImagingCtl.h"
+#include "testsupport/MessageBoxAnswers.h"
+#include "tools/clsFileTool.h"
+
+using namespace Qt::StringLiterals;
+using namespace DialogDriver;
+
+namespace {
+
+class KeepOutputSettings : public abiBatchOutputSettingsWindow
+{
+public:
+    explicit KeepOutputSettings(QString folder) : m_folder(std::move(folder)) {}
+    bool ShowOutputSettings(clsBatch *, clsBatchOutputSets &, const QString &, bool, const QString &) override
+    {
+        return true;
+    }
+    QString OutPutFolder() const override { return m_folder; }
+    QString TNOutPutFolder() const override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+class WindowShell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Twips::setDpiOverride(96);
+        home = clsFileTool::PreparePath(qEnvironmentVariable("HOME"));
+        QDir().mkpath(home + u"prog"_s);
+        clsPreferences::setProgramFolderForTests(home + u"prog/"_s);
+        for (const QString &f : {in(), out()})
+            QDir().mkpath(f);
+        for (int i = 0; i < 3; ++i) {
+            QImage pic(320 + 40 * i, 240, QImage::Format_RGB32);
+            for (int y = 0; y < pic.height(); ++y)
+                for (int x = 0; x < pic.width(); ++x)
+                    pic.setPixel(x, y, qRgb((x * 255) / pic.width(), (y * 255) / pic.height(), 60 * i));
+            ASSERT_TRUE(pic.save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
+        }
+        gApp = std::make_unique<clsApplication>();
+        gApp->setMRUInputFolder(in());
+        installMainWindowParts();
+        const QString folder = out();
+        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<KeepOutputSettings>(folder); });
+        form = newWindow();
+        prefs = gApp->clsOptions().Preferences();
+    }
+    void TearDown() override
+    {
+        gApp->setMainFormForTests(nullptr);
+        BatchWindows::setOutputSettingsWindowFactory({});
+        ImageEditorLink::setFactory({});
+        SettingsPanelLink::setFactory({});
+        frmBatchFileList::setDecodedInputSource({});
+        CurrentPrinter::instance().resetForTests();
+        prefs.reset();
+        gApp.reset();
+        gBatchLog.reset();
+        clsPreferences::setProgramFolderForTests({});
+        Twips::setDpiOverride(0);
+    }
+    static frmBatchStudio *newWindow()
+    {
+        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+        frmBatchStudio *w = gApp->MainForm();
+        w->Load();
+        return w;
+    }
+    QString in() const { return home + u"in/"_s; }
+    QString out() const { return home + u"out/"_s; }
+    static bool readsAsJpeg(const QString &path)
+    {
+        QImageReader r(path);
+        return r.format() == "jpeg" && !r.read().isNull();
+    }
+    // Opens the three pictures through the File menu's dialog.
+    void openThree()
+    {
+        whenModal([](QWidget *dlg) {
+            QWidget *list = child<QWidget>(dlg, "FolderView1");
+            for (int i = 0; i < 3; ++i)
+                clickItem(list, u"pic%1.jpg"_s.arg(i + 1), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            QTest::mouseClick(child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
+        });
+        form->OpenBatch();
+    }
+
+    QString home;
+    frmBatchStudio *form = nullptr;
+    std::shared_ptr<abiPreferences> prefs;
+};
+
+} // namespace
+
+TEST_F(WindowShell, AnOpenedBatchIsShownAtItsFirstPictureWithItsSaveMode)
+{
+    openThree();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    ASSERT_NE(form->CurrImage(), nullptr);
+    EXPECT_EQ(form->CurrImage()->ImageNo(), 1);
+    EXPECT_TRUE(form->SelectionCtl1()->CtlVisible());
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 320);
+    EXPECT_EQ(form->Panel(u"SaveMode"_s)->Text(), u"Auto "_s);
+    EXPECT_EQ(gApp->MRUOutputFolder(), out());
+    EXPECT_TRUE(form->Item(u"mnuFileCloseBatch"_s)->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(prefs->BackupFName()));
+}
+
+TEST_F(WindowShell, ARunSavesEveryPictureAndThumbnailAsJpegAndAClosedBatchLeavesNothingShown)
+{
+    openThree();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    const QStringList written = QDir(out()).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(written.size(), 3) << qPrintable(written.join(u' '));
+    for (const QString &f : written)
+        EXPECT_TRUE(readsAsJpeg(out() + f)) << qPrintable(f);
+    qint32 saved = 0, total = 0, errored = 0, tnErrored = 0;
+    form->clsBatch()->GetCountsEx(false, saved, total, errored, tnErrored);
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(errored, 0);
+
+    form->CloseBatch();
+    EXPECT_EQ(form->clsBatch(), nullptr);
+    EXPECT_EQ(form->CurrImage(), nullptr);
+    EXPECT_FALSE(form->SelectionCtl1()->CtlVisible());
+    EXPECT_TRUE(form->imxPrimaryImage()->Picture().isNull());
+    EXPECT_EQ(form->windowTitle(), SettingsStore::programTitle());
+    EXPECT_FALSE(form->Item(u"mnuFileCloseBatch"_s)->isEnabled());
+}
+
+TEST_F(WindowShell, ClosingTheWindowBacksTheBatchUpAndASecondProgramRestoresIt)
+{
+    openThree();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    form->NavigateTo(5, 2);
+    ASSERT_EQ(form->CurrImage()->ImageNo(), 2);
+    ASSERT_TRUE(form->SaveImageAuto(false, false));
+    // Leaving with an unfinished batch asks first; "No" leaves without finishing it.
+    MessageBoxAnswers answers({MsgBox::vbNo});
+    EXPECT_TRUE(form->close());
+    ASSERT_TRUE(QFileInfo::exists(prefs->BackupFName()));
+
+    form = newWindow();
+    form->RestoreBatch();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    ASSERT_NE(form->CurrImage(), nullptr);
+    EXPECT_EQ(form->CurrImage()->ImageNo(), 2);
+    EXPECT_EQ(form->clsBatch()->Images().Count(), 3);
+    EXPECT_NE(form->CurrImage()->ImageState(), 0);
+    EXPECT_TRUE(form->SelectionCtl1()->CtlVisible());
+    EXPECT_EQ(form->Panel(u"SaveMode"_s)->Text(), u"Auto "_s);
+}
+
+TEST_F(WindowShell, PrintingAllImagesPutsEachOnAPageOfOneJob)
+{
+    const QString pdf = QDir::tempPath() + u"/Laser.pdf"_s;
+    CurrentPrinter::instance().resetForTests();
+    CurrentPrinter::instance().setPrintersForTests(QList<CurrentPrinter::TestPrinter>{{u"Laser"_s, pdf}});
+    ASSERT_TRUE(CurrentPrinter::instance().SelectPrinter(u"Laser"_s));
+    openThree();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QRadioButton *>(u"optPrintRange_1"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdPrint"_s), Qt::LeftButton);
+    });
+    form->Item(u"mnuFilePrint"_s)->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
+    EXPECT_FALSE(CurrentPrinter::instance().JobOpen());
+}
