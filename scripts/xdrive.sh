@@ -1,0 +1,103 @@
+# Shared by the scripts that drive the real program under Xvfb with xdotool (sourced, not run).
+# There is no window manager: the keyboard goes to the window under the pointer, so every key is
+# sent with the pointer over the window meant.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${PELMORA_BUILD_DIR:-$root/build}
+program=$build/bin/Pelmora
+
+xd_need() {
+    for tool in Xvfb xdotool import djpeg convert; do
+        command -v "$tool" >/dev/null || { echo "$0: '$tool' is missing (bash scripts/setup.sh)" >&2; exit 1; }
+    done
+    [ -x "$program" ] || { echo "$0: $program is not built (bash scripts/build.sh)" >&2; exit 1; }
+}
+
+# Starts a private X server; sets DISPLAY.
+xd_start_x() {
+    local n
+    for n in $(seq 90 130); do
+        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+        Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xd_xpid=$!
+        export DISPLAY=:$n
+        for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+    done
+    echo "$0: no X server could be started" >&2
+    exit 1
+}
+
+xd_stop_x() { [ -n "${xd_xpid:-}" ] && kill "$xd_xpid" 2>/dev/null; wait "$xd_xpid" 2>/dev/null || true; }
+
+# Starts the program in the folder $1 with the sandboxed home $2; sets xd_pid.
+xd_start_program() {
+    local dir=$1 home=$2
+    mkdir -p "$home"
+    (cd "$dir" && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home" "$program" >>"$home/program.log" 2>&1) &
+    xd_pid=$!
+    xd_wait_title "^Pelmora" 30 >/dev/null
+    sleep 1
+}
+
+# Waits until a window whose title matches the pattern shows; prints its id.
+xd_wait_title() {
+    local pattern=$1 seconds=${2:-20} w
+    for _ in $(seq $((seconds * 10))); do
+        for w in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w")" = "Qt Selection Owner for Pelmora" ] && continue
+            echo "$w"
+            return 0
+        done
+        sleep 0.1
+    done
+    echo "$0: no window '$pattern' after $seconds s" >&2
+    return 1
+}
+
+xd_gone_title() {
+    local pattern=$1
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The main window's top-left corner on the screen, as "X Y".
+xd_origin() {
+    local w
+    w=$(xd_wait_title '^Pelmora' 10) || return 1
+    xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+}
+
+# Pointer to x y of the main window (client pixels).
+xd_at() { local o; o=($(xd_origin)); xdotool mousemove $((o[0] + $1)) $((o[1] + $2)); }
+xd_click() { xd_at "$1" "$2"; xdotool click 1; sleep 0.3; }
+xd_drag() {
+    xd_at "$1" "$2"; xdotool mousedown 1; sleep 0.2
+    local i; for i in 1 2 3 4 5; do xd_at $(($1 + ($3 - $1) * i / 5)) $(($2 + ($4 - $2) * i / 5)); sleep 0.1; done
+}
+xd_drop() { xdotool mouseup 1; sleep 0.3; }
+# Keys to the main window.
+# A click on the toolbar's empty end first makes the main window the active one.
+xd_keys() { xd_at 760 33; xdotool click 1; xd_at 200 200; xdotool key --delay 80 "$@"; sleep 0.4; }
+# Keys to a dialog: the pointer goes over the named window first.
+xd_keys_to() {
+    local w g
+    w=$(xd_wait_title "$1" 20) || return 1
+    shift
+    g=($(xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); printf "%s %s ", p[1], p[2] } /Geometry/ { split($2, s, "x"); print s[1], s[2] }'))
+    xdotool mousemove $((g[0] + g[2] / 2)) $((g[1] + g[3] / 2))
+    xdotool key --delay 80 "$@"
+    sleep 0.4
+}
+# Clicks x y of the named window.
+xd_click_in() {
+    local w g
+    w=$(xd_wait_title "$1" 20) || return 1
+    g=($(xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'))
+    xdotool mousemove $((g[0] + $2)) $((g[1] + $3)) click 1
+    sleep 0.3
+}
+xd_shot() { import -window root "$xd_shots/$1.png"; echo "  screenshot $1.png"; }
