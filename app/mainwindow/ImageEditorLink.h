@@ -10,6 +10,7 @@ class clsOptions;
 class frmBatchStudio;
 class ImagingCtl;
 class SelectionCtl;
+struct PicRect;
 
 // The picture-information broadcaster as the main window sees it: the engine raises PictureInfo and
 // ThumbNailInfo through it, and every holder (the window, open dialogs) receives them.
@@ -73,6 +74,14 @@ public:
     virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
+    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
+    // The view's handles for interactive crop and resize, as a double click on the picture.
+    virtual void StartCropAndResizeMode() = 0;
+    // The selected area (picture pixels) of the displayed picture with bWithSelection, else all of it.
+    virtual bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) = 0;
+    // The side-by-side compression dialog on the current picture; 0 or the error number.
+    virtual qint32 ShowCompressForm(abiImage &CurrImage) = 0;
+    // ---- end of Toolbar ----
 
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);
