@@ -17,6 +17,70 @@ namespace {
 
 using EditMenu = CommandWindow;
 
+struct MenuRow
+{
+    const char *name;
+    const char *caption;
+    const char *shortcut;
+};
+
+// The menu's items in order, by name, caption and shortcut.
+void expectMenu(const frmBatchStudio &form, const char *menu, const std::vector<MenuRow> &rows)
+{
+    const QList<QAction *> items = form.Menu(QString::fromLatin1(menu))->actions();
+    ASSERT_EQ(items.size(), qsizetype(rows.size())) << menu;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QAction *a = items[qsizetype(i)];
+        EXPECT_EQ(a->objectName(), QString::fromLatin1(rows[i].name));
+        EXPECT_EQ(a->isSeparator() ? u"-"_s : a->text(), QString::fromLatin1(rows[i].caption)) << rows[i].name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(rows[i].shortcut))) << rows[i].name;
+    }
+}
+
+TEST_F(EditMenu, TheEditAndPopUpMenusHoldTheirItems)
+{
+    expectMenu(*form, "mnuEdit",
+               {{"mnuEditUndoUnsaved", "&Undo", ""},
+                {"sepEdit0", "-", ""},
+                {"mnuEditCopy", "&Copy To Clipboard", "Ctrl+C"},
+                {"mnuEditCrop", "C&rop Selection", ""},
+                {"sepEdit1", "-", ""},
+                {"mnuEditSelectAll", "Select &All", ""},
+                {"mnuEditDeselect", "&Deselect", ""},
+                {"sepEdit2", "-", ""},
+                {"mnuEditNavigate", "&Navigate", ""},
+                {"sepEdit3", "-", ""},
+                {"mnuEditFind", "&Find", ""}});
+    expectMenu(*form, "mnuEditNavigate",
+               {{"mnuEditNavigateTo_0", "&First", ""},
+                {"mnuEditNavigateTo_1", "&Previous", ""},
+                {"mnuEditNavigateTo_2", "&Next", ""},
+                {"mnuEditNavigateTo_3", "&Last", ""}});
+    expectMenu(*form, "mnuError",
+               {{"mnuErrorOpt_0", "Help", ""},
+                {"mnuErrorOpt_1", "-", ""},
+                {"mnuErrorOpt_2", "Undo", ""},
+                {"mnuErrorOpt_3", "Defaults", ""},
+                {"mnuErrorOpt_4", "Refresh", ""},
+                {"mnuErrorOpt_5", "-", ""},
+                {"mnuErrorOpt_6", "Restore Original Image", ""}});
+    expectMenu(*form, "mnuToolBar", {{"mnuToolBarHelp", "Help", ""}});
+    expectMenu(*form, "mnuHelp",
+               {{"mnuHelpHelp", "&Help...", ""},
+                {"mnuHelpOnHelp", "Help &on Help", "F2"},
+                {"mnuHelpGettingStarted", "Help &Getting Started", ""},
+                {"mnuHelpKeyboard", "&Keyboard && Mouse", ""},
+                {"mnuHelpFAQ", "&Frequently Asked Questions", ""},
+                {"sepHelp0", "-", ""},
+                {"mnuHelpSupport", "&Support", ""},
+                {"sepHelp1", "-", ""},
+                {"mnuHelpAbout", "About Pelmora...", ""}});
+    EXPECT_EQ(form->Item(u"mnuFileExit"_s)->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+    auto *zoom = child<ToggleButton>("tglZoom");
+    EXPECT_EQ(zoom->Caption(), u"100%"_s);
+    EXPECT_EQ(zoom->toolTip(), u"Zoom Menu"_s);
+}
+
 enum Band { NoBand, BandShown, BandSelected };
 
 struct EnablingCase

@@ -81,7 +81,6 @@ TEST_F(Help, TheHelpMenusItemsOpenTheirTopics)
         EXPECT_EQ(help()->contextId, c.id) << c.item;
         EXPECT_EQ(help()->helpFile, modSubMain::HelpFilePath());
     }
-    EXPECT_EQ(form->Item(u"mnuHelpOnHelp"_s)->shortcut(), QKeySequence(Qt::Key_F2));
 }
 
 TEST_F(Help, HelpWithoutAHelpFileSaysSo)
