@@ -63,6 +63,7 @@ void frmBatchStudio::wireToolbar()
     connect(tglZoom, &ToggleButton::MouseDown, this, &frmBatchStudio::tglZoom_MouseDown);
     connect(tglZoom, &ToggleButton::MouseUp, this, &frmBatchStudio::tglZoom_MouseUp);
 
+    // The window's load wires the toolbar, Edit, key and help commands through this one call.
     ignoreErrors([&] { wireEditMenu(); });
     ignoreErrors([&] { wireKeys(); });
     ignoreErrors([&] { wireHelp(); });
