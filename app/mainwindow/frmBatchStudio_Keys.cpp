@@ -63,7 +63,9 @@ bool frmBatchStudio::keyPreview(QObject *receiver, QEvent *e)
         Form_KeyDown(k->key(), k->modifiers());
     else if (!k->isAutoRepeat())
         Form_KeyUp(k->key());
-    return false;
+    // The window's help answers F1 with the focused control's own topic; the settings panel, which
+    // answers F1 too, would open the help a second time.
+    return e->type() == QEvent::KeyPress && k->key() == Qt::Key_F1 && !m_whatsThis;
 }
 
 void frmBatchStudio::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)

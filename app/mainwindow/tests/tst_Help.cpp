@@ -1,10 +1,12 @@
 // Help topics reaching the help service: F1 on controls and menu items, and the Help menu.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "app/core/frmAbout.h"
 #include "app/core/modSubMain.h"
+#include "app/mainwindow/EventHook.h"
 #include "app/mainwindow/tests/CommandWindowFixture.h"
 #include "miscctls/App.h"
 #include "testsupport/MessageBoxAnswers.h"
@@ -34,6 +36,19 @@ TEST_F(Help, F1OpensTheTopicOfTheFocusedControlOrOfTheNearestContainerWithOne)
     EXPECT_EQ(help()->command, qint32(HelpService::HelpContext));
     field->setProperty("HelpContextID", 3100);
     EXPECT_EQ(f1(field), 3100);
+
+    // The window answers F1 alone: the panel's own F1 would open the help again.
+    int panelF1 = 0;
+    auto *panelHelp = new EventHook(
+        [&](QObject *, QEvent *e) {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1)
+                ++panelF1;
+            return false;
+        },
+        field);
+    field->installEventFilter(panelHelp);
+    EXPECT_EQ(f1(field), 3100);
+    EXPECT_EQ(panelF1, 0);
 }
 
 TEST_F(Help, F1OnAHighlightedMenuItemOpensItsTopic)
