@@ -11,6 +11,7 @@ class clsPrintDialog;
 class frmBatchStudio;
 class ImagingCtl;
 class SelectionCtl;
+struct PicRect;
 
 // The picture-information broadcaster as the main window sees it: the engine raises PictureInfo and
 // ThumbNailInfo through it, and every holder (the window, open dialogs) receives them.
@@ -84,6 +85,14 @@ public:
     virtual qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &Image, clsPrintDialog &PrintDlg, bool bBatch,
                               bool bLastPage, const QString &sOutName) = 0;
     // ---- end of Saving and printing ----
+    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
+    // The view's handles for interactive crop and resize, as a double click on the picture.
+    virtual void StartCropAndResizeMode() = 0;
+    // The selected area (picture pixels) of the displayed picture with bWithSelection, else all of it.
+    virtual bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) = 0;
+    // The side-by-side compression dialog on the current picture; 0 or the error number.
+    virtual qint32 ShowCompressForm(abiImage &CurrImage) = 0;
+    // ---- end of Toolbar ----
 
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);

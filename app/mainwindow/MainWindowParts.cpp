@@ -82,6 +82,7 @@ public:
     }
     bool Hide() const override { return m_panel->Hide(); }
     void setHide(bool v) override { m_panel->setHide(v); }
+    void SetScrollAction() override { m_panel->SetScrollAction(); }
 
 private:
     ctlBatchSettings *m_panel;

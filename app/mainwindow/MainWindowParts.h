@@ -56,6 +56,14 @@ public:
     {
         return m_editor.PeekCompression(Image, bPeeking);
     }
+    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
+    void StartCropAndResizeMode() override { m_editor.StartCropAndResizeMode(); }
+    bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override
+    {
+        return m_editor.CopyToClipboard(Selection, bWithSelection);
+    }
+    qint32 ShowCompressForm(abiImage &CurrImage) override { return m_editor.ShowCompressForm(CurrImage); }
+    // ---- end of Toolbar ----
 
     // ---- Saving and printing ----
     qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch, bool bUpdateDirty) override

@@ -55,6 +55,7 @@ public:
         m_widget->setVisible(!v);
         Q_EMIT m_events.HideChanged(v);
     }
+    void SetScrollAction() override {}
 
 private:
     QWidget *m_widget;

@@ -66,6 +66,10 @@ public:
     virtual void setPeekEnabled(bool v) = 0;
     virtual bool Hide() const = 0;
     virtual void setHide(bool v) = 0;
+    // ---- Toolbar (frmBatchStudio_EditMenu.cpp) ----
+    // The panel reads its sliders' scroll actions from the preferences again.
+    virtual void SetScrollAction() = 0;
+    // ---- end of Toolbar ----
 
 protected:
     SettingsPanelLink() = default;

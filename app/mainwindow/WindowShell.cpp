@@ -18,7 +18,6 @@
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/MessageBoxService.h"
-#include "platform/ScreenPointer.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
@@ -220,5 +219,5 @@ bool WindowPrintCommands::ExecuteBatch(qint16 option, bool bPrint)
 
 void WindowPrintCommands::ResetMousePointer()
 {
-    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+    m_form.ResetMousePointer();
 }

@@ -98,6 +98,7 @@ void frmBatchStudio::Form_Load()
     });
     ignoreErrors([&] { wirePictureControls(); });
     ignoreErrors([&] { wirePrinting(); });
+    ignoreErrors([&] { wireToolbar(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,

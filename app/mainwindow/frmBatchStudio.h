@@ -192,6 +192,22 @@ public:
     void SaveImageCommand();
     // ---- end of Batches ----
 
+    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _Keys.cpp, _EditMenu.cpp, _Help.cpp) ----
+    // The bars to their minima; to the picture's bottom-right corner less 600 twips, or both to their
+    // maxima when that corner lies beyond either range.
+    void ScrollToTopLeft();
+    void ScrollToBottomRight();
+    // Topic 1000; the topic of the focused control, walking up to its containers while it has none.
+    void ShowHelpContents();
+    void ShowContextHelp();
+    // The zoom button's caption for the zoom index; an index outside 0 to 14 leaves it.
+    void SetZoomCaptionForIndex(qint16 zoomIndex);
+    // The help id the toolbar's "Help" pop-up opens: the element right-clicked last.
+    qint32 ToolbarHelpId() const { return m_ToolbarHelpId; }
+    // True while one toolbar click is handled; clicks meanwhile are dropped.
+    bool ToolbarClickActive() const { return m_toolbarClickGuard; }
+    // ---- end of Toolbar ----
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -314,4 +330,39 @@ private:
     std::unique_ptr<WindowBatchShell> m_windowShell;
     std::unique_ptr<WindowPrintCommands> m_printCommands;
     // ---- end of Window shell and printing ----
+    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _Keys.cpp, _EditMenu.cpp, _Help.cpp) ----
+    void wireToolbar();
+    void wireEditMenu();
+    void wireKeys();
+    void wireHelp();
+    void Toolbar1_ButtonClick(QAction *Button);
+    // The right button on the toolbar: the help pop-up of the button under (x, y), toolbar pixels.
+    bool Toolbar1_MouseDown(qint16 Button, const QPoint &pos);
+    void showToolbarHelpMenu(qint32 helpId);
+    // Runs the menu with its top-left corner 37 twips below the widget's bottom-left corner.
+    void popupBelow(QMenu *menu, QWidget *anchor);
+    void mnuToolBarHelp_Click();
+    void tglZoom_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void tglZoom_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void mnuEdit_Click();
+    void mnuEditCopy_Click();
+    void mnuEditNavigateTo_Click(qint16 Index);
+    void mnuErrorOpt_Click(qint16 Index);
+    void mnuImageCompSideBySide_Click();
+    void tmrSideBySideLauncher_Timer();
+    void StatusBar1_PanelDblClick(StatusPanel *Panel);
+    void mnuViewBatchInformation_Click();
+    // The application's key events, seen before the focused control of this window gets them.
+    bool keyPreview(QObject *receiver, QEvent *e);
+    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void Form_KeyUp(int key);
+    bool menuHelpKey(QMenu *menu, QEvent *e);
+    void showHelpTopic(qint32 topic);
+    void mnuHelpHelp_Click();
+    void mnuHelpAbout_Click();
+    // The window's own pointer back to the default; the screen-wide busy pointer is left alone.
+    void ResetMousePointer();
+    qint32 m_ToolbarHelpId = 0;
+    bool m_toolbarClickGuard = false;
+    // ---- end of Toolbar ----
 };

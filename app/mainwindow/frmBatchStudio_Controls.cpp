@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
+#include <QIcon>
 #include <QTimer>
 #include <QToolBar>
 
@@ -234,45 +234,44 @@ const MenuRow popupRows[] = {
     {1, "mnuResizeActionOpt(1)", "Resize (or crop) after dragging handles (Faster)", "", C | Checked},
 };
 
-enum ButtonStyle : quint8 { Push, Check, Separator, Placeholder };
+// The toolbar's styles, numbered as the toolbar stores them in each button's "Style".
+enum ButtonStyle : quint8 { Push = 0, Check = 1, Separator = 3, Placeholder = 4 };
 
 struct ButtonRow {
     const char *key;
     ButtonStyle style;
     const char *toolTip;
-    QStyle::StandardPixmap picture;  // stands in for the button's picture
+    const char *picture;  // an image of the toolbar's resource
     qint32 helpId;
     qint32 placeholderTwips;
 };
 
-constexpr auto NoPic = QStyle::SP_CustomBase;
-
 const ButtonRow buttonRows[] = {
-    {"Camera", Push, "Import Images (Cameras, Scanners)", QStyle::SP_DriveCDIcon, 4001, 0},
-    {"OpenBatch", Push, "Open Batch", QStyle::SP_DialogOpenButton, 4002, 0},
-    {"SaveImage", Push, "Save Image", QStyle::SP_DialogSaveButton, 4003, 0},
-    {"Batch", Check, "Batch Menu", QStyle::SP_FileDialogListView, 4004, 0},
-    {"", Separator, "", NoPic, 0, 0},
-    {"Undo", Push, "Undo unsaved changes", QStyle::SP_ArrowBack, 4019, 0},
-    {"", Separator, "", NoPic, 0, 0},
-    {"Find", Check, "Find", QStyle::SP_FileDialogContentsView, 4005, 0},
-    {"", Separator, "", NoPic, 0, 0},
-    {"First", Push, "First", QStyle::SP_MediaSkipBackward, 4006, 0},
-    {"Previous", Push, "Previous", QStyle::SP_MediaSeekBackward, 4007, 0},
-    {"ImageNumber", Placeholder, "", NoPic, 0, 1600},
-    {"Next", Push, "Next", QStyle::SP_MediaSeekForward, 4009, 0},
-    {"Last", Push, "Last", QStyle::SP_MediaSkipForward, 4010, 0},
-    {"", Separator, "", NoPic, 0, 0},
-    {"ZoomFactor", Placeholder, "", NoPic, 4011, 830},
-    {"", Separator, "", NoPic, 0, 0},
-    {"Select", Check, "Selection Rectangle", QStyle::SP_TitleBarNormalButton, 4012, 0},
-    {"Crop", Check, "Crop Selection", QStyle::SP_TitleBarShadeButton, 4013, 0},
-    {"Resize", Check, "Resize Image", QStyle::SP_TitleBarMaxButton, 4014, 0},
-    {"", Separator, "", NoPic, 0, 0},
-    {"Compress", Check, "Side by Side Compression Dialog", QStyle::SP_FileDialogDetailedView, 4015, 0},
-    {"CreateThumbNail", Check, "ThumbNail Preview Dialog", QStyle::SP_FileDialogInfoView, 4016, 0},
-    {"Rotate", Check, "Free Rotation Dialog", QStyle::SP_BrowserReload, 4017, 0},
-    {"Brightness", Check, "Color, Contrast, and Brightness Dialog", QStyle::SP_DialogApplyButton, 4018, 0},
+    {"Camera", Push, "Import Images (Cameras, Scanners)", "Camera", 4001, 0},
+    {"OpenBatch", Push, "Open Batch", "Open", 4002, 0},
+    {"SaveImage", Push, "Save Image", "SaveThumbNail", 4003, 0},
+    {"Batch", Check, "Batch Menu", "Batch", 4004, 0},
+    {"", Separator, "", "", 0, 0},
+    {"Undo", Push, "Undo unsaved changes", "Undo", 4019, 0},
+    {"", Separator, "", "", 0, 0},
+    {"Find", Check, "Find", "Find", 4005, 0},
+    {"", Separator, "", "", 0, 0},
+    {"First", Push, "First", "First", 4006, 0},
+    {"Previous", Push, "Previous", "Previous", 4007, 0},
+    {"ImageNumber", Placeholder, "", "", 0, 1600},
+    {"Next", Push, "Next", "Next", 4009, 0},
+    {"Last", Push, "Last", "Last", 4010, 0},
+    {"", Separator, "", "", 0, 0},
+    {"ZoomFactor", Placeholder, "", "", 4011, 830},
+    {"", Separator, "", "", 0, 0},
+    {"Select", Check, "Selection Rectangle", "SelRect", 4012, 0},
+    {"Crop", Check, "Crop Selection", "Crop", 4013, 0},
+    {"Resize", Check, "Resize Image", "Resize", 4014, 0},
+    {"", Separator, "", "", 0, 0},
+    {"Compress", Check, "Side by Side Compression Dialog", "Compress", 4015, 0},
+    {"CreateThumbNail", Check, "ThumbNail Preview Dialog", "ThumbNail", 4016, 0},
+    {"Rotate", Check, "Free Rotation Dialog", "Rotate", 4017, 0},
+    {"Brightness", Check, "Color, Contrast, and Brightness Dialog", "Brightness", 4018, 0},
 };
 
 struct PanelRow {
@@ -431,9 +430,10 @@ void frmBatchStudio::createToolbar()
     tglZoom->setAlignment(2);
     tglZoom->setToolTip(u"Zoom Menu"_s);
 
+    Q_INIT_RESOURCE(mainwindow);
     for (const ButtonRow &r : buttonRows) {
         if (r.style == Separator) {
-            Toolbar1->addSeparator();
+            Toolbar1->addSeparator()->setProperty("Style", int(r.style));
             continue;
         }
         const QString key = QString::fromLatin1(r.key);
@@ -444,12 +444,15 @@ void frmBatchStudio::createToolbar()
             a = Toolbar1->addWidget(w);
         } else {
             a = Toolbar1->addAction(QString::fromLatin1(r.toolTip));
-            a->setIcon(style()->standardIcon(r.picture));
+            const QString picture = QString::fromLatin1(r.picture);
+            a->setIcon(QIcon(u":/mainwindow/toolbar/"_s + picture + u".png"_s));
+            a->setProperty("Picture", picture);
             a->setToolTip(QString::fromLatin1(r.toolTip));
             a->setCheckable(r.style == Check);
         }
         a->setObjectName(key);
         a->setProperty("Key", key);
+        a->setProperty("Style", int(r.style));
         a->setProperty("Tag", r.helpId);
         m_buttons.insert(key, a);
     }

@@ -28,8 +28,8 @@ void frmBatchStudio::NavigateCommand(qint16 code, qint16 number)
         }
         if (EditorIsBusy())
             return;
-        // Saving or offering to save a changed image belongs to the save commands; until they are
-        // here the move goes on.
+        if (m_CurrImage && !SaveCurrentImageIfNeeded(false))
+            return;
         NavigateTo(code, number);
     } catch (...) {
     }

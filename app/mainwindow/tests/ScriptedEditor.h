@@ -1,9 +1,12 @@
 #pragma once
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/mainwindow/ImageEditorLink.h"
+#include "picctls/PicCtlTypes.h"
 #include "platform/ZxError.h"
 #include "platform/imaging/ImagingCtl.h"
 
@@ -70,6 +73,23 @@ public:
         return call("PrintImage");
     }
     // ---- end of Saving and printing ----
+    // ---- Toolbar (tst_Toolbar.cpp, tst_EditMenu.cpp) ----
+    void StartCropAndResizeMode() override { call("StartCropAndResizeMode"); }
+    bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override
+    {
+        copied = bWithSelection ? Selection : std::optional<PicRect>(PicRect{-1, -1, -1, -1});
+        return call("CopyToClipboard") == 0;
+    }
+    qint32 ShowCompressForm(abiImage &) override
+    {
+        if (onCompressForm)
+            onCompressForm();
+        return call("ShowCompressForm");
+    }
+    // The last area copied; all -1 for the whole picture.
+    std::optional<PicRect> copied;
+    std::function<void()> onCompressForm;
+    // ---- end of Toolbar ----
 
     bool failInit = false;
     bool busy = false;

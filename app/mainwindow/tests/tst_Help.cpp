@@ -1,0 +1,130 @@
+// Help topics reaching the help service: F1 on controls and menu items, and the Help menu.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include "app/core/frmAbout.h"
+#include "app/core/modSubMain.h"
+#include "app/mainwindow/EventHook.h"
+#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "miscctls/App.h"
+#include "testsupport/MessageBoxAnswers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Help = CommandWindow;
+
+TEST_F(Help, F1OpensTheTopicOfTheFocusedControlOrOfTheNearestContainerWithOne)
+{
+    showActive();
+    const auto f1 = [&](QWidget *focus) {
+        focus->setFocus();
+        HelpService::clearLastRequest();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        return help() ? help()->contextId : -1;
+    };
+    child<QScrollBar>("VScroll1")->setFocus(); // the bars pass the focus to the viewport
+    EXPECT_EQ(f1(QApplication::focusWidget()), 1000);
+    auto *field = new QLineEdit(form->ctlBatchSettings()->widget());
+    field->show();
+    EXPECT_EQ(f1(field), 1003);
+    ASSERT_TRUE(help());
+    EXPECT_EQ(help()->helpFile, modSubMain::HelpFilePath());
+    EXPECT_EQ(help()->command, qint32(HelpService::HelpContext));
+    field->setProperty("HelpContextID", 3100);
+    EXPECT_EQ(f1(field), 3100);
+
+    // The window answers F1 alone: the panel's own F1 would open the help again.
+    int panelF1 = 0;
+    auto *panelHelp = new EventHook(
+        [&](QObject *, QEvent *e) {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1)
+                ++panelF1;
+            return false;
+        },
+        field);
+    field->installEventFilter(panelHelp);
+    EXPECT_EQ(f1(field), 3100);
+    EXPECT_EQ(panelF1, 0);
+}
+
+TEST_F(Help, F1OnAHighlightedMenuItemOpensItsTopic)
+{
+    openThree(); // disabled items cannot be highlighted
+    showActive();
+    ZxMiscCtlsV3::App::setHelpFile(u"/help/Pelmora.chm"_s);
+    const struct
+    {
+        const char *menu;
+        const char *item;
+        qint32 id;
+    } cases[] = {
+        {"mnuFile", "mnuFileSaveImageAs", 20100},
+        {"mnuFile", "mnuFileExit", 2000}, // no topic of its own: its menu's
+        {"mnuImageRotate", "mnuImageRotateOpt_1", 2318},
+        {"mnuError", "mnuErrorOpt_6", 2185},
+    };
+    for (const auto &c : cases) {
+        QMenu *menu = form->Menu(QString::fromLatin1(c.menu));
+        menu->popup(QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(form->Item(QString::fromLatin1(c.item)));
+        HelpService::clearLastRequest();
+        QTest::keyClick(menu, Qt::Key_F1);
+        ASSERT_TRUE(help()) << c.item;
+        EXPECT_EQ(help()->contextId, c.id) << c.item;
+        EXPECT_EQ(help()->helpFile, u"/help/Pelmora.chm"_s);
+        menu->close();
+    }
+}
+
+TEST_F(Help, TheHelpMenusItemsOpenTheirTopics)
+{
+    const struct
+    {
+        const char *item;
+        qint32 id;
+    } cases[] = {{"mnuHelpHelp", 1000},   {"mnuHelpOnHelp", 2323}, {"mnuHelpGettingStarted", 1008},
+                 {"mnuHelpKeyboard", 1007}, {"mnuHelpFAQ", 1009},   {"mnuHelpSupport", 1102}};
+    for (const auto &c : cases) {
+        HelpService::clearLastRequest();
+        form->Item(QString::fromLatin1(c.item))->trigger();
+        ASSERT_TRUE(help()) << c.item;
+        EXPECT_EQ(help()->contextId, c.id) << c.item;
+        EXPECT_EQ(help()->helpFile, modSubMain::HelpFilePath());
+    }
+}
+
+TEST_F(Help, HelpWithoutAHelpFileSaysSo)
+{
+    ZxMiscCtlsV3::App::setHelpFile(QString());
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    HelpService::clearLastRequest();
+    form->Item(u"mnuHelpHelp"_s)->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, u"No Help file available."_s);
+    EXPECT_EQ(boxes.last().title, u"Help"_s);
+    EXPECT_EQ(boxes.last().style, MsgBox::vbCritical | MsgBox::vbOKOnly);
+    EXPECT_FALSE(help());
+}
+
+TEST_F(Help, AboutShowsTheAboutBoxModallyOverTheWindow)
+{
+    showActive();
+    form->setCursor(Qt::WaitCursor);
+    bool shown = false;
+    soon([&] {
+        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+        shown = about && about->parentWidget() == form;
+        if (about)
+            about->reject();
+    });
+    form->Item(u"mnuHelpAbout"_s)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor); // the pointer is the default again
+}
+
+} // namespace
