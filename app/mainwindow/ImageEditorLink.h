@@ -74,6 +74,12 @@ public:
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    // Output pixels per input pixel under the image's crop and resize settings, and the scaled size.
+    virtual qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) = 0;
+    virtual void MarkBitmapDirty() = 0;
+    // ---- end of FileMenu, Selection ----
+
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);
     void ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);

@@ -57,6 +57,14 @@ public:
         return m_editor.PeekCompression(Image, bPeeking);
     }
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) override
+    {
+        return m_editor.GetScaleFactor(Image, ScaleFactor, ScaledIWidth, ScaledIHeight);
+    }
+    void MarkBitmapDirty() override { m_editor.MarkBitmapDirty(); }
+    // ---- end of FileMenu, Selection ----
+
 private:
     clsImageEditor m_editor;
     clsPictureInfo m_info;
