@@ -336,4 +336,87 @@ TEST_F(FileMenuWindow, TheThumbnailFollowsAndKeepsItsNameWhenItsRenameFails)
     EXPECT_EQ(read(out() + strayTN), "stray");
 }
 
+// Reloading and restoring
+
+struct ReloadCase
+{
+    const char *label;
+    qint16 type;
+    bool loadFailed;
+    bool mirror;  // the image's Mirror afterwards: its own True, the user's default False
+    bool progressive;  // the image's Progressive afterwards: new settings False, the user's default True
+};
+
+void PrintTo(const ReloadCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ReloadCurrentImage : public FileMenuWindow, public ::testing::WithParamInterface<ReloadCase>
+{
+};
+
+TEST_P(ReloadCurrentImage, StartsTheImageAgainWithTheSettingsOfItsType)
+{
+    const ReloadCase &c = GetParam();
+    abiImageSettings &defaults = gApp->clsOptions().UserDefSettings();
+    defaults.setMirror(false);
+    defaults.setProgressive(true);
+    if (c.loadFailed)
+        editor->result = modSubMain::MakeAppErrNo(30, 5);
+    batchOf(2);
+    editor->result = 0;
+    abiImage *img = image(1);
+    img->ImageSettings()->setMirror(true);
+    img->ImageSettings()->setProgressive(false);
+    editor->ops.clear();
+    // The panel's Reset Defaults asks for the types 0 and 1; View > Refresh for 2.
+    Q_EMIT form->ctlBatchSettings()->events().ResetDefaults(c.type);
+    EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
+    EXPECT_EQ(img->ImageSettings()->Mirror(), c.mirror);
+    EXPECT_EQ(img->ImageSettings()->Progressive(), c.progressive);
+    EXPECT_FALSE(img->FirstTime());
+    EXPECT_EQ(img->Initialized(), InitSucceeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReloadCurrentImage, ::testing::Values(
+    ReloadCase{"NewSettings", 0, false, false, false},
+    ReloadCase{"UsersDefaults", 1, false, false, true},
+    ReloadCase{"OwnSettings", 2, false, true, false},
+    ReloadCase{"OwnSettingsOfAnImageThatNeverLoaded", 2, true, false, true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FileMenuWindow, RestoreOriginalAsksThenGoesBackToTheFirstInputAndNewSettings)
+{
+    batchOf(2);
+    abiImage *img = image(1);
+    img->setInputFName(u"rotated.tmp"_s, true);
+    img->ImageSettings()->setMirror(true);
+    editor->ops.clear();
+    {
+        MessageBoxAnswers boxes({MsgBox::vbNo});
+        form->Item(u"mnuFileRestoreOriginal"_s)->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt,
+                  u"This will Restore the original image and cancel all changes.\r\n\r\nDo you want to continue?"_s);
+        EXPECT_EQ(boxes.last().title, u"Restore Original"_s);
+        EXPECT_EQ(boxes.last().style & ~MsgBox::vbMsgBoxHelpButton, MsgBox::vbYesNo | MsgBox::vbExclamation);
+        EXPECT_EQ(boxes.last().helpContext, 2013);
+        EXPECT_TRUE(img->IsTempInput());
+        EXPECT_TRUE(editor->ops.isEmpty());
+    }
+    bool undoOffered = false;
+    QObject::connect(&form->ctlBatchSettings()->events(), &SettingsPanelEvents::UndoEnabled,
+                     [&](bool on) { undoOffered = on; });
+    MessageBoxAnswers boxes({MsgBox::vbYes});
+    form->Item(u"mnuFileRestoreOriginal"_s)->trigger();
+    EXPECT_EQ(img->InputFNameRaw(), u"p1.jpg"_s);
+    EXPECT_FALSE(img->IsTempInput());
+    EXPECT_FALSE(img->ImageSettings()->Mirror());
+    EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
+    EXPECT_TRUE(undoOffered);
+    EXPECT_TRUE(form->Item(u"mnuEditUndoUnsaved"_s)->isEnabled());
+    EXPECT_TRUE(form->Button(u"Undo"_s)->isEnabled());
+}
+
 } // namespace

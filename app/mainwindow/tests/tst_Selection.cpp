@@ -11,6 +11,7 @@
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
+#include "app/batch/frmBatchFileList.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
@@ -454,6 +455,136 @@ TEST_F(SelectionWindow, SelectAllOnATinyPictureSaysItIsTooSmall)
     EXPECT_EQ(boxes.last().prompt, u"The image is to small to select."_s);
     EXPECT_EQ(boxes.last().title, u"Select All"_s);
     EXPECT_FALSE(rect()->Active());
+}
+
+// The window over the real engine and panel: a band drawn on a photo and cropped, twice.
+class RealEngineSelection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Twips::setDpiOverride(96);
+        gApp = std::make_unique<clsApplication>();
+        installMainWindowParts();
+        folder = QDir::tempPath() + u"/photos/"_s;
+        QDir().mkpath(folder);
+        QImage pic(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                pic.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 90));
+        ASSERT_TRUE(pic.save(folder + u"pic.jpg"_s, "JPEG", 90));
+        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+        form = gApp->MainForm();
+        form->Load();
+        form->resize(1000, 760);
+        auto batch = std::make_unique<clsBatch>();
+        batch->setInputFolder(folder);
+        batch->Images().Add(u"pic.jpg"_s);
+        form->setClsBatch(std::move(batch));
+        form->EnableBatchUI(&form->clsBatch()->Images());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // The view shows once a batch has started.
+        form->SelectionCtl1()->setCtlVisible(true);
+        form->NavigateTo(0, 0);
+        ASSERT_EQ(form->CurrImage()->ImageError(), 0);
+    }
+    void TearDown() override
+    {
+        gApp->setMainFormForTests(nullptr);
+        ImageEditorLink::setFactory({});
+        SettingsPanelLink::setFactory({});
+        frmBatchFileList::setDecodedInputSource({});
+        gApp.reset();
+        gBatchLog.reset();
+        Twips::setDpiOverride(0);
+    }
+    DynaPic *picture() const { return form->findChild<DynaPic *>(u"DynaPic1"_s); }
+    SelectionRect *rect() const { return form->findChild<SelectionRect *>(u"SelectionRect1"_s); }
+    // As the toolbar's Select button: the crop-and-resize mode a crop left ends, selection mode
+    // starts; then a band over the shown picture between two of the view's pixels on it. Its margins.
+    PicMargins select(QPoint from, QPoint to)
+    {
+        form->clsImageEditor()->EndCropAndResizeMode();
+        rect()->setActive(true);
+        const QPoint inForm = picture()->mapTo(form, from);
+        QWidget *w = form->childAt(inForm);
+        EXPECT_EQ(w, form->SelectionCtl1()) << (w ? qPrintable(w->objectName()) : "none");
+        if (w != form->SelectionCtl1())
+            return {};
+        const QPoint start = w->mapFrom(form, inForm);
+        drag(w, start, start + (to - from));
+        PicRect a;
+        PicMargins m;
+        EXPECT_TRUE(rect()->GetSelection(a, m));
+        return m;
+    }
+    struct Scale { float factor = 0, width = 0, height = 0; };
+    Scale scale()
+    {
+        Scale sc;
+        auto *engine = static_cast<EngineLink *>(form->clsImageEditor());
+        EXPECT_EQ(engine->editor().GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
+        return sc;
+    }
+
+    QString folder;
+    frmBatchStudio *form = nullptr;
+    MessageBoxAnswers noBoxes;
+};
+
+TEST_F(RealEngineSelection, TheCroppedPictureIsTheSelectionAndASecondCropAddsToTheFirst)
+{
+    const Scale before = scale();
+    ASSERT_GT(before.factor, 0);
+    const PicMargins m = select(QPoint(40, 30), QPoint(200, 150));
+    form->Item(u"mnuEditCrop"_s)->trigger();
+    abiImageSettings &s = *form->CurrImage()->ImageSettings();
+    EXPECT_TRUE(s.Crop());
+    EXPECT_EQ(s.CropType(), 1);
+    EXPECT_FLOAT_EQ(s.CropL(), float(m.Left) / before.factor);
+    EXPECT_FLOAT_EQ(s.CropB(), float(m.Bottom) / before.factor);
+    EXPECT_EQ(s.ResizeSelSize(), 3);
+    const float width = before.width - float(m.Left + m.Right);
+    const float height = before.height - float(m.Top + m.Bottom);
+    EXPECT_FLOAT_EQ(s.ResizeWidthManual(), width);
+    // The view shows the selection at its size; the edit ended selection mode.
+    EXPECT_NEAR(form->imxPrimaryImage()->IWidth(), width, 1);
+    EXPECT_NEAR(form->imxPrimaryImage()->IHeight(), height, 1);
+    EXPECT_FALSE(rect()->Active());
+
+    const Scale second = scale();
+    const PicMargins m2 = select(QPoint(10, 10), QPoint(90, 70));
+    form->Item(u"mnuImageCropSelection"_s)->trigger();
+    EXPECT_FLOAT_EQ(s.CropL(), float(m.Left) / before.factor + float(m2.Left) / second.factor);
+    EXPECT_FLOAT_EQ(s.CropT(), float(m.Top) / before.factor + float(m2.Top) / second.factor);
+    EXPECT_NEAR(form->imxPrimaryImage()->IWidth(), second.width - float(m2.Left + m2.Right), 1);
+}
+
+TEST_F(RealEngineSelection, UndoTakesTheCropBackAfterAskingAndIsThenDisabled)
+{
+    select(QPoint(40, 30), QPoint(200, 150));
+    form->Item(u"mnuEditCrop"_s)->trigger();
+    ASSERT_TRUE(form->CurrImage()->ImageSettings()->Crop());
+    form->ctlBatchSettings()->setEnableApplyAndCancel(true);
+    ASSERT_TRUE(form->Item(u"mnuEditUndoUnsaved"_s)->isEnabled());
+    {
+        MessageBoxAnswers boxes({MsgBox::vbNo});
+        form->Item(u"mnuEditUndoUnsaved"_s)->trigger();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().prompt, u"Do you want to undo all unsaved changes?\r\n"_s);
+        EXPECT_EQ(boxes.last().title, u"Undo"_s);
+        EXPECT_EQ(boxes.last().style, MsgBox::vbYesNo | MsgBox::vbExclamation);
+        EXPECT_TRUE(form->CurrImage()->ImageSettings()->Crop());
+    }
+    MessageBoxAnswers boxes({MsgBox::vbYes});
+    form->Item(u"mnuEditUndoUnsaved"_s)->trigger();
+    EXPECT_FALSE(form->CurrImage()->ImageSettings()->Crop());
+    EXPECT_FALSE(form->ctlBatchSettings()->CurrentSettings()->Crop());
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 320);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 240);
+    EXPECT_FALSE(form->Item(u"mnuEditUndoUnsaved"_s)->isEnabled());
+    EXPECT_FALSE(form->Button(u"Undo"_s)->isEnabled());
 }
 
 } // namespace
