@@ -166,8 +166,12 @@ void frmBatchStudio::mnuEditUndoUnsaved_Click()
     ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(false); });
 }
 
+// While the window's input is off (a batch run) Undo stays off; turning the input on again asks the
+// panel, which reports afresh.
 void frmBatchStudio::ctlBatchSettings_UndoEnabled(bool bEnabled)
 {
+    if (bEnabled && !m_UIEnabled)
+        return;
     ignoreErrors([&] { setItemEnabled(u"mnuEditUndoUnsaved"_s, bEnabled); });
     ignoreErrors([&] { setButtonEnabled(u"Undo"_s, bEnabled); });
 }

@@ -419,4 +419,24 @@ TEST_F(FileMenuWindow, RestoreOriginalAsksThenGoesBackToTheFirstInputAndNewSetti
     EXPECT_TRUE(form->Button(u"Undo"_s)->isEnabled());
 }
 
+TEST_F(FileMenuWindow, UndoFollowsThePanelButNotWhileTheInputIsOff)
+{
+    batchOf(2);
+    SettingsPanelEvents &panel = form->ctlBatchSettings()->events();
+    Q_EMIT panel.UndoEnabled(true);
+    EXPECT_TRUE(enabled("mnuEditUndoUnsaved"));
+    EXPECT_TRUE(form->Button(u"Undo"_s)->isEnabled());
+    Q_EMIT panel.UndoEnabled(false);
+    EXPECT_FALSE(enabled("mnuEditUndoUnsaved"));
+    EXPECT_FALSE(form->Button(u"Undo"_s)->isEnabled());
+
+    // A run edits images: the panel reports changes, the button must not come back mid-run.
+    form->setUIEnabled(false);
+    Q_EMIT panel.UndoEnabled(true);
+    EXPECT_FALSE(form->Button(u"Undo"_s)->isEnabled());
+    editor->dirty = true;
+    form->setUIEnabled(true);
+    EXPECT_TRUE(form->Button(u"Undo"_s)->isEnabled());
+}
+
 } // namespace
