@@ -94,6 +94,12 @@ public:
     virtual qint32 ShowCompressForm(abiImage &CurrImage) = 0;
     // ---- end of Toolbar ----
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    // Output pixels per input pixel under the image's crop and resize settings, and the scaled size.
+    virtual qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) = 0;
+    virtual void MarkBitmapDirty() = 0;
+    // ---- end of FileMenu, Selection ----
+
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);
     void ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);

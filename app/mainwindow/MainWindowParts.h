@@ -83,6 +83,14 @@ public:
     }
     // ---- end of Saving and printing ----
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) override
+    {
+        return m_editor.GetScaleFactor(Image, ScaleFactor, ScaledIWidth, ScaledIHeight);
+    }
+    void MarkBitmapDirty() override { m_editor.MarkBitmapDirty(); }
+    // ---- end of FileMenu, Selection ----
+
 private:
     clsImageEditor m_editor;
     clsPictureInfo m_info;

@@ -68,7 +68,7 @@ public:
     virtual void setHide(bool v) = 0;
     // ---- Toolbar (frmBatchStudio_EditMenu.cpp) ----
     // The panel reads its sliders' scroll actions from the preferences again.
-    virtual void SetScrollAction() = 0;
+    virtual void SetScrollAction() {}
     // ---- end of Toolbar ----
 
 protected:

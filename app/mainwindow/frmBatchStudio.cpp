@@ -99,6 +99,8 @@ void frmBatchStudio::Form_Load()
     ignoreErrors([&] { wirePictureControls(); });
     ignoreErrors([&] { wirePrinting(); });
     ignoreErrors([&] { wireToolbar(); });
+    ignoreErrors([&] { wireFileMenu(); });
+    ignoreErrors([&] { wireSelection(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,

@@ -91,6 +91,24 @@ public:
     std::function<void()> onCompressForm;
     // ---- end of Toolbar ----
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    qint32 GetScaleFactor(abiImage &, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) override
+    {
+        ops << QStringLiteral("GetScaleFactor");
+        ScaleFactor = scale.factor;
+        ScaledIWidth = scale.width;
+        ScaledIHeight = scale.height;
+        return scale.result;
+    }
+    void MarkBitmapDirty() override
+    {
+        ops << QStringLiteral("MarkBitmapDirty");
+        dirty = true;
+    }
+    // What GetScaleFactor answers.
+    struct Scale { float factor = 1; float width = 0; float height = 0; qint32 result = 0; } scale;
+    // ---- end of FileMenu, Selection ----
+
     bool failInit = false;
     bool busy = false;
     bool dirty = false;

@@ -184,7 +184,7 @@ TEST_F(Toolbar, BatchPopsUpTheBatchItemsBelowItAndDropsClicksWhileOpen)
     QStringList shown;
     QPoint at;
     bool pressed = false;
-    soon([&] {
+    whenShown(file, [&] {
         at = file->pos();
         pressed = form->Button(u"Batch"_s)->isChecked();
         for (QAction *a : file->actions())
