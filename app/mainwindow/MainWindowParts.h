@@ -56,6 +56,18 @@ public:
     {
         return m_editor.PeekCompression(Image, bPeeking);
     }
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    qint32 ShowRotateForm(abiImage &Image) override { return m_editor.ShowRotateForm(Image); }
+    qint32 ShowColorForm(abiImage &Image) override { return m_editor.ShowColorForm(Image); }
+    qint32 ShowImageInformation(abiImage &Image, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail) override
+    {
+        return m_editor.ShowImageInformation(Image, ThumbnailCtl, bMakeThumbnail);
+    }
+    bool ShowTNPreview(abiImage &Image, clsBatch *Batch, bool &bDefSizesChanged) override
+    {
+        return m_editor.ShowTNPreview(Image, Batch, bDefSizesChanged);
+    }
+    // ---- end of ImageMenu ----
 
 private:
     clsImageEditor m_editor;

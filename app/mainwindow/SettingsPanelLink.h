@@ -67,6 +67,16 @@ public:
     virtual bool Hide() const = 0;
     virtual void setHide(bool v) = 0;
 
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    // The panel follows new preferences, stored defaults or a new compression table; a panel
+    // without them ignores the calls.
+    virtual void UomChange() {}
+    virtual void ReloadDefSettingsAndSettingValues() {}
+    virtual void SetScrollAction() {}
+    virtual void SetUIColorCodes() {}
+    virtual void UpdateCompFactorsInUI() {}
+    // ---- end of ViewMenu ----
+
 protected:
     SettingsPanelLink() = default;
 };

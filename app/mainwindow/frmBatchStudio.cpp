@@ -92,6 +92,8 @@ void frmBatchStudio::Form_Load()
         modSubMain::PlaceForm(this, 0, true, maximize ? 2 : 0);
     });
     ignoreErrors([&] { wirePictureControls(); });
+    ignoreErrors([&] { wireViewMenu(); });
+    ignoreErrors([&] { wireImageMenu(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,

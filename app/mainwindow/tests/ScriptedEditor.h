@@ -9,7 +9,7 @@
 
 // An engine that records what the window asks of it; for the cases a real engine cannot be brought
 // into (a busy cache, a given error).
-class ScriptedEditor final : public ImageEditorLink
+class ScriptedEditor : public ImageEditorLink
 {
 public:
     explicit ScriptedEditor(std::shared_ptr<QStringList> log)
