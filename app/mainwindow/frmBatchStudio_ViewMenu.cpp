@@ -161,8 +161,11 @@ void frmBatchStudio::mnuViewPreferences_Click()
             ignoreErrors([&] { m_ZoomIndex = m_DefZoomIndex = P->DefZoomIndex(); });
             ignoreErrors([&] { mnuViewPortScrollActionOpt_Click(P->ScrollActionViewPort()); });
             ignoreErrors([&] {
-                if (QAction *a = Item(u"mnuResizeActionOpt_"_s + QString::number(P->MouseActionResize())))
+                // Cleared first, so that the click's own toggle leaves the chosen item checked.
+                if (QAction *a = Item(u"mnuResizeActionOpt_"_s + QString::number(P->MouseActionResize()))) {
+                    a->setChecked(false);
                     a->trigger();
+                }
             });
             ignoreErrors([&] {
                 if (!P->EnableBatchLogging() && gBatchLog)

@@ -208,6 +208,8 @@ TEST_F(MenuWindow, PreferencesOkReappliesThemAndTheZoomIndexTakesTheNewDefault)
     EXPECT_TRUE(item(u"mnuViewZoomOpt_7"_s)->isChecked());
     const qint16 scroll = gApp->clsOptions().Preferences()->ScrollActionViewPort();
     EXPECT_TRUE(item(u"mnuViewPortScrollActionOpt_"_s + QString::number(scroll))->isChecked());
+    const qint16 resize = gApp->clsOptions().Preferences()->MouseActionResize();
+    EXPECT_TRUE(item(u"mnuResizeActionOpt_"_s + QString::number(resize))->isChecked());
 
     // With the lock on, the next image keeps the zoom that is shown.
     item(u"mnuViewZoomLock"_s)->trigger();
