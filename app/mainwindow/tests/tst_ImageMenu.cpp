@@ -7,15 +7,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
-
-#include "app/batch/frmBatchFileList.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
 #include "app/dialogs/DialogFactory.h"
-#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/tests/RealEngineFixture.h"
 #include "app/mainwindow/tests/MenuWindowFixture.h"
 #include "picctls/SelectionRect.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -378,48 +374,10 @@ TEST_F(MenuWindow, ThumbNailDefaultsOpenTheirDialog)
 
 namespace {
 
-// The menus over the real engine and the real panel, on small generated pictures.
-class ImageMenuRealEngine : public ::testing::Test
+TEST_F(RealEngineWindow, ImageMenuOptionsTurnThePictureAndThePanelFollows)
 {
-protected:
-    void SetUp() override
-    {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        installMainWindowParts();
-        const QString folder = QDir::tempPath() + u"/photos/"_s;
-        QDir().mkpath(folder);
-        QImage pic(320, 240, QImage::Format_RGB32);
-        pic.fill(qRgb(200, 120, 40));
-        ASSERT_TRUE(pic.save(folder + u"pic1.jpg"_s, "JPEG", 90));
-        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = gApp->MainForm();
-        form->Load();
-        auto batch = std::make_unique<clsBatch>();
-        batch->setInputFolder(folder);
-        batch->Images().Add(u"pic1.jpg"_s);
-        form->setClsBatch(std::move(batch));
-        form->EnableBatchUI(&form->clsBatch()->Images());
-        form->NavigateTo(0, 0);
-        ASSERT_NE(form->CurrImage(), nullptr);
-        ASSERT_EQ(form->CurrImage()->ImageError(), 0);
-    }
-    void TearDown() override
-    {
-        DialogFactory::setImageInformationForTests({});
-        gApp->setMainFormForTests(nullptr);
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        frmBatchFileList::setDecodedInputSource({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
-    }
-    frmBatchStudio *form = nullptr;
-};
-
-TEST_F(ImageMenuRealEngine, OptionsTurnThePictureAndThePanelFollows)
-{
+    form->NavigateTo(0, 0);
+    ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 320);
     form->Item(u"mnuImageRotateOpt_0"_s)->trigger();
     EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 240);
     EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 320);
@@ -436,14 +394,16 @@ TEST_F(ImageMenuRealEngine, OptionsTurnThePictureAndThePanelFollows)
     EXPECT_TRUE(form->Item(u"mnuImageCompOpt_2"_s)->isChecked());
 }
 
-TEST_F(ImageMenuRealEngine, ImageInformationReachesTheDialogThroughTheEngine)
+TEST_F(RealEngineWindow, ImageInformationReachesTheDialogThroughTheEngine)
 {
+    form->NavigateTo(0, 0);
     int shown = 0;
     DialogFactory::setImageInformationForTests([&](abiImage &img, abiPreferences &, QWidget *) {
         ++shown;
         EXPECT_EQ(&img, form->CurrImage());
     });
     form->Item(u"mnuImageInformation"_s)->trigger();
+    DialogFactory::setImageInformationForTests({});
     EXPECT_EQ(shown, 1);
 }
 
