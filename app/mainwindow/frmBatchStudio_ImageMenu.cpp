@@ -197,12 +197,12 @@ void frmBatchStudio::tmrTNPreviewLauncher_Timer()
             if (m_CurrImage && mclsImageEditor)
                 ok = mclsImageEditor->ShowTNPreview(*m_CurrImage, m_clsBatch.get(), defSizesChanged);
         });
-        if (ok)
+        abiImageSettings *own = ok && m_CurrImage ? m_CurrImage->ImageSettings() : nullptr;
+        if (own)
             ignoreErrors([&] {
-                abiImageSettings &own = *m_CurrImage->ImageSettings();
                 if (abiImageSettings *panel = m_ctlBatchSettings->CurrentSettings())
-                    panel->Equals(own);
-                SyncThumbNailMenu(own);
+                    panel->Equals(*own);
+                SyncThumbNailMenu(*own);
             });
         ignoreErrors([&] { m_ctlBatchSettings->ReloadDefSettingsAndSettingValues(); });
         if (defSizesChanged)

@@ -408,3 +408,40 @@ TEST_F(RealEngineWindow, ImageInformationReachesTheDialogThroughTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// The preview opens on the timer's tick through the engine, the free rotation through the factory.
+TEST_F(RealEngineWindow, ThePreviewAndTheFreeRotationOpenThroughTheEngine)
+{
+    form->NavigateTo(0, 0);
+    QStringList modals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *dlg = QApplication::activeModalWidget()) {
+            modals << QString::fromLatin1(dlg->metaObject()->className()) + u':' + dlg->windowTitle();
+            dlg->close(); // the preview takes Esc for nothing, its close box as Cancel
+        }
+    });
+    closer.start(50);
+    form->Item(u"mnuImageThumbNailPreview"_s)->trigger();
+    EXPECT_TRUE(modals.isEmpty()); // not before the tick
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.isEmpty(); }, 3000));
+    QTest::qWait(200);
+    closer.stop();
+    ASSERT_FALSE(modals.isEmpty());
+    EXPECT_TRUE(modals.first().startsWith(u"frmTNPreview"_s)) << qPrintable(modals.join(u"; "_s));
+
+    int rotations = 0;
+    DialogFactory::setRotateFormForTests([&](ImagingCtl *, abiPreferences &, bool, QString &, bool, QString &, float &,
+                                             quint32 &, QWidget *) {
+        ++rotations;
+        return false;
+    });
+    form->mnuImageRotateFree_Click();
+    DialogFactory::setRotateFormForTests({});
+    EXPECT_EQ(rotations, 1);
+    EXPECT_FALSE(form->ErrorNoticeShown());
+}
+
+} // namespace
