@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -71,6 +72,35 @@ TEST_F(MenuWindow, ToolBarStatusBarAndPanelShowAndHide)
     panelItem->trigger();
     EXPECT_FALSE(panel->Hide());
     EXPECT_TRUE(panelItem->isChecked());
+}
+
+// The panel closed by its own button takes the splitter with it; the item brings both back.
+TEST_F(MenuWindow, ShowingThePanelAgainLetsTheSplitterBeDragged)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->resize(1000, 700);
+    QApplication::processEvents();
+    QWidget *client = form->centralWidget();
+    QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
+    const auto drag = [&](int dx) {
+        const QPoint gap(viewport->geometry().right() + 3, client->height() / 2);
+        QTest::mousePress(client, Qt::LeftButton, {}, gap);
+        const QPoint to = gap + QPoint(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), client->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(client, &move);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+    };
+    panel->setHide(true);
+    item(u"mnuViewBatchSettings"_s)->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->widget()->isHidden());
+    const int before = panel->widget()->width();
+    drag(60);
+    EXPECT_NEAR(panel->widget()->width(), before - 60, 2);
 }
 
 // The marks follow the engine's zoom result, with the fit items' alternating captions.
