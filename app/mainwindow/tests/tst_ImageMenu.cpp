@@ -313,6 +313,21 @@ TEST_F(MenuWindow, ThumbNailPreviewOpensOnceOnTheTimersTick)
     EXPECT_EQ(*panelLog, QStringList{u"ReloadDefSettings"_s});
 }
 
+// Presets changed on the preview's Defaults tab: on a later image the user hears of it.
+TEST_F(MenuWindow, ChangedPresetsFromThePreviewAreAnnounced)
+{
+    openBatch();
+    form->NavigateTo(2, 0);
+    editor->defSizesChanged = true;
+    MessageBoxAnswers answers;
+    answers.answerDefaultsSilently(true);
+    item(u"mnuImageThumbNailPreview"_s)->trigger();
+    QTest::qWait(30);
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, u"Default Batch Presets"_s);
+    EXPECT_TRUE(answers.last().prompt.startsWith(u"You made changes to the 'Batch Presets'."_s));
+}
+
 TEST_F(MenuWindow, AnImageThatFailedToLoadGetsNoPreview)
 {
     openBatch();

@@ -36,6 +36,9 @@ TEST_F(MenuWindow, TheViewMenusEnablingFollowsTheBatch)
     openBatch();
     for (const QString &name : batchItems + always)
         EXPECT_TRUE(item(name)->isEnabled()) << qPrintable(name);
+    // Opening the menu ends the crop-and-resize mode.
+    open(u"mnuView"_s);
+    EXPECT_EQ(editor->launches, QStringList{u"EndCropAndResizeMode"_s});
     form->setUIEnabled(false);
     for (const QString &name : always)
         EXPECT_FALSE(item(name)->isEnabled()) << qPrintable(name);
