@@ -90,6 +90,18 @@ public:
     }
     void MarkBitmapDirty() override { m_editor.MarkBitmapDirty(); }
     // ---- end of FileMenu, Selection ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    qint32 ShowRotateForm(abiImage &Image) override { return m_editor.ShowRotateForm(Image); }
+    qint32 ShowColorForm(abiImage &Image) override { return m_editor.ShowColorForm(Image); }
+    qint32 ShowImageInformation(abiImage &Image, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail) override
+    {
+        return m_editor.ShowImageInformation(Image, ThumbnailCtl, bMakeThumbnail);
+    }
+    bool ShowTNPreview(abiImage &Image, clsBatch *Batch, bool &bDefSizesChanged) override
+    {
+        return m_editor.ShowTNPreview(Image, Batch, bDefSizesChanged);
+    }
+    // ---- end of ImageMenu ----
 
 private:
     clsImageEditor m_editor;

@@ -101,6 +101,8 @@ void frmBatchStudio::Form_Load()
     ignoreErrors([&] { wireToolbar(); });
     ignoreErrors([&] { wireFileMenu(); });
     ignoreErrors([&] { wireSelection(); });
+    ignoreErrors([&] { wireViewMenu(); });
+    ignoreErrors([&] { wireImageMenu(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,

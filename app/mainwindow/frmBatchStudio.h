@@ -221,6 +221,26 @@ public:
     // Makes the selection the current image's manual crop and size, added to a manual crop in force.
     void CropToSelection();
     // ---- end of FileMenu, Selection ----
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    // View > Batch Log; also the batch run's "Display Log...", which opens the log even while the
+    // (hidden) menu item is disabled.
+    void mnuViewBatchLog_Click();
+    // ---- end of ViewMenu ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    // The Image menu's check marks from the settings: all of them, or one option array each.
+    void SyncImageMenus(abiImageSettings &Settings);
+    void SyncCropTypeMenu(abiImageSettings &Settings);
+    void SyncResizeMenu(abiImageSettings &Settings);
+    void SyncThumbNailMenu(abiImageSettings &Settings);
+    void SyncCompressionMenu(abiImageSettings &Settings);
+    void SyncSubSampleMenu(abiImageSettings &Settings);
+    void SyncRotateMenu(abiImageSettings &Settings);
+    // The launchers, also for the toolbar's "CreateThumbNail", "Rotate" and "Brightness" buttons,
+    // which open them whatever the menu items' state.
+    void mnuImageThumbNailPreview_Click();
+    void mnuImageRotateFree_Click();
+    void mnuImageBrightnessContrastColor_Click();
+    // ---- end of ImageMenu ----
 
 protected:
     bool event(QEvent *e) override;
@@ -401,4 +421,33 @@ private:
     void popupThen(QMenu *menu, std::function<void()> after);
     qint16 userUnit() const;
     // ---- end of FileMenu, Selection ----
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    void wireViewMenu();
+    void mnuView_Click();
+    void mnuViewToolBar_Click(bool checked);
+    void mnuViewStatusBar_Click(bool checked);
+    void mnuViewBatchSettings_Click(bool checked);
+    void mnuViewZoomOpt_Click(qint16 Index);
+    void mnuViewZoomLock_Click(bool checked);
+    void mnuViewEditCompFactors_Click();
+    void mnuViewOutputSettings_Click();
+    void mnuViewPreferences_Click();
+    void mnuViewRefresh_Click();
+    // A launcher's unexpected error: its description and number under the application title.
+    void ShowLauncherError(const std::exception &e);
+    // ---- end of ViewMenu ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    void wireImageMenu();
+    void mnuImage_Click();
+    // The crop type, resize, thumbnail, compression and rotation arrays by their group's SettingID.
+    void mnuImageOption_Click(qint32 SettingID, qint16 Index);
+    void mnuImageCompSubSampleOpt_Click(qint16 Index);
+    void mnuImageProgressive_Click();
+    void mnuImageMirror_Click();
+    void tmrTNPreviewLauncher_Timer();
+    void mnuImageInformation_Click();
+    void ctlBatchSettings_ThumbNailDefaults();
+    void mnuImageResetDefaults_Click();
+    void mnuResizeDeselect_Click();
+    // ---- end of ImageMenu ----
 };

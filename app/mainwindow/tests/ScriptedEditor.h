@@ -12,7 +12,7 @@
 
 // An engine that records what the window asks of it; for the cases a real engine cannot be brought
 // into (a busy cache, a given error).
-class ScriptedEditor final : public ImageEditorLink
+class ScriptedEditor : public ImageEditorLink
 {
 public:
     explicit ScriptedEditor(std::shared_ptr<QStringList> log)
@@ -72,6 +72,7 @@ public:
     {
         return call("PrintImage");
     }
+    qint32 ShowRotateForm(abiImage &) override { return call("ShowRotateForm"); }
     // ---- end of Saving and printing ----
     // ---- Toolbar (tst_Toolbar.cpp, tst_EditMenu.cpp) ----
     void StartCropAndResizeMode() override { call("StartCropAndResizeMode"); }
