@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ImagingJob.h"
 #include "app/core/clsOptions.h"
 #include "app/engine/LogicalPicture.h"
@@ -43,21 +44,19 @@ std::map<std::string, double> gRatio;     // figure -> median of the runs' ratio
 double gPeakBuffers = 0;                  // peak picture memory in full-size buffers
 double gPeakSaveBuffers = 0;              // the same, sampled inside the batch run's saves
 
+using BenchSupport::median;
+
 QStringList jpegsIn(const QString &dir)
 {
     QStringList files;
-    for (const QString &n : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+    for (const QString &n : BenchSupport::jpegNamesIn(dir))
         files << dir + QLatin1Char('/') + n;
     return files;
 }
 
 // The main window's controls, lent to one engine.
-struct Rig
+struct Rig : BenchSupport::LentControls
 {
-    QWidget window;
-    ImagingCtl display{&window}, thumb{&window}, cache{&window};
-    DynaPic *pic = new DynaPic(&window);
-    SelectionCtl *view = new SelectionCtl(&window);
     clsOptions options;
     clsPictureInfo info;
     clsImageEditor engine;
@@ -65,7 +64,6 @@ struct Rig
 
     Rig()
     {
-        view->setChildControl(pic);
         engine.InitEditor(&host, &display, &thumb, &cache, view, &options);
         engine.SetPictureInfo(&info);
         engine.SetZoomToFit(1, 1200, 900);
@@ -141,16 +139,6 @@ void visited(Rig &rig, TestImage &img)
     rig.host.current = &img;
     rig.engine.EditAll(img, true);
     img.first = false;
-}
-
-// The machine is shared: medians, not means.
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void record(benchmark::State &state, const char *figure, const std::vector<double> &ms)
