@@ -69,13 +69,13 @@ struct Rig : BenchSupport::LentControls
     FakeHost host;
     clsImage image;
 
-    Rig(const QString &dir, const QString &name)
+    Rig(const QString &folder, const QString &name) : dir(folder)
     {
         window.resize(1200, 900);
         view->setCtlVisible(true);
         gApp->MainForm()->setClsBatch(std::make_unique<clsBatch>());
         clsBatch &b = *gApp->MainForm()->clsBatch();
-        b.setInputFolder(clsFileTool::PreparePath(dir));
+        b.setInputFolder(clsFileTool::PreparePath(folder));
         b.setOutPutFolder(clsFileTool::PreparePath(out.path()));
         b.setTNOutPutFolder(clsFileTool::PreparePath(out.path()));
         b.ComputeAutoNumFmt();
@@ -89,8 +89,33 @@ struct Rig : BenchSupport::LentControls
         installEngineDialogs(engine, gApp->MainForm());
         setInput(name);
     }
+    // The pictures held for the open image, the dialog's included (a shared one once), in full-size
+    // buffers of its input; with or without the engine's decoded input.
+    double heldBuffers(QWidget &dlg, bool withMemo = true)
+    {
+        const QString path = clsFileTool::PreparePath(dir) + inputName;
+        std::vector<QImage> held{display.Picture(), thumb.Picture(), cache.Picture(), view->Picture().value_or(QImage())};
+        for (ImagingCtl *c : dlg.findChildren<ImagingCtl *>())
+            held.push_back(c->Picture());
+        const auto id = DecodedInputMemo::identityOf(path);
+        for (const DecodedInputMemo::Entry &e : engine.memo().entries())
+            if (withMemo && e.id == id)
+                held.push_back(e.picture);
+        std::map<qint64, qint64> byKey;
+        for (const QImage &i : held)
+            if (!i.isNull())
+                byKey[i.cacheKey()] = i.sizeInBytes();
+        qint64 sum = 0;
+        for (const auto &kv : byKey)
+            sum += kv.second;
+        QSize full;
+        if (auto hit = engine.memo().find(id, 3))
+            full = hit->fullSize;
+        return full.isEmpty() ? 0 : double(sum) / (double(full.width()) * full.height() * 4);
+    }
     void setInput(const QString &name)
     {
+        inputName = name;
         image.setInputFName(name);
         image.setOriginalInputFileName(name);
         image.setImageNo(1);
@@ -107,8 +132,11 @@ struct Rig : BenchSupport::LentControls
         image.setFirstTime(false);
     }
 
+    QString dir, inputName;
     QTemporaryDir out;
 };
+
+std::map<std::string, double> gPeak;   // dialog -> most full-size buffers held while it was open
 
 // Runs script in the next modal dialog once it is active; the dialog is closed by Cancel after it.
 void inModal(std::function<void(QWidget &)> script)
@@ -159,6 +187,8 @@ void ColourPreview24MP(benchmark::State &state)
         inModal([&](QWidget &dlg) {
             const auto steps = timedClicks(dlg, QStringLiteral("cmdIncrement_0"), 5);
             ms.insert(ms.end(), steps.begin(), steps.end());
+            gPeak["colour"] = std::max(gPeak["colour"], rig.heldBuffers(dlg));
+            gPeak["colour, no memo"] = std::max(gPeak["colour, no memo"], rig.heldBuffers(dlg, false));
         });
         rig.engine.ShowColorForm(rig.image);
     }
@@ -202,6 +232,8 @@ void CompressRecompute24MP(benchmark::State &state)
         inModal([&](QWidget &dlg) {
             const auto steps = timedClicks(dlg, QStringLiteral("cmdIncrement"), fitted ? 15 : 5);
             ms.insert(ms.end(), steps.begin(), steps.end());
+            gPeak["compression"] = std::max(gPeak["compression"], rig.heldBuffers(dlg));
+            gPeak["compression, no memo"] = std::max(gPeak["compression, no memo"], rig.heldBuffers(dlg, false));
         });
         rig.engine.ShowCompressForm(rig.image);
     }
@@ -241,11 +273,16 @@ void ThumbnailPreview24MP(benchmark::State &state)
                 QTest::mouseClick(size, Qt::LeftButton);
                 remake.push_back(msSince(s));
             }
+            gPeak["thumbnail"] = std::max(gPeak["thumbnail"], rig.heldBuffers(dlg));
+            gPeak["thumbnail, no memo"] = std::max(gPeak["thumbnail, no memo"], rig.heldBuffers(dlg, false));
         });
         bool changed = false;
         t.start();
         rig.engine.ShowTNPreview(rig.image, gApp->MainForm()->clsBatch(), changed);
     }
+    if (qEnvironmentVariableIsSet("PELMORA_BENCH_VERBOSE"))
+        for (double v : open)
+            std::printf("  opening %.1f ms\n", v);
     record(state, "thumbnail preview open", open);
     record(state, "thumbnail preview recompress", recompress);
     record(state, "thumbnail preview remake", remake);
@@ -340,6 +377,12 @@ int main(int argc, char **argv)
     line("thumbnail preview: opening (24 MP, memoised)", gMs["thumbnail preview open"], 150);
     line("thumbnail preview: recompression (slider)", gMs["thumbnail preview recompress"], 20);
     line("thumbnail preview: remake (size change)", gMs["thumbnail preview remake"], 30);
+    for (const char *d : {"colour", "compression", "thumbnail"}) {
+        const double without = gPeak[std::string(d) + ", no memo"];
+        std::printf("%-48s %8.2f x   <= 2 %s (%.2f x without the engine's decoded input)\n",
+                    qPrintable(QStringLiteral("full-size buffers, %1 dialog open").arg(QLatin1String(d))), gPeak[d],
+                    gPeak[d] <= 2 ? "met" : "MISSED", without);
+    }
     std::printf("%-48s %8.1f ms   (no goal; %d pages; the same visits without printing %.1f ms)\n",
                 "range print of the photographs to PDF", gMs["range print"], gPages, gMs["range visits"]);
     gApp.reset();

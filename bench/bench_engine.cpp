@@ -43,6 +43,7 @@ std::map<std::string, double> gMs;        // figure -> milliseconds (median of t
 std::map<std::string, double> gRatio;     // figure -> median of the runs' ratios to the bare decode
 double gPeakBuffers = 0;                  // peak picture memory in full-size buffers
 double gPeakSaveBuffers = 0;              // the same, sampled inside the batch run's saves
+double gPeakCropBuffers = 0;              // the same, in the crop mode
 
 using BenchSupport::median;
 
@@ -382,6 +383,37 @@ void ThumbnailSwitch24MP(benchmark::State &state)
 }
 BENCHMARK(ThumbnailSwitch24MP)->Unit(benchmark::kMillisecond);
 
+// The crop mode entered on a 24 MP input once memoised, and left again: the peak picture memory
+// while it is on.
+void CropMode24MP(benchmark::State &state)
+{
+    Rig rig;
+    TestImage img;
+    visited(rig, img);
+    const QSize full = jpegSize([&] {
+        QFile f(img.input);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }());
+    std::vector<double> ms;
+    double peak = 0;
+    for (auto _ : state) {
+        rig.samplePeaks(peak, img.input, full);
+        QElapsedTimer t;
+        t.start();
+        rig.engine.StartCropAndResizeMode();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!rig.engine.GetInCropMode())
+            state.SkipWithError("the crop mode did not start");
+        peak = std::max(peak, double(rig.pictureBytes(img.input)) / (double(full.width()) * full.height() * 4));
+        rig.engine.EndCropAndResizeMode();
+        rig.stopSampling();
+    }
+    record(state, "crop mode entered", ms);
+    gPeakCropBuffers = peak;
+}
+BENCHMARK(CropMode24MP)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 double djpegMs()
 {
     QElapsedTimer t;
@@ -560,6 +592,7 @@ int main(int argc, char **argv)
     std::printf("%-44s %8.2f x\n", "reference mode / bare decode", gRatio["photos shown, reference"]);
     line("thumbnail preview: to stage 10 (24 MP)", gMs["thumbnail switch to 10"], "< 30 ms");
     line("thumbnail preview: back to stage 9", gMs["thumbnail switch to 9"], "< 30 ms");
+    std::printf("%-44s %8.2f x  %12s\n", "peak picture memory in the crop mode", gPeakCropBuffers, "<= 2");
     if (gMs.count("batch run, next decoded ahead"))
         compareBatch();
     if (!gOut.isEmpty()) {
