@@ -1,10 +1,12 @@
 // What the engine's benchmark programs share: the main window's controls and the medians.
 #pragma once
 #include <QDir>
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "picctls/DynaPic.h"
@@ -27,6 +29,19 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Bytes of the pictures, one shared by several counted once.
+inline qint64 distinctBytes(const std::vector<QImage> &pictures)
+{
+    std::map<qint64, qint64> byKey;
+    for (const QImage &i : pictures)
+        if (!i.isNull())
+            byKey[i.cacheKey()] = i.sizeInBytes();
+    qint64 sum = 0;
+    for (const auto &kv : byKey)
+        sum += kv.second;
+    return sum;
 }
 
 // The main window's controls, lent to one engine.

@@ -101,13 +101,7 @@ struct Rig : BenchSupport::LentControls
         for (const DecodedInputMemo::Entry &e : engine.memo().entries())
             if (withMemo && e.id == id)
                 held.push_back(e.picture);
-        std::map<qint64, qint64> byKey;
-        for (const QImage &i : held)
-            if (!i.isNull())
-                byKey[i.cacheKey()] = i.sizeInBytes();
-        qint64 sum = 0;
-        for (const auto &kv : byKey)
-            sum += kv.second;
+        const qint64 sum = BenchSupport::distinctBytes(held);
         QSize full;
         if (auto hit = engine.memo().find(id, 3))
             full = hit->fullSize;

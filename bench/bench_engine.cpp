@@ -82,19 +82,12 @@ struct Rig : BenchSupport::LentControls
     // are decoded ahead for the next images or kept from earlier ones).
     qint64 pictureBytes(const QString &input = {}) const
     {
-        std::map<qint64, qint64> byKey;
         std::vector<QImage> held{cache.Picture(), display.Picture(), thumb.Picture(), view->Picture().value_or(QImage())};
         const auto id = input.isEmpty() ? DecodedInputMemo::Identity{} : DecodedInputMemo::identityOf(input);
         for (const DecodedInputMemo::Entry &e : const_cast<clsImageEditor &>(engine).memo().entries())
             if (input.isEmpty() || e.id == id)
                 held.push_back(e.picture);
-        for (const QImage &i : held)
-            if (!i.isNull())
-                byKey[i.cacheKey()] = i.sizeInBytes();
-        qint64 sum = 0;
-        for (const auto &kv : byKey)
-            sum += kv.second;
-        return sum;
+        return BenchSupport::distinctBytes(held);
     }
     void notePeak(const QSize &full)
     {
