@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
@@ -92,13 +93,14 @@ struct Rig : BenchSupport::LentControls
     // The pictures held for the open image, the dialog's included (a shared one once), in full-size
     // buffers of its input; all of them, or only the dialog's and the engine's cache (without the
     // main window's display and view).
-    double heldBuffers(QWidget &dlg, bool all = true)
+    double heldBuffers(QWidget *dlg, bool all = true)
     {
         const QString path = clsFileTool::PreparePath(dir) + inputName;
         std::vector<QImage> held{all ? display.Picture() : QImage(), thumb.Picture(), cache.Picture(),
                                  all ? view->Picture().value_or(QImage()) : QImage()};
-        for (ImagingCtl *c : dlg.findChildren<ImagingCtl *>())
-            held.push_back(c->Picture());
+        if (dlg)
+            for (ImagingCtl *c : dlg->findChildren<ImagingCtl *>())
+                held.push_back(c->Picture());
         const auto id = DecodedInputMemo::identityOf(path);
         for (const DecodedInputMemo::Entry &e : engine.memo().entries())
             if (all && e.id == id)
@@ -189,8 +191,8 @@ void ColourPreview24MP(benchmark::State &state)
         inModal([&](QWidget &dlg) {
             const auto steps = timedClicks(dlg, QStringLiteral("cmdIncrement_0"), 5);
             ms.insert(ms.end(), steps.begin(), steps.end());
-            gPeak["colour"] = std::max(gPeak["colour"], rig.heldBuffers(dlg));
-            gPeak["colour, own"] = std::max(gPeak["colour, own"], rig.heldBuffers(dlg, false));
+            gPeak["colour"] = std::max(gPeak["colour"], rig.heldBuffers(&dlg));
+            gPeak["colour, own"] = std::max(gPeak["colour, own"], rig.heldBuffers(&dlg, false));
         });
         rig.engine.ShowColorForm(rig.image);
     }
@@ -234,8 +236,8 @@ void CompressRecompute24MP(benchmark::State &state)
         inModal([&](QWidget &dlg) {
             const auto steps = timedClicks(dlg, QStringLiteral("cmdIncrement"), fitted ? 15 : 5);
             ms.insert(ms.end(), steps.begin(), steps.end());
-            gPeak["compression"] = std::max(gPeak["compression"], rig.heldBuffers(dlg));
-            gPeak["compression, own"] = std::max(gPeak["compression, own"], rig.heldBuffers(dlg, false));
+            gPeak["compression"] = std::max(gPeak["compression"], rig.heldBuffers(&dlg));
+            gPeak["compression, own"] = std::max(gPeak["compression, own"], rig.heldBuffers(&dlg, false));
         });
         rig.engine.ShowCompressForm(rig.image);
     }
@@ -275,8 +277,8 @@ void ThumbnailPreview24MP(benchmark::State &state)
                 QTest::mouseClick(size, Qt::LeftButton);
                 remake.push_back(msSince(s));
             }
-            gPeak["thumbnail"] = std::max(gPeak["thumbnail"], rig.heldBuffers(dlg));
-            gPeak["thumbnail, own"] = std::max(gPeak["thumbnail, own"], rig.heldBuffers(dlg, false));
+            gPeak["thumbnail"] = std::max(gPeak["thumbnail"], rig.heldBuffers(&dlg));
+            gPeak["thumbnail, own"] = std::max(gPeak["thumbnail, own"], rig.heldBuffers(&dlg, false));
         });
         bool changed = false;
         t.start();
@@ -290,6 +292,48 @@ void ThumbnailPreview24MP(benchmark::State &state)
     record(state, "thumbnail preview remake", remake);
 }
 BENCHMARK(ThumbnailPreview24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A free rotation of a 24 MP input: a drag to 30 degrees in the dialog, then OK; the engine turns the
+// full-size picture once and writes it as the temporary input. The pictures held are sampled in the
+// dialog and at every picture change of the engine's controls after OK.
+void FreeRotation24MP(benchmark::State &state)
+{
+    Rig rig(gLargeDir, jpegNamesIn(gLargeDir).first());
+    std::vector<double> ms;
+    double peak = 0;
+    for (auto _ : state) {
+        rig.setInput(jpegNamesIn(gLargeDir).first());
+        rig.visit(true);
+        QElapsedTimer t;
+        inModal([&](QWidget &dlg) {
+            auto *v = dlg.findChild<ImagingCtl *>(QStringLiteral("imxImageEditor"));
+            auto *ok = dlg.findChild<QAbstractButton *>(QStringLiteral("cmdOk"));
+            if (!v || !ok)
+                return;
+            const QPoint centre(v->width() / 2, v->height() / 2), from = centre + QPoint(50, 0), to = centre + QPoint(43, -25);
+            QTest::mousePress(v, Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(v, &move);
+            QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+            peak = std::max(peak, rig.heldBuffers(&dlg));
+            for (ImagingCtl *c : {&rig.display, &rig.thumb, &rig.cache})
+                QObject::connect(c, &ImagingCtl::PictureChanged, &rig.window,
+                                 [&] { peak = std::max(peak, rig.heldBuffers(nullptr)); });
+            t.start();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        const qint32 r = rig.engine.ShowRotateForm(rig.image);
+        ms.push_back(msSince(t));
+        peak = std::max(peak, rig.heldBuffers(nullptr));
+        for (ImagingCtl *c : {&rig.display, &rig.thumb, &rig.cache})
+            QObject::disconnect(c, &ImagingCtl::PictureChanged, &rig.window, nullptr);
+        if (r)
+            state.SkipWithError("the free rotation failed");
+    }
+    record(state, "free rotation after OK", ms);
+    gPeak["free rotation"] = peak;
+}
+BENCHMARK(FreeRotation24MP)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A range print of the photographs to a PDF file: each image visited (fitted into 800 x 600) and its
 // display printed on a page of one job, beside the same visits without printing.
@@ -385,6 +429,10 @@ int main(int argc, char **argv)
                     qPrintable(QStringLiteral("full-size buffers, %1 dialog and cache").arg(QLatin1String(d))), own,
                     own <= 2 ? "met" : "MISSED", gPeak[d]);
     }
+    std::printf("%-48s %8.1f ms   (no goal; the full-size turn and the temporary input written)\n",
+                "free rotation of a 24 MP input, after OK", gMs["free rotation after OK"]);
+    const double turned = gPeak["free rotation"];
+    std::printf("%-48s %8.2f x   <= 2 %s\n", "full-size buffers held in a free rotation", turned, turned <= 2 ? "met" : "MISSED");
     std::printf("%-48s %8.1f ms   (no goal; %d pages; the same visits without printing %.1f ms)\n",
                 "range print of the photographs to PDF", gMs["range print"], gPages, gMs["range visits"]);
     gApp.reset();
