@@ -294,7 +294,7 @@ void ThumbnailPreview24MP(benchmark::State &state)
 BENCHMARK(ThumbnailPreview24MP)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A free rotation of a 24 MP input: a drag to 30 degrees in the dialog, then OK; the engine turns the
-// full-size picture once and writes it as the temporary input. The pictures held are sampled in the
+// picture once and writes it as the temporary input. The pictures held are sampled in the
 // dialog and at every picture change of the engine's controls after OK.
 void FreeRotation24MP(benchmark::State &state)
 {
@@ -429,7 +429,7 @@ int main(int argc, char **argv)
                     qPrintable(QStringLiteral("full-size buffers, %1 dialog and cache").arg(QLatin1String(d))), own,
                     own <= 2 ? "met" : "MISSED", gPeak[d]);
     }
-    std::printf("%-48s %8.1f ms   (no goal; the full-size turn and the temporary input written)\n",
+    std::printf("%-48s %8.1f ms   (no goal; the turn and its temporary input written)\n",
                 "free rotation of a 24 MP input, after OK", gMs["free rotation after OK"]);
     const double turned = gPeak["free rotation"];
     std::printf("%-48s %8.2f x   <= 2 %s\n", "full-size buffers held in a free rotation", turned, turned <= 2 ? "met" : "MISSED");
