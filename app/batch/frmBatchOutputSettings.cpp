@@ -336,7 +336,12 @@ void frmBatchOutputSettings::ControlsToSettings()
     s.setOutFNameOpt(EFNameOptConstants(selected(optOutFNameOpt)));
     s.setOutFolderOpt(EOutFolderOptConstants(selected(optOutFolderOpt)));
     s.setOutFolderOverWriteMode(EOverWriteModeConstants(selected(optOutFolderOverWriteMode)));
-    s.setOutFolderSaveMode(EOutFolderSaveMode(selected(optOutFolderSaveMode)));
+    // A batch of one is shown in the manual mode its rule gives; that is no choice of the user's, and
+    // Save As Default would otherwise make every later batch manual.
+    EOutFolderSaveMode mode = EOutFolderSaveMode(selected(optOutFolderSaveMode));
+    if (mode == ManualSave_ops && m_Batch && chkManualSaveBatchesOfOne->isChecked() && m_Batch->Images().Count() == 1)
+        mode = s.OutFolderSaveMode();
+    s.setOutFolderSaveMode(mode);
     s.setOutFolderSpecified(txtOutFolderSpecified->text());
     s.setTNFNameId(txtTNFNameId->text());
     s.setTNFNameIdPosOpt(EFNameIdPosOptConstants(selected(optTNFNameIdPosOpt)));

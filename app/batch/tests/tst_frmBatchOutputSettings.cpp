@@ -407,6 +407,36 @@ TEST_F(OutputSettings, ApplyThenCancelKeepsThePreferencesAndOnlyManualSaveOfOne)
     EXPECT_EQ(prefs().AlwaysShowAllOutputOpts(), alwaysShowAll);
 }
 
+// A batch of one shows the manual mode its rule gives; Save As Default must not make that the mode of
+// every later batch (its choice is hidden unless the manual mode is offered for larger batches).
+TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode)
+{
+    storeDialogOption(ShowEveryTime_ops);
+    storeDefaults([](clsBatchOutputSets &s) { s.setOutFolderSaveMode(AutoSave_ops); });
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        EXPECT_TRUE(w.optOutFolderSaveMode[ManualSave_ops]->isChecked()) << "shown as the rule gives";
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    clsBatchOutputSets stored;
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
+    clsBatch *batch = gApp->MainForm()->clsBatch();
+    EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), ManualSave_ops) << "the batch itself stays manual";
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
+
+    // A batch of two in the manual mode the user chose stores it.
+    prefs().setShowAllSaveModeOptions(true);
+    prefs().SaveSettings();
+    EXPECT_TRUE(runBatch({u"a.jpg"_s, u"b.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        click(w.optOutFolderSaveMode[ManualSave_ops]);
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), ManualSave_ops);
+}
+
 TEST_F(OutputSettings, Issue20_OkNeverWritesTheHiddenPreferences)
 {
     storeDialogOption(ShowEveryTime_ops);
