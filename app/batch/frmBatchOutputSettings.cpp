@@ -297,7 +297,10 @@ void frmBatchOutputSettings::SettingsToControls()
     steps.run([&] { select(optOutFNameOpt, s.OutFNameOpt()); });
     steps.run([&] { select(optOutFolderOpt, s.OutFolderOpt()); });
     steps.run([&] { select(optOutFolderOverWriteMode, s.OutFolderOverWriteMode()); });
-    steps.run([&] { select(optOutFolderSaveMode, s.OutFolderSaveMode(m_Batch)); });
+    steps.run([&] {
+        m_saveModeByRule = s.OutFolderSaveMode(m_Batch) != s.OutFolderSaveMode();
+        select(optOutFolderSaveMode, s.OutFolderSaveMode(m_Batch));
+    });
     steps.run([&] { txtOutFolderSpecified->setText(s.OutFolderSpecified()); });
     steps.run([&] { txtTNFNameId->setText(s.TNFNameId()); });
     steps.run([&] { select(optTNFNameIdPosOpt, s.TNFNameIdPosOpt()); });
@@ -339,7 +342,7 @@ void frmBatchOutputSettings::ControlsToSettings()
     // A batch of one is shown in the manual mode its rule gives; that is no choice of the user's, and
     // Save As Default would otherwise make every later batch manual.
     EOutFolderSaveMode mode = EOutFolderSaveMode(selected(optOutFolderSaveMode));
-    if (mode == ManualSave_ops && m_Batch && chkManualSaveBatchesOfOne->isChecked() && m_Batch->Images().Count() == 1)
+    if (mode == ManualSave_ops && m_saveModeByRule)
         mode = s.OutFolderSaveMode();
     s.setOutFolderSaveMode(mode);
     s.setOutFolderSpecified(txtOutFolderSpecified->text());

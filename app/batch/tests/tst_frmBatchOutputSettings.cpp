@@ -425,6 +425,19 @@ TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode
     EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), ManualSave_ops) << "the batch itself stays manual";
     EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
 
+    // Unticking the rule for a batch of one leaves the batch in the stored mode.
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        w.TabStrip1->setCurrentIndex(3);
+        click(w.chkManualSaveBatchesOfOne);
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
+    EXPECT_FALSE(stored.ManualSaveBatchesOfOne());
+    batch = gApp->MainForm()->clsBatch();
+    EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), AutoSave_ops);
+
     // A batch of two in the manual mode the user chose stores it.
     prefs().setShowAllSaveModeOptions(true);
     prefs().SaveSettings();
