@@ -181,7 +181,9 @@ bool frmBatchOutputSettings::ResolveOutputFolders(bool bQuiet)
         const EOutFolderSaveMode mode = m_Settings->OutFolderSaveMode(m_Batch);
         const QString noCaption;
         if (mode == ManualSave_ops) {
-            m_OutPutFolder = gApp->MRUOutputFolder();
+            // A stored folder comes back as it was stored; names are joined to it, so it must end in
+            // one "/" and not depend on the current folder.
+            m_OutPutFolder = clsFileTool::PreparePath(QFileInfo(gApp->MRUOutputFolder()).absoluteFilePath());
             ok = true;
         } else if (m_Settings->OutFolderOpt() == Specify_ops) {
             m_OutPutFolder = clsFileTool::PreparePath(m_Settings->OutFolderSpecified());

@@ -67,6 +67,14 @@ public:
         armed(whileShown);
         return frm->ShowOutputSettings(nullptr, defaults, QString(), true, u"Default Batch Output Options"_s);
     }
+    // The program started again on the same store.
+    void restart()
+    {
+        frm.reset();
+        gApp.reset();
+        gApp = std::make_unique<clsApplication>();
+        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+    }
     void armed(const Shown &whileShown)
     {
         shown = false;
@@ -150,6 +158,28 @@ TEST_F(OutputSettings, ABatchOfOneInManualModeTakesTheRecentFolderAndMakesNothin
     EXPECT_EQ(frm->TNOutPutFolder(), root + u"mru/"_s);
     EXPECT_FALSE(QFileInfo::exists(root + u"mru"_s));
     EXPECT_FALSE(QFileInfo::exists(inFolder + u"PMX_Output"_s));
+}
+
+// The most recently used output folder comes back from the store as it was written there; a batch of
+// one in the manual mode joins names to it, so it must end in "/" and not lean on the current folder.
+TEST_F(OutputSettings, Issue29_TheManualModeFolderIsAFullFolderPath)
+{
+    storeDialogOption(ShowForAutoModeOnly_ops);
+    QDir().mkpath(root + u"mru"_s);
+    const QString title = SettingsStore::programTitle();
+    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
+    restart();
+    ASSERT_EQ(gApp->MRUOutputFolder(), root + u"mru"_s) << "kept as stored";
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}));
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
+
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
+    restart();
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}));
+    QDir::setCurrent(kept);
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
 }
 
 struct SilentCase
