@@ -211,4 +211,32 @@ TEST_F(TNActionsTest, HelpShowsTheDialogsTopic)
     });
 }
 
+// F1 on a highlighted menu item opens that item's topic, F1 in the window the topic of the control
+// with the focus or, failing one, the dialog's.
+TEST_F(TNActionsTest, F1OpensTheTopicOfTheMenuItemOrTheFocusedControl)
+{
+    showForm([&] {
+        const auto f1InMenu = [&](const char *menuName, const char *itemName) {
+            auto *menu = child<QMenu>(QString::fromLatin1(menuName));
+            menu->popup(win->mapToGlobal(QPoint(10, 10)));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+            menu->setActiveAction(itemName ? win->findChild<QAction *>(QString::fromLatin1(itemName)) : nullptr);
+            QTest::keyClick(menu, Qt::Key_F1);
+            menu->close();
+            return lastHelpId();
+        };
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuOptionsReload"), 3503);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuJpgCompScrollActionOpt_1"), 3502);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuOptionsCopyToClipboard"), 3505);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", nullptr), 3501);
+        EXPECT_EQ(f1InMenu("mnuFile", "mnuFileSaveThumbNailAs"), 3506);
+
+        HelpService::clearLastRequest();
+        child(u"cmdOk"_s)->setFocus();
+        QTest::keyClick(win, Qt::Key_F1);
+        EXPECT_EQ(lastHelpId(), 3500);
+        press(u"cmdOk"_s);
+    });
+}
+
 } // namespace
