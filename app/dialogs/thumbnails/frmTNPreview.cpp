@@ -346,7 +346,13 @@ void frmTNPreview::connectControls()
         if (!SuppressEvents && !sldThumbNailCompIdxDef->isSliderDown())
             EnableApplyAndCancelDef(true);
     });
-    connect(sldThumbNailCompIdxDef, &QSlider::sliderReleased, this, [this] { EnableApplyAndCancelDef(true); });
+    // A handle let go where it was pressed changed nothing.
+    connect(sldThumbNailCompIdxDef, &QSlider::sliderPressed, this,
+            [this] { m_defSliderValueAtPress = sldThumbNailCompIdxDef->value(); });
+    connect(sldThumbNailCompIdxDef, &QSlider::sliderReleased, this, [this] {
+        if (sldThumbNailCompIdxDef->value() != m_defSliderValueAtPress)
+            EnableApplyAndCancelDef(true);
+    });
     for (int i = 0; i < 3; ++i) {
         connect(txtThumbNailWidthDef[i], &QLineEdit::textChanged, this, [this, i] { txtSize_Change(true, i); });
         connect(txtThumbNailHeightDef[i], &QLineEdit::textChanged, this, [this, i] { txtSize_Change(false, i); });

@@ -1,7 +1,5 @@
 #include <QApplication>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,13 +74,7 @@ TEST_P(TNSliderDrag, RecompressesPerStepOrOnceItSettles)
     prefs().setScrollActionTNCompress(c.action);
     showForm([&] {
         QSlider *s = slider();
-        QStyleOptionSlider opt;
-        opt.initFrom(s);
-        opt.orientation = s->orientation();
-        opt.minimum = s->minimum();
-        opt.maximum = s->maximum();
-        opt.sliderPosition = opt.sliderValue = s->value();
-        const QPoint handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+        const QPoint handle = handleCentre(s);
         const QSize before = inner();
         QTest::mousePress(s, Qt::LeftButton, {}, handle);
         for (int dx = 10; dx <= 40; dx += 10) {
