@@ -463,7 +463,15 @@ void frmTNPreview::RemakeThumbnail()
     if (Loading || SourceError != 0)
         return;
     CurrTabToSettings();
-    ShowThumbnailError(ImageEditor->MakeThumbnail(*imxTNPreview, *CurrImage));
+    // The engine passes its full-size source through the control before the boxed thumbnail
+    // replaces it: only the finished thumbnail may refit the window.
+    const bool fit = FitPending;
+    FitPending = false;
+    const qint32 e = ImageEditor->MakeThumbnail(*imxTNPreview, *CurrImage);
+    FitPending = fit;
+    if (fit && e == 0 && imxTNPreview->HasPicture())
+        imxTNPreview_PictureChanged();
+    ShowThumbnailError(e);
 }
 
 void frmTNPreview::RecompressThumbnail()

@@ -167,3 +167,20 @@ TEST_F(EngineThumbnailPreview, AnInputThatWentAwayShowsTheEnginesErrorInsteadOfA
 }
 
 } // namespace
+
+TEST_F(EngineThumbnailPreview, TheWindowFitsTheThumbnailNotTheFullSizeSource)
+{
+    QString caption;
+    QSize window, thumbnail;
+    show([&] {
+        caption = QApplication::activeModalWidget()->windowTitle();
+        window = QApplication::activeModalWidget()->size();
+        thumbnail = preview()->Picture().size();
+        click(u"cmdCancel"_s);
+    });
+    ASSERT_LT(thumbnail.width(), 320);
+    EXPECT_TRUE(caption.endsWith(u"(Actual Size %1w x %2h)"_s.arg(thumbnail.width()).arg(thumbnail.height())))
+        << caption.toStdString();
+    // The 320 x 240 source would make the window wider than the thumbnail's box and the buttons.
+    EXPECT_LT(window.width(), 320 + 40) << window.width();
+}
