@@ -42,27 +42,59 @@ xd_wait_title 'Output' 20 >/dev/null
 xd_keys_to 'Output' Return
 xd_gone_title 'Output'
 sleep 2
-xd_shot 02-first-image
+xd_shot_window 02-first-image
 
 echo "== walk the batch"
-for _ in $(seq $((count - 1))); do
+for i in $(seq 2 "$count"); do
     xd_keys ctrl+Next
     sleep 0.7
+    xd_shot_window "03-walk-$(printf %02d "$i")" >/dev/null
 done
-xd_shot 03-truncated-notice
+echo "  walked to $count; each picture in 03-walk-NN.png (the truncated copy and the portrait among them)"
 xd_keys ctrl+Home
 sleep 1
 
-echo "== menus"
-xd_keys alt+f; xd_shot 04-file-menu; xdotool key Escape Escape; sleep 0.3
-xd_keys alt+v z; xd_shot 05-view-zoom; xdotool key Escape Escape Escape; sleep 0.3
-xd_keys alt+i; xd_shot 06-image-menu; xdotool key Escape Escape; sleep 0.3
+echo "== menus and pop-ups"
+xd_keys alt+f; xd_shot_window 04-file-menu; xdotool key Escape; sleep 0.3
+xd_click 63 33; xd_shot_window 05-batch-popup; xdotool key Escape; sleep 0.3
+xd_keys alt+v z; xd_shot_window 06-view-zoom; xdotool key Escape Escape; sleep 0.3
+xd_keys alt+i; xd_shot_window 07-image-menu; xdotool key Escape; sleep 0.3
+xd_keys alt+e; xd_shot_window 08-edit-menu; xdotool key Escape; sleep 0.3
+
+echo "== a large picture scrolled to its far corner (End)"
+xd_keys End; sleep 0.5; xd_shot_window 09-far-corner; xd_keys Home; sleep 0.3
+
+echo "== the image dialogs, each looked at and cancelled"
+# keys, window title, screenshot, then either nothing (Esc closes it) or the x y of the button that
+# ends it, in the dialog
+dialog() {
+    [ -z "$1" ] || xd_keys $1
+    if xd_wait_title "$2" 15 >/dev/null; then
+        sleep 1; xd_shot "$3"
+        if [ $# -ge 5 ]; then xd_click_in "$2" "$4" "$5"; else xd_keys_to "$2" Escape; fi
+        xd_gone_title "$2" || { echo "  '$2' stayed open" >&2; xd_shot "$3-stayed"; }
+    else xd_shot "$3-missing"; echo "  no '$2' window" >&2; fi
+    sleep 0.5
+}
+# The compression dialog: High, then Ok.
+xd_keys ctrl+j
+xd_wait_title 'Side by Side' 15 >/dev/null && sleep 1 && xd_click_in 'Side by Side' 20 440 && sleep 1
+dialog '' 'Side by Side' 10-compression 585 384
+dialog ctrl+i 'Information' 11-information
+dialog ctrl+t 'Thumbnail Preview' 12-thumbnail-preview 277 63
+xd_click 571 34; dialog '' 'Rotat' 13-free-rotate                               # the toolbar's Rotate
+xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 14-colour          # and Brightness
+dialog 'alt+v c' 'Compression' 15-compression-table
+dialog 'alt+v o' 'Output' 16-output-options
+xd_click 663 83; sleep 0.5; xd_shot_window 16-panel-defaults-tab
 
 echo "== edit: resize small from the Image menu, a band cropped, saved"
 xd_keys alt+i r s; sleep 1.5
-xd_drag 60 80 300 260; xd_shot 07-band; xd_drop
+xd_click 439 33                    # the toolbar's Select
+xd_drag 200 270 310 340; xd_shot_window 17-band; xd_drop
+xd_at 250 300; xdotool click 3; sleep 0.5; xd_shot_window 18-selection-popup; xdotool key Escape; sleep 0.3
 xd_keys alt+e r; sleep 1.5
-xd_shot 08-cropped
+xd_shot_window 19-cropped
 xd_keys ctrl+s; sleep 1.5
 
 echo "== execute the batch (File > Batch Execute > Execute or Finish)"
@@ -76,19 +108,23 @@ for _ in $(seq 600); do
     sleep 0.5
 done
 echo "  executed in $(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
-xd_shot 09-after-run
+xd_shot_window 20-after-run
+dialog ctrl+b 'Results' 21-results
 
 echo "== back up, close, restore"
 xd_keys alt+f b b; sleep 1
-xd_keys alt+f c; sleep 1.5
-xd_shot 10-closed
+xd_keys alt+f c; sleep 1
+xd_shot 22-close-question; xd_answer; sleep 1
+xd_shot_window 23-closed
 xd_keys alt+f b r; sleep 3
-xd_shot 11-restored
+xd_shot_window 24-restored
 
 echo "== exit"
-xd_keys ctrl+q
-for _ in $(seq 100); do kill -0 "$xd_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$xd_pid" 2>/dev/null; then xd_shot 12-exit-prompt; xdotool key Return; sleep 2; fi
+xd_keys ctrl+q; sleep 1
+for _ in $(seq 5); do
+    kill -0 "$xd_pid" 2>/dev/null || break
+    xd_shot "25-exit-question"; xd_answer; sleep 1
+done
 
 echo "== outputs"
 bad=0; seen=0

@@ -100,4 +100,8 @@ xd_click_in() {
     xdotool mousemove $((g[0] + $2)) $((g[1] + $3)) click 1
     sleep 0.3
 }
+# Answers the message box (or dialog) over the main window with a key, Return by default.
+xd_answer() { xd_at 400 300; xdotool key --delay 80 "${@:-Return}"; sleep 0.6; }
+# The window's own part of the screen only.
+xd_shot_window() { local o; o=($(xd_origin)); import -window root -crop 800x600+${o[0]}+${o[1]} +repage "$xd_shots/$1.png"; echo "  screenshot $1.png"; }
 xd_shot() { import -window root "$xd_shots/$1.png"; echo "  screenshot $1.png"; }
