@@ -17,7 +17,16 @@ trap 'kill -9 ${xd_pid:-} 2>/dev/null; xd_stop_x; rm -rf "$work"' EXIT
 photos=$(bash "$root/scripts/fetch-photos.sh")
 batch=$work/photos
 mkdir -p "$batch"
-cp "$photos"/*.jpg "$batch/"
+# Large pictures make runs long enough for the kills to land inside them; 24 MP copies of the
+# photographs are made once (as the imaging benchmark does) unless they are there already.
+large=$(dirname "$photos")/large24mp
+if ! ls "$large"/*.jpg >/dev/null 2>&1; then
+    echo "== making 24 MP copies (once) in $large"
+    mkdir -p "$large"
+    find "$photos" -name '*.jpg' -print0 | xargs -0 -P "$(nproc)" -I{} sh -c \
+        'convert "$1" -resize "6000x4000!" -attenuate 0.4 +noise Gaussian -quality 92 "$2/$(basename "$1")"' _ {} "$large"
+fi
+cp "$large"/*.jpg "$batch/"
 first=$(ls "$batch" | head -1)
 head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
 count=$(ls "$batch" | wc -l)
@@ -48,7 +57,8 @@ echo "== $count photographs opened; $rounds rounds of run, kill, restart, restor
 for round in $(seq "$rounds"); do
     # File > Batch Execute > Re-execute All Images, killed somewhere inside the run.
     xd_keys alt+f e a
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.2 + (r % 300) / 100 }')"
+    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.3 + (r % 500) / 100 }')"
+    xd_shot "round-$round-killed-here" >/dev/null
     kill -9 "$xd_pid"; wait "$xd_pid" 2>/dev/null || true
     n=$(check_outputs "$round")
     xd_start_program "$batch" "$home"
@@ -66,7 +76,7 @@ done
 echo "== finish the batch (File > Batch Execute > Execute or Finish)"
 xd_keys ctrl+e
 for _ in $(seq 600); do
-    [ "$(find "$batch" -mindepth 2 -name '*.jpg' | wc -l)" -ge $(( (count - 1) * 2 )) ] && break
+    xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1 && break
     sleep 0.5
 done
 sleep 2

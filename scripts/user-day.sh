@@ -86,7 +86,9 @@ xd_click 571 34; dialog '' 'Rotat' 13-free-rotate                               
 xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 14-colour          # and Brightness
 dialog 'alt+v c' 'Compression' 15-compression-table
 dialog 'alt+v o' 'Output' 16-output-options
-xd_click 663 83; sleep 0.5; xd_shot_window 16-panel-defaults-tab
+xd_click 663 83; sleep 0.5; xd_shot_window 16-panel-defaults-tab            # the panel's Defaults tab
+xd_click 739 434; dialog '' 'Default ThumbNail' 16-thumbnail-defaults         # its thumbnail "More"
+xd_click 583 82; sleep 0.5                                                      # back to Current Image
 
 echo "== edit: resize small from the Image menu, a band cropped, saved"
 xd_keys alt+i r s; sleep 1.5
