@@ -1,0 +1,525 @@
+// Speed of the main window over the real engine and panel, on 24 MP photographs:
+//   bench_mainwindow [--large=DIR] [benchmark options]
+// DIR defaults to ~/.cache/pelmora-bench/large24mp (scripts/bench-imaging.sh fills it); without
+// photographs there, synthetic 24 MP JPEGs are made in a temporary folder. The window is shown
+// offscreen with its status bar and the Batch List open; the batch is handed to it as the program's
+// open dialog would, without the dialog. Prints each figure with its goal after the benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/batch/frmBatchFileList.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
+#include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/engine/tests/SandboxHome.h"
+#include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "app/model/abiImage.h"
+#include "app/model/abiImageSettingValues.h"
+#include "app/model/clsImageSettings.h"
+#include "app/model/clsImages.h"
+#include "app/settingspanel/PanelControls.h"
+#include "picctls/DynaPic.h"
+#include "picctls/SelectionCtl.h"
+#include "platform/Twips.h"
+#include "platform/imaging/ImagingCtl.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList gLarge;
+std::map<std::string, double> gMs;   // figure -> milliseconds (median of the runs)
+double gPeakBuffers = 0;             // peak picture memory in full-size buffers
+
+// Where the time of a window command goes: into the engine, or into the window (its own code and
+// its handlers of the engine's events, which run inside the engine's calls).
+struct Ledger
+{
+    enum Owner { Window, Engine };
+    QElapsedTimer clock;
+    std::vector<Owner> owners{Window};
+    qint64 last = 0;
+    qint64 ns[2] = {0, 0};
+
+    void charge()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        ns[owners.back()] += now - last;
+        last = now;
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        ns[Window] = ns[Engine] = 0;
+        owners.assign(1, Window);
+    }
+    double engineMs()
+    {
+        charge();
+        return double(ns[Engine]) / 1e6;
+    }
+} gLedger;
+
+// Charges the time of its scope to one owner.
+struct Charge
+{
+    explicit Charge(Ledger::Owner o)
+    {
+        gLedger.charge();
+        gLedger.owners.push_back(o);
+    }
+    ~Charge()
+    {
+        gLedger.charge();
+        gLedger.owners.pop_back();
+    }
+};
+
+// The real engine behind the window's seam, with its calls and its events timed apart.
+class TimedEngine final : public ImageEditorLink
+{
+public:
+    TimedEngine()
+    {
+        EngineLink *e = m_inner.get();
+        connect(e, &ImageEditorLink::SettingChange, this, [this](abiImageSettings &s, qint32 id) {
+            Charge c(Ledger::Window);
+            Q_EMIT SettingChange(s, id);
+        });
+        connect(e, &ImageEditorLink::ZoomResult, this, [this](float f, bool fit) {
+            Charge c(Ledger::Window);
+            Q_EMIT ZoomResult(f, fit);
+        });
+        connect(e, &ImageEditorLink::EditComplete, this, [this](abiImage *i, bool a, bool b, bool c, bool d) {
+            Charge w(Ledger::Window);
+            ++editCompletes;
+            Q_EMIT EditComplete(i, a, b, c, d);
+        });
+        connect(e, &ImageEditorLink::EndCroppingAndResizingComplete, this, [this](bool ok) {
+            Charge c(Ledger::Window);
+            Q_EMIT EndCroppingAndResizingComplete(ok);
+        });
+        connect(e, &ImageEditorLink::ErrInManualSizeChange, this,
+                [this](qint32 n, const QString &s, const QString &d) {
+                    Charge c(Ledger::Window);
+                    Q_EMIT ErrInManualSizeChange(n, s, d);
+                });
+        connect(&m_info, &PictureInfoLink::PictureInfo, this, [this](abiImage *i) {
+            Charge c(Ledger::Window);
+            if (m_windowInfo)
+                m_windowInfo->BroadCastInfo(i, false);
+        });
+        connect(&m_info, &PictureInfoLink::ThumbNailInfo, this, [this](abiImage *i) {
+            Charge c(Ledger::Window);
+            if (m_windowInfo)
+                m_windowInfo->BroadCastInfo(i, true);
+        });
+    }
+    clsImageEditor &editor() { return m_inner->editor(); }
+    int editCompletes = 0;
+
+#define PELMORA_ENGINE_CALL(call)                                                                                      \
+    {                                                                                                                  \
+        Charge charge(Ledger::Engine);                                                                                 \
+        return m_inner->call;                                                                                          \
+    }
+    void InitEditor(frmBatchStudio *form, ImagingCtl *display, ImagingCtl *thumbnail, ImagingCtl *cache,
+                    SelectionCtl *view, clsOptions *options) override
+        PELMORA_ENGINE_CALL(InitEditor(form, display, thumbnail, cache, view, options))
+    void SetPictureInfo(PictureInfoLink *info) override
+    {
+        m_windowInfo = info;
+        m_inner->SetPictureInfo(info ? &m_info : nullptr);
+    }
+    void ReleaseEditor() override PELMORA_ENGINE_CALL(ReleaseEditor())
+    bool GetCacheBusy() const override PELMORA_ENGINE_CALL(GetCacheBusy())
+    void GetBitmapDirty(bool &bDirty) const override PELMORA_ENGINE_CALL(GetBitmapDirty(bDirty))
+    bool GetInCropMode() const override PELMORA_ENGINE_CALL(GetInCropMode())
+    bool EndCropAndResizeMode() override PELMORA_ENGINE_CALL(EndCropAndResizeMode())
+    void SetZoomFactorManual(float f) override PELMORA_ENGINE_CALL(SetZoomFactorManual(f))
+    void SetZoomToFit(qint32 m, qint32 w, qint32 h) override PELMORA_ENGINE_CALL(SetZoomToFit(m, w, h))
+    void ApplyZoomFactor(float f) override PELMORA_ENGINE_CALL(ApplyZoomFactor(f))
+    qint32 EditAll(abiImage &i, bool f) override PELMORA_ENGINE_CALL(EditAll(i, f))
+    qint32 EditCompression(abiImage &i) override PELMORA_ENGINE_CALL(EditCompression(i))
+    qint32 EditMirror(abiImage &i) override PELMORA_ENGINE_CALL(EditMirror(i))
+    qint32 EditColor(abiImage &i) override PELMORA_ENGINE_CALL(EditColor(i))
+    qint32 EditCropResizeAuto(abiImage &i, bool s) override PELMORA_ENGINE_CALL(EditCropResizeAuto(i, s))
+    qint32 EditCropResizeManual(abiImage &i, bool s) override PELMORA_ENGINE_CALL(EditCropResizeManual(i, s))
+    qint32 EditRotation(abiImage &i, bool r, qint16 a) override PELMORA_ENGINE_CALL(EditRotation(i, r, a))
+    qint32 MarkEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkEdited(i))
+    qint32 MarkThumbnailEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkThumbnailEdited(i))
+    qint32 BroadcastPictureInfo(abiImage &i) override PELMORA_ENGINE_CALL(BroadcastPictureInfo(i))
+    qint32 LoadSavedImage(abiImage &i, bool d) override PELMORA_ENGINE_CALL(LoadSavedImage(i, d))
+    qint32 PeekColor(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekColor(i, p))
+    qint32 PeekCompression(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekCompression(i, p))
+    qint32 SaveImage(abiImage &i, const QString &o, bool r, bool b, bool u) override
+        PELMORA_ENGINE_CALL(SaveImage(i, o, r, b, u))
+    qint32 SaveThumbNail(ImagingCtl &t, abiImage &i, const QString &p, bool r, bool q) override
+        PELMORA_ENGINE_CALL(SaveThumbNail(t, i, p, r, q))
+    qint32 ReprocessImage(abiImage &i) override PELMORA_ENGINE_CALL(ReprocessImage(i))
+    qint32 PrintImage(ImagingCtl &c, abiImage &i, clsPrintDialog &d, bool b, bool l, const QString &n) override
+        PELMORA_ENGINE_CALL(PrintImage(c, i, d, b, l, n))
+    void StartCropAndResizeMode() override PELMORA_ENGINE_CALL(StartCropAndResizeMode())
+    bool CopyToClipboard(const PicRect &s, bool w) override PELMORA_ENGINE_CALL(CopyToClipboard(s, w))
+    qint32 ShowCompressForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowCompressForm(i))
+#undef PELMORA_ENGINE_CALL
+
+private:
+    std::unique_ptr<EngineLink> m_inner = std::make_unique<EngineLink>();
+    PictureInfoLink m_info;
+    PictureInfoLink *m_windowInfo = nullptr;
+};
+
+TimedEngine *gEngine = nullptr;
+
+QStringList jpegsIn(const QString &dir)
+{
+    QStringList files;
+    for (const QString &n : QDir(dir).entryList({u"*.jpg"_s}, QDir::Files, QDir::Name))
+        files << dir + u'/' + n;
+    return files;
+}
+
+// Without the cached photographs: three 6000 x 4000 JPEGs with detail enough to be costly to decode.
+QStringList syntheticLarge(const QString &dir)
+{
+    for (int k = 0; k < 3; ++k) {
+        QImage img(6000, 4000, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qRgb((x * (7 + k) + y) & 255, (y * 3 + x / 5) & 255, ((x ^ y) * 5) & 255);
+        }
+        img.save(dir + u"/synthetic%1.jpg"_s.arg(k + 1), "JPG", 90);
+    }
+    return jpegsIn(dir);
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void record(benchmark::State &state, const std::string &figure, const std::vector<double> &ms)
+{
+    gMs[figure] = median(ms);
+    state.counters[figure] = gMs[figure];
+}
+
+frmBatchStudio *form()
+{
+    return gApp->MainForm();
+}
+
+// A new batch of the 24 MP photographs: every image unseen, the engine's memo empty.
+void openBatch()
+{
+    auto batch = std::make_unique<clsBatch>();
+    batch->setInputFolder(QFileInfo(gLarge.first()).absolutePath() + u'/');
+    for (const QString &p : gLarge)
+        batch->Images().Add(QFileInfo(p).fileName());
+    form()->setClsBatch(std::move(batch));
+    form()->EnableBatchUI(&form()->clsBatch()->Images());
+    gEngine->editor().memo().clear();
+    QCoreApplication::processEvents();
+}
+
+// Bytes of pictures held for the open image by the three imaging controls, the view and the
+// engine's memo (pictures shared between them counted once), in full-size buffers of the input.
+void notePeak()
+{
+    abiImage *img = form()->CurrImage();
+    if (!img)
+        return;
+    const QSize full = QImageReader(img->InputFName()).size();
+    std::map<qint64, qint64> byKey;
+    std::vector<QImage> held = {form()->imxPrimaryImage()->Picture(), form()->imxThumbNail()->Picture(),
+                                form()->imxImageCache()->Picture(),
+                                form()->SelectionCtl1()->Picture().value_or(QImage())};
+    if (auto *pic = form()->SelectionCtl1()->findChild<DynaPic *>())
+        held.push_back(pic->Picture().value_or(QImage()));
+    for (const QImage &i : held)
+        if (!i.isNull())
+            byKey[i.cacheKey()] = i.sizeInBytes();
+    qint64 sum = gEngine->editor().memo().bytes();
+    for (const auto &kv : byKey)
+        sum += kv.second;
+    if (full.isValid())
+        gPeakBuffers = std::max(gPeakBuffers, double(sum) / (double(full.width()) * full.height() * 4));
+}
+
+// Runs one window command, then lets the window paint; records the command's time, the engine's
+// share of it and the paint after it.
+struct Step
+{
+    double total = 0, engine = 0, paint = 0;
+    template<class F> static Step run(F &&command)
+    {
+        Step s;
+        gLedger.start();
+        command();
+        s.total = double(gLedger.clock.nsecsElapsed()) / 1e6;
+        s.engine = gLedger.engineMs();
+        QElapsedTimer t;
+        t.start();
+        QCoreApplication::processEvents();
+        s.paint = double(t.nsecsElapsed()) / 1e6;
+        notePeak();
+        return s;
+    }
+};
+
+void recordSteps(benchmark::State &state, const std::string &figure, const std::vector<Step> &steps)
+{
+    std::vector<double> total, window, paint;
+    for (const Step &s : steps) {
+        total.push_back(s.total + s.paint);
+        window.push_back(s.total - s.engine);
+        paint.push_back(s.paint);
+    }
+    record(state, figure, total);
+    record(state, figure + " (window's share)", window);
+    record(state, figure + " (paint)", paint);
+}
+
+// A move to the next unseen 24 MP photograph, fitted into 800 x 600 by the user's defaults.
+void NextPicture(benchmark::State &state)
+{
+    std::vector<Step> steps;
+    openBatch();
+    form()->NavigateTo(0, 0);
+    for (auto _ : state) {
+        if (form()->clsBatch()->Images().ImageNo() >= form()->clsBatch()->Images().Count()) {
+            state.PauseTiming();
+            openBatch();
+            form()->NavigateTo(0, 0);
+            state.ResumeTiming();
+        }
+        steps.push_back(Step::run([] { form()->NavigateTo(2, 0); }));
+    }
+    recordSteps(state, "next picture, first visit", steps);
+}
+
+// Back to an image whose output was saved: the engine shows the saved output.
+void RevisitSaved(benchmark::State &state)
+{
+    openBatch();
+    QTemporaryDir out;
+    const qint32 n = form()->clsBatch()->Images().Count();
+    for (qint16 k = 1; k <= n; ++k) {
+        form()->NavigateTo(5, k);
+        abiImage *img = form()->CurrImage();
+        const QString path = out.path() + u"/out%1.jpg"_s.arg(k);
+        img->setOutputFName(path);
+        if (gEngine->SaveImage(*img, path, false, false, true))
+            state.SkipWithError("the save failed");
+    }
+    std::vector<Step> steps;
+    qint16 k = 1;
+    for (auto _ : state) {
+        k = qint16(k % n + 1);
+        steps.push_back(Step::run([k] { form()->NavigateTo(5, k); }));
+    }
+    recordSteps(state, "revisit of a saved image", steps);
+}
+
+// A compression step from the panel's slider (a key, applied when it goes up) through
+// ApplySettingChange to EditComplete.
+void CompressionStep(benchmark::State &state)
+{
+    openBatch();
+    gApp->clsOptions().Preferences()->setScrollActionCompress(0);
+    form()->ctlBatchSettings()->SetScrollAction();
+    form()->NavigateTo(0, 0);
+    QCoreApplication::processEvents();
+    auto *slider = form()->ctlBatchSettings()->widget()->findChild<PanelSlider *>(u"sldCompressQIdxManual"_s);
+    slider->setFocus();
+    std::vector<Step> steps;
+    int step = 0, applied = 0;
+    for (auto _ : state) {
+        const Qt::Key key = (step++ / 10) % 2 ? Qt::Key_Down : Qt::Key_Up;
+        const int before = gEngine->editCompletes;
+        steps.push_back(Step::run([&] {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(slider, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(slider, &up);
+        }));
+        applied += gEngine->editCompletes > before;
+    }
+    if (applied != step)
+        state.SkipWithError("a slider step did not reach EditComplete");
+    recordSteps(state, "compression step from the slider", steps);
+}
+
+// Crop of a manual selection (its settings step, ApplySettingChange to EditCropResizeManual),
+// alternating between two margins so that each is a real change.
+void CropSelection(benchmark::State &state)
+{
+    openBatch();
+    form()->NavigateTo(0, 0);
+    std::vector<Step> steps;
+    int n = 0;
+    for (auto _ : state) {
+        clsImageSettings s;
+        s.Equals(*form()->CurrImage()->ImageSettings());
+        const float m = n++ % 2 ? 400.f : 600.f;
+        s.setCrop(true);
+        s.setCropType(1);
+        s.setCropL(m);
+        s.setCropT(m);
+        s.setCropR(m);
+        s.setCropB(m);
+        steps.push_back(Step::run([&] { form()->ApplySettingChange(s, 3); }));
+    }
+    recordSteps(state, "crop to a selection", steps);
+}
+
+// The zoom of the shown picture changed: actual size, 50 %, zoom to fit, 200 %.
+void ZoomChange(benchmark::State &state)
+{
+    openBatch();
+    form()->NavigateTo(0, 0);
+    const qint16 indices[] = {0, 7, 1, 13};
+    std::vector<Step> steps;
+    int n = 0;
+    for (auto _ : state) {
+        const qint16 z = indices[n++ % 4];
+        steps.push_back(Step::run([z] { form()->ApplyZoom(z, true); }));
+    }
+    recordSteps(state, "zoom change", steps);
+}
+
+// Scrolling a 24 MP photograph at actual size: a page of each bar, and to the far corner.
+void Scrolling(benchmark::State &state)
+{
+    openBatch();
+    form()->NavigateTo(0, 0);
+    form()->ApplyZoom(0, true);
+    QCoreApplication::processEvents();
+    auto *h = form()->findChild<QScrollBar *>(u"HScroll1"_s);
+    auto *v = form()->findChild<QScrollBar *>(u"VScroll1"_s);
+    std::vector<Step> steps;
+    int n = 0;
+    for (auto _ : state) {
+        const int k = n++ % 8;
+        if (k == 7)
+            steps.push_back(Step::run([] { form()->ScrollToBottomRight(); }));
+        else if (k == 6)
+            steps.push_back(Step::run([] { form()->ScrollToTopLeft(); }));
+        else
+            steps.push_back(Step::run([&] {
+                QScrollBar *bar = k % 2 ? v : h;
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            }));
+    }
+    recordSteps(state, "scrolling", steps);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString large = QDir::homePath() + u"/.cache/pelmora-bench/large24mp"_s;
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(u"--large="_s))
+            large = a.mid(8);
+        else
+            rest.push_back(argv[i]);
+    }
+    gLarge = jpegsIn(large);
+    int restCount = int(rest.size());
+    const auto sandbox = sandboxHome();
+    QApplication app(restCount, rest.data());
+    QTemporaryDir synthetic;
+    if (gLarge.isEmpty()) {
+        std::fprintf(stderr, "no photographs in %s (scripts/bench-imaging.sh fetches them): using synthetic 24 MP JPEGs\n",
+                     qPrintable(large));
+        gLarge = syntheticLarge(synthetic.path());
+    }
+    Twips::setDpiOverride(96);
+    gApp = std::make_unique<clsApplication>();
+    installMainWindowParts();
+    ImageEditorLink::setFactory([] {
+        auto e = std::make_unique<TimedEngine>();
+        gEngine = e.get();
+        return e;
+    });
+    gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+    form()->Load();
+    // The user's defaults fit each picture into the large preset box, 800 x 600.
+    clsOptions &options = gApp->clsOptions();
+    options.UserDefSettingValues().setResizeWidth(2, 800);
+    options.UserDefSettingValues().setResizeHeight(2, 600);
+    options.UserDefSettings().setResize(true);
+    options.UserDefSettings().setResizeSelSize(2);
+    form()->show();
+    openBatch();
+    form()->NavigateTo(0, 0);
+    if (QAction *list = form()->Item(u"mnuViewBatchFileList"_s); list && !list->isChecked())
+        list->trigger();
+    QCoreApplication::processEvents();
+    if (!gEngine || !form()->BatchFileList()) {
+        std::fprintf(stderr, "the window has no engine or no Batch List\n");
+        return 1;
+    }
+    const qint64 rounds = 3;
+    benchmark::RegisterBenchmark("NextPicture", NextPicture)->Unit(benchmark::kMillisecond)->Iterations(rounds * gLarge.size() - 1);
+    benchmark::RegisterBenchmark("RevisitSaved", RevisitSaved)->Unit(benchmark::kMillisecond)->Iterations(2 * gLarge.size());
+    benchmark::RegisterBenchmark("CompressionStep", CompressionStep)->Unit(benchmark::kMillisecond)->Iterations(40);
+    benchmark::RegisterBenchmark("CropSelection", CropSelection)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("ZoomChange", ZoomChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("Scrolling", Scrolling)->Unit(benchmark::kMillisecond)->Iterations(32);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%s photographs from %s\n", qPrintable(QString::number(gLarge.size())), qPrintable(large));
+    std::printf("%-52s %10s %12s\n", "figure (median)", "measured", "goal");
+    auto line = [](const std::string &name, const char *goal) {
+        std::printf("%-52s %8.1f ms %12s\n", name.c_str(), gMs[name], goal);
+    };
+    line("next picture, first visit", "< 150 ms");
+    line("next picture, first visit (window's share)", "< 5 ms");
+    line("next picture, first visit (paint)", "");
+    line("revisit of a saved image", "<< 150 ms");
+    line("revisit of a saved image (window's share)", "< 5 ms");
+    line("compression step from the slider", "< 20 ms");
+    line("compression step from the slider (window's share)", "");
+    line("crop to a selection", "< 150 ms");
+    line("zoom change", "< 150 ms");
+    line("scrolling", "< 150 ms");
+    std::printf("%-52s %8.2f x  %12s\n", "peak picture memory, in full-size buffers", gPeakBuffers, "<= 2");
+
+    gApp->setMainFormForTests(nullptr);
+    frmBatchFileList::setDecodedInputSource({});
+    gApp.reset();
+    gBatchLog.reset();
+    return 0;
+}
