@@ -28,6 +28,7 @@
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
+#include "app/engine/DecodedInputMemo.h"
 #include "app/engine/tests/SandboxHome.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
@@ -40,6 +41,7 @@
 #include "picctls/SelectionCtl.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PictureCodec.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +49,6 @@ namespace {
 
 QStringList gLarge;
 std::map<std::string, double> gMs;   // figure -> milliseconds (median of the runs)
-double gPeakBuffers = 0;             // peak picture memory in full-size buffers
 
 // Where the time of a window command goes: into the engine, or into the window (its own code and
 // its handlers of the engine's events, which run inside the engine's calls).
@@ -136,6 +137,8 @@ public:
     }
     clsImageEditor &editor() { return m_inner->editor(); }
     int editCompletes = 0;
+    // Off: the window's requests to decode ahead are dropped, for comparison.
+    bool prefetching = true;
 
 #define PELMORA_ENGINE_CALL(call)                                                                                      \
     {                                                                                                                  \
@@ -171,6 +174,11 @@ public:
     qint32 LoadSavedImage(abiImage &i, bool d) override PELMORA_ENGINE_CALL(LoadSavedImage(i, d))
     qint32 PeekColor(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekColor(i, p))
     qint32 PeekCompression(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekCompression(i, p))
+    void PrefetchInput(const QString &p) override
+    {
+        if (prefetching)
+            PELMORA_ENGINE_CALL(PrefetchInput(p))
+    }
     qint32 SaveImage(abiImage &i, const QString &o, bool r, bool b, bool u) override
         PELMORA_ENGINE_CALL(SaveImage(i, o, r, b, u))
     qint32 SaveThumbNail(ImagingCtl &t, abiImage &i, const QString &p, bool r, bool q) override
@@ -247,35 +255,67 @@ void openBatch()
     QCoreApplication::processEvents();
 }
 
-// Bytes of pictures held for the open image by the three imaging controls, the view and the
-// engine's memo (pictures shared between them counted once), in full-size buffers of the input.
-void notePeak()
+// Pictures held for the open image by the three imaging controls, the view and the engine's memo
+// (pictures shared between them counted once), in full-size buffers of the input.
+struct Held
 {
+    double buffers = 0;   // of the open picture
+    double others = 0;    // the memo's decoded inputs of other pictures (bounded by its budget)
+    std::string parts;
+};
+
+Held picturesHeld()
+{
+    Held h;
     abiImage *img = form()->CurrImage();
     if (!img)
-        return;
+        return h;
     const QSize full = QImageReader(img->InputFName()).size();
+    if (!full.isValid())
+        return h;
+    const double buffer = double(full.width()) * full.height() * 4;
     std::map<qint64, qint64> byKey;
-    std::vector<QImage> held = {form()->imxPrimaryImage()->Picture(), form()->imxThumbNail()->Picture(),
-                                form()->imxImageCache()->Picture(),
-                                form()->SelectionCtl1()->Picture().value_or(QImage())};
-    if (auto *pic = form()->SelectionCtl1()->findChild<DynaPic *>())
-        held.push_back(pic->Picture().value_or(QImage()));
-    for (const QImage &i : held)
-        if (!i.isNull())
-            byKey[i.cacheKey()] = i.sizeInBytes();
-    qint64 sum = gEngine->editor().memo().bytes();
+    const std::pair<const char *, QImage> held[] = {
+        {"display", form()->imxPrimaryImage()->Picture()},
+        {"thumbnail", form()->imxThumbNail()->Picture()},
+        {"cache", form()->imxImageCache()->Picture()},
+        {"view", form()->SelectionCtl1()->Picture().value_or(QImage())},
+    };
+    std::vector<std::pair<std::string, QImage>> pictures(std::begin(held), std::end(held));
+    // The memo's entries of this very input, at each reduction it holds.
+    const DecodedInputMemo::Identity id = DecodedInputMemo::identityOf(img->InputFName());
+    qint64 memoOwn = 0;
+    for (const DecodedInputMemo::Entry &e : gEngine->editor().memo().entriesOf(id)) {
+        pictures.emplace_back("memo 1/" + std::to_string(1 << e.reduction), e.picture);
+        memoOwn += e.picture.sizeInBytes();
+    }
+    for (const auto &[name, i] : pictures) {
+        if (i.isNull())
+            continue;
+        const bool shared = byKey.count(i.cacheKey()) > 0;
+        byKey[i.cacheKey()] = i.sizeInBytes();
+        h.parts += name + ' ' + std::to_string(i.width()) + 'x' + std::to_string(i.height()) +
+                   (shared ? " (shared)" : "") + ", ";
+    }
+    qint64 sum = 0;
     for (const auto &kv : byKey)
         sum += kv.second;
-    if (full.isValid())
-        gPeakBuffers = std::max(gPeakBuffers, double(sum) / (double(full.width()) * full.height() * 4));
+    h.others = double(gEngine->editor().memo().bytes() - memoOwn) / buffer;
+    char m[96];
+    std::snprintf(m, sizeof m, "the memo's other pictures %.2f", h.others);
+    h.parts += m;
+    h.buffers = double(sum) / buffer;
+    return h;
 }
+
+std::map<std::string, Held> gPeak;   // figure -> the most pictures held after one of its steps
 
 // Runs one window command, then lets the window paint; records the command's time, the engine's
 // share of it and the paint after it.
 struct Step
 {
     double total = 0, engine = 0, paint = 0;
+    Held held;
     template<class F> static Step run(F &&command)
     {
         Step s;
@@ -287,7 +327,7 @@ struct Step
         t.start();
         QCoreApplication::processEvents();
         s.paint = double(t.nsecsElapsed()) / 1e6;
-        notePeak();
+        s.held = picturesHeld();
         return s;
     }
 };
@@ -296,6 +336,8 @@ void recordSteps(benchmark::State &state, const std::string &figure, const std::
 {
     std::vector<double> total, window, paint;
     for (const Step &s : steps) {
+        if (s.held.buffers > gPeak[figure].buffers)
+            gPeak[figure] = s.held;
         total.push_back(s.total + s.paint);
         window.push_back(s.total - s.engine);
         paint.push_back(s.paint);
@@ -305,22 +347,72 @@ void recordSteps(benchmark::State &state, const std::string &figure, const std::
     record(state, figure + " (paint)", paint);
 }
 
-// A move to the next unseen 24 MP photograph, fitted into 800 x 600 by the user's defaults.
+double bareDecodeMs(const QString &path, int reduction)
+{
+    QElapsedTimer t;
+    t.start();
+    QImage picture;
+    PictureCodec::FileInfo info;
+    PictureCodec::loadFile(path, reduction, 0, picture, info);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A move to an unseen 24 MP photograph, fitted into 800 x 600 by the user's defaults:
+//   0 to the one after the next (nothing decoded ahead: a jump), each move paired with a bare decode
+//     of the same file at the same reduction right after it, so that the ratio tells of the
+//     machine's load less than the time;
+//   1 to the next, one move right after another (the window's decoding ahead has no time of its
+//     own), against bare decodes of the same files afterwards;
+//   2 to the next after looking at each picture for 400 ms (the next input decoded meanwhile),
+//     paired as 0;
+//   3 as 1 with the window's decoding ahead switched off, for comparison.
 void NextPicture(benchmark::State &state)
 {
+    const int mode = int(state.range(0));
+    const char *figures[] = {"next picture, nothing decoded ahead", "next picture, one move after another",
+                             "next picture, after a look at the last",
+                             "next picture, one move after another, none ahead"};
+    const std::string figure = figures[mode];
+    gEngine->prefetching = mode != 3;
     std::vector<Step> steps;
+    std::vector<double> bare, ratio;
+    std::vector<std::pair<QString, int>> shown;
     openBatch();
     form()->NavigateTo(0, 0);
+    const qint16 stride = mode == 0 ? 2 : 1;
     for (auto _ : state) {
-        if (form()->clsBatch()->Images().ImageNo() >= form()->clsBatch()->Images().Count()) {
-            state.PauseTiming();
+        if (form()->clsBatch()->Images().ImageNo() + stride > form()->clsBatch()->Images().Count()) {
             openBatch();
             form()->NavigateTo(0, 0);
-            state.ResumeTiming();
         }
-        steps.push_back(Step::run([] { form()->NavigateTo(2, 0); }));
+        if (mode == 2) {
+            QElapsedTimer look;
+            look.start();
+            while (look.elapsed() < 400)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        const qint16 target = qint16(form()->clsBatch()->Images().ImageNo() + stride);
+        steps.push_back(Step::run([target] { form()->NavigateTo(5, target); }));
+        shown.emplace_back(form()->CurrImage()->InputFName(), gEngine->editor().lastBuildReduction());
+        if (mode == 0 || mode == 2) {
+            bare.push_back(bareDecodeMs(shown.back().first, shown.back().second));
+            ratio.push_back((steps.back().total + steps.back().paint) / bare.back());
+        }
     }
-    recordSteps(state, "next picture, first visit", steps);
+    gEngine->prefetching = true;
+    if (mode == 1 || mode == 3) {
+        for (const auto &[path, reduction] : shown)
+            bare.push_back(bareDecodeMs(path, reduction));
+        ratio.push_back(median([&] {
+            std::vector<double> t;
+            for (const Step &s : steps)
+                t.push_back(s.total + s.paint);
+            return t;
+        }()) / median(bare));
+    }
+    recordSteps(state, figure, steps);
+    record(state, figure + " (bare decode)", bare);
+    record(state, figure + " (ratio)", ratio);
 }
 
 // Back to an image whose output was saved: the engine shows the saved output.
@@ -375,12 +467,28 @@ void CompressionStep(benchmark::State &state)
     recordSteps(state, "compression step from the slider", steps);
 }
 
+// The first photograph of a new batch, fitted into 800 x 600 as the defaults say, or shown at its
+// full size (the resize switched off).
+std::string showFirst(benchmark::State &state, const char *figure)
+{
+    openBatch();
+    form()->NavigateTo(0, 0);
+    const bool fullSize = state.range(0) != 0;
+    if (fullSize) {
+        clsImageSettings s;
+        s.Equals(*form()->CurrImage()->ImageSettings());
+        s.setResize(false);
+        form()->ApplySettingChange(s, 3);
+    }
+    QCoreApplication::processEvents();
+    return std::string(figure) + (fullSize ? ", full size" : ", fitted");
+}
+
 // Crop of a manual selection (its settings step, ApplySettingChange to EditCropResizeManual),
 // alternating between two margins so that each is a real change.
 void CropSelection(benchmark::State &state)
 {
-    openBatch();
-    form()->NavigateTo(0, 0);
+    const std::string figure = showFirst(state, "crop to a selection");
     std::vector<Step> steps;
     int n = 0;
     for (auto _ : state) {
@@ -395,14 +503,13 @@ void CropSelection(benchmark::State &state)
         s.setCropB(m);
         steps.push_back(Step::run([&] { form()->ApplySettingChange(s, 3); }));
     }
-    recordSteps(state, "crop to a selection", steps);
+    recordSteps(state, figure, steps);
 }
 
 // The zoom of the shown picture changed: actual size, 50 %, zoom to fit, 200 %.
 void ZoomChange(benchmark::State &state)
 {
-    openBatch();
-    form()->NavigateTo(0, 0);
+    const std::string figure = showFirst(state, "zoom change");
     const qint16 indices[] = {0, 7, 1, 13};
     std::vector<Step> steps;
     int n = 0;
@@ -410,14 +517,13 @@ void ZoomChange(benchmark::State &state)
         const qint16 z = indices[n++ % 4];
         steps.push_back(Step::run([z] { form()->ApplyZoom(z, true); }));
     }
-    recordSteps(state, "zoom change", steps);
+    recordSteps(state, figure, steps);
 }
 
 // Scrolling a 24 MP photograph at actual size: a page of each bar, and to the far corner.
 void Scrolling(benchmark::State &state)
 {
-    openBatch();
-    form()->NavigateTo(0, 0);
+    const std::string figure = showFirst(state, "scrolling");
     form()->ApplyZoom(0, true);
     QCoreApplication::processEvents();
     auto *h = form()->findChild<QScrollBar *>(u"HScroll1"_s);
@@ -436,7 +542,7 @@ void Scrolling(benchmark::State &state)
                 bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
             }));
     }
-    recordSteps(state, "scrolling", steps);
+    recordSteps(state, figure, steps);
 }
 
 } // namespace
@@ -490,12 +596,16 @@ int main(int argc, char **argv)
         return 1;
     }
     const qint64 rounds = 3;
-    benchmark::RegisterBenchmark("NextPicture", NextPicture)->Unit(benchmark::kMillisecond)->Iterations(rounds * gLarge.size() - 1);
+    for (int mode = 0; mode < 4; ++mode)
+        benchmark::RegisterBenchmark("NextPicture", NextPicture)
+            ->Arg(mode)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(rounds * ((gLarge.size() - 1) / (mode == 0 ? 2 : 1)));
     benchmark::RegisterBenchmark("RevisitSaved", RevisitSaved)->Unit(benchmark::kMillisecond)->Iterations(2 * gLarge.size());
     benchmark::RegisterBenchmark("CompressionStep", CompressionStep)->Unit(benchmark::kMillisecond)->Iterations(40);
-    benchmark::RegisterBenchmark("CropSelection", CropSelection)->Unit(benchmark::kMillisecond)->Iterations(20);
-    benchmark::RegisterBenchmark("ZoomChange", ZoomChange)->Unit(benchmark::kMillisecond)->Iterations(20);
-    benchmark::RegisterBenchmark("Scrolling", Scrolling)->Unit(benchmark::kMillisecond)->Iterations(32);
+    benchmark::RegisterBenchmark("CropSelection", CropSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("ZoomChange", ZoomChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("Scrolling", Scrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(32);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -505,17 +615,35 @@ int main(int argc, char **argv)
     auto line = [](const std::string &name, const char *goal) {
         std::printf("%-52s %8.1f ms %12s\n", name.c_str(), gMs[name], goal);
     };
-    line("next picture, first visit", "< 150 ms");
-    line("next picture, first visit (window's share)", "< 5 ms");
-    line("next picture, first visit (paint)", "");
+    for (const char *next : {"next picture, nothing decoded ahead", "next picture, one move after another",
+                             "next picture, after a look at the last",
+                             "next picture, one move after another, none ahead"}) {
+        line(next, "< 150 ms");
+        line(std::string(next) + " (window's share)", "< 5 ms");
+        line(std::string(next) + " (paint)", "");
+        line(std::string(next) + " (bare decode)", "");
+        std::printf("%-52s %8.2f x\n", (std::string(next) + " / bare decode").c_str(), gMs[std::string(next) + " (ratio)"]);
+    }
     line("revisit of a saved image", "<< 150 ms");
     line("revisit of a saved image (window's share)", "< 5 ms");
     line("compression step from the slider", "< 20 ms");
     line("compression step from the slider (window's share)", "");
-    line("crop to a selection", "< 150 ms");
-    line("zoom change", "< 150 ms");
-    line("scrolling", "< 150 ms");
-    std::printf("%-52s %8.2f x  %12s\n", "peak picture memory, in full-size buffers", gPeakBuffers, "<= 2");
+    for (const char *size : {", fitted", ", full size"})
+        for (const char *what : {"crop to a selection", "zoom change", "scrolling"})
+            line(std::string(what) + size, "< 150 ms");
+    Held peak;
+    std::string at;
+    for (const auto &[figure, held] : gPeak)
+        if (held.buffers > peak.buffers) {
+            peak = held;
+            at = figure;
+        }
+    std::printf("%-52s %8.2f x  %12s\n", "peak picture memory, in full-size buffers", peak.buffers, "<= 2");
+    std::printf("  at %s: %s\n", at.c_str(), peak.parts.c_str());
+    for (const auto &[figure, held] : gPeak)
+        std::printf("  %-50s %6.2f x   %s\n", figure.c_str(), held.buffers, held.parts.c_str());
+    std::printf("  (the memo keeps other pictures' decoded inputs within its budget of %.2f buffers)\n",
+                double(gEngine->editor().memo().budget()) / (6000.0 * 4000 * 4));
 
     gApp->setMainFormForTests(nullptr);
     frmBatchFileList::setDecodedInputSource({});
