@@ -95,5 +95,6 @@ private:
 // Puts the real engine and the real settings panel behind the window's seams, and lets the Batch
 // List take pictures from the engine's decoded-input memo. The program calls it at start-up.
 void installMainWindowParts();
-// The full decoded picture of that very file from the live engine's memo; none when it holds no such.
+// A decoded picture of that very file from the live engine's memo, the smallest it holds (full size
+// or reduced); none when it holds no such.
 std::optional<QImage> engineDecodedInput(const QString &path);
