@@ -242,13 +242,19 @@ frmBatchStudio *form()
     return gApp->MainForm();
 }
 
-// A new batch of the 24 MP photographs: every image unseen, the engine's memo empty.
+// A new batch of the 24 MP photographs: every image unseen, the engine's memo empty. The batch
+// reaches them through links in a new folder, so that no preview the Batch List keeps (by path)
+// answers for them either.
 void openBatch()
 {
+    static std::unique_ptr<QTemporaryDir> links;
+    links = std::make_unique<QTemporaryDir>();
     auto batch = std::make_unique<clsBatch>();
-    batch->setInputFolder(QFileInfo(gLarge.first()).absolutePath() + u'/');
-    for (const QString &p : gLarge)
+    batch->setInputFolder(links->path() + u'/');
+    for (const QString &p : gLarge) {
+        QFile::link(p, links->path() + u'/' + QFileInfo(p).fileName());
         batch->Images().Add(QFileInfo(p).fileName());
+    }
     form()->setClsBatch(std::move(batch));
     form()->EnableBatchUI(&form()->clsBatch()->Images());
     gEngine->editor().memo().clear();
@@ -393,7 +399,8 @@ void NextPicture(benchmark::State &state)
         }
         const qint16 target = qint16(form()->clsBatch()->Images().ImageNo() + stride);
         steps.push_back(Step::run([target] { form()->NavigateTo(5, target); }));
-        shown.emplace_back(form()->CurrImage()->InputFName(), gEngine->editor().lastBuildReduction());
+        shown.emplace_back(QFileInfo(form()->CurrImage()->InputFName()).canonicalFilePath(),
+                           gEngine->editor().lastBuildReduction());
         if (mode == 0 || mode == 2) {
             bare.push_back(bareDecodeMs(shown.back().first, shown.back().second));
             ratio.push_back((steps.back().total + steps.back().paint) / bare.back());
