@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -39,6 +40,7 @@
 #include "app/settingspanel/PanelControls.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
+#include "picctls/SelectionRect.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/PictureCodec.h"
@@ -189,6 +191,14 @@ public:
     void StartCropAndResizeMode() override PELMORA_ENGINE_CALL(StartCropAndResizeMode())
     bool CopyToClipboard(const PicRect &s, bool w) override PELMORA_ENGINE_CALL(CopyToClipboard(s, w))
     qint32 ShowCompressForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowCompressForm(i))
+    qint32 GetScaleFactor(abiImage &i, float &f, float &w, float &h) override
+        PELMORA_ENGINE_CALL(GetScaleFactor(i, f, w, h))
+    void MarkBitmapDirty() override PELMORA_ENGINE_CALL(MarkBitmapDirty())
+    qint32 ShowRotateForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowRotateForm(i))
+    qint32 ShowColorForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowColorForm(i))
+    qint32 ShowImageInformation(abiImage &i, ImagingCtl &c, bool b) override
+        PELMORA_ENGINE_CALL(ShowImageInformation(i, c, b))
+    bool ShowTNPreview(abiImage &i, clsBatch *b, bool &r) override PELMORA_ENGINE_CALL(ShowTNPreview(i, b, r))
 #undef PELMORA_ENGINE_CALL
 
 private:
@@ -491,24 +501,61 @@ std::string showFirst(benchmark::State &state, const char *figure)
     return std::string(figure) + (fullSize ? ", full size" : ", fitted");
 }
 
-// Crop of a manual selection (its settings step, ApplySettingChange to EditCropResizeManual),
-// alternating between two margins so that each is a real change.
+// A band dragged over the visible part of the picture, between two points given as fractions of
+// it, as the toolbar's Select button leaves the view. True when the view holds a selection.
+bool selectBand(QPointF from, QPointF to)
+{
+    form()->Item(u"mnuEditDeselect"_s)->trigger();
+    auto *rect = form()->findChild<SelectionRect *>(u"SelectionRect1"_s);
+    auto *pic = form()->findChild<DynaPic *>(u"DynaPic1"_s);
+    if (!rect || !pic)
+        return false;
+    rect->setActive(true);
+    const QRect seen = pic->visibleRegion().boundingRect();
+    const auto at = [&](QPointF f) {
+        return seen.topLeft() + QPoint(int(seen.width() * f.x()), int(seen.height() * f.y()));
+    };
+    const QPoint inForm = pic->mapTo(form(), at(from));
+    QWidget *w = form()->childAt(inForm);
+    if (!w)
+        return false;
+    const QPoint start = w->mapFrom(form(), inForm), shift = at(to) - at(from);
+    QMouseEvent press(QEvent::MouseButtonPress, start, w->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = start + shift * step / 4;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &move);
+    }
+    const QPoint end = start + shift;
+    QMouseEvent release(QEvent::MouseButtonRelease, end, w->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+    PicRect area;
+    PicMargins margins;
+    return rect->GetSelection(area, margins) && area.Width >= 4 && area.Height >= 8;
+}
+
+// Crop to a band drawn over the picture (the Edit menu's Crop Selection), from the image's settings
+// as they were before each crop, so that the crops do not add up.
 void CropSelection(benchmark::State &state)
 {
     const std::string figure = showFirst(state, "crop to a selection");
+    clsImageSettings before;
+    before.Equals(*form()->CurrImage()->ImageSettings());
     std::vector<Step> steps;
     int n = 0;
     for (auto _ : state) {
-        clsImageSettings s;
-        s.Equals(*form()->CurrImage()->ImageSettings());
-        const float m = n++ % 2 ? 400.f : 600.f;
-        s.setCrop(true);
-        s.setCropType(1);
-        s.setCropL(m);
-        s.setCropT(m);
-        s.setCropR(m);
-        s.setCropB(m);
-        steps.push_back(Step::run([&] { form()->ApplySettingChange(s, 3); }));
+        const double m = n++ % 2 ? 0.1 : 0.15;
+        if (!selectBand({m, m}, {1 - m, 1 - m})) {
+            state.SkipWithError("no selection could be drawn");
+            break;
+        }
+        steps.push_back(Step::run([] { form()->CropToSelection(); }));
+        clsImageSettings again;
+        again.Equals(before);
+        form()->ApplySettingChange(again, 3);
+        form()->ctlBatchSettings()->SettingsForNewImage(*form()->CurrImage()->ImageSettings());
+        QCoreApplication::processEvents();
     }
     recordSteps(state, figure, steps);
 }

@@ -33,7 +33,8 @@ public:
     // as it is. A new name never names the output or thumbnail of another image of the batch nor an
     // input picture of it (it is numbered instead, as unique names are). Raises 6 when the auto number
     // overflows, 32755 when the user gives up the unique name, 52 when the built name would not lie in
-    // its folder, and what reading the image raises.
+    // its folder, and what reading the image raises. While the main window's user interface is
+    // disabled (a batch or print run) the unique-name step asks nobody and raises its file error.
     void GetOutPath(abiImage &CurrImage, QString &OutFname, QString &OutFolder, QString *TNOutFName = nullptr,
                     QString *TNOutFolder = nullptr);
     // The thumbnail's name and folder for an output name. When OutFname or OutFolder is "-1" both are

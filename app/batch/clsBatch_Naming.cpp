@@ -7,6 +7,9 @@
 #include <QFileInfo>
 
 #include "app/core/FileIdentity.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
@@ -180,6 +183,7 @@ QString clsBatch::freeOutName(abiImage &CurrImage, const QString &name, const QS
                || isInputPicture(tn);
     };
     const bool unique = m_BatchOutputSettings->FileOverWriteMode() == NoOverWriteUseSeqNum_ops;
+    const bool askNobody = gApp && gApp->MainForm() && !gApp->MainForm()->UIEnabled();
     QString caption = u"Output File"_s;
     for (qint32 k = 1; k < std::numeric_limits<qint32>::max(); ++k) {
         const QString candidate = numbered(name, k);
@@ -188,8 +192,11 @@ QString clsBatch::freeOutName(abiImage &CurrImage, const QString &name, const QS
             continue;
         if (!unique)
             return candidate;
+        // While a run has the main window's user interface disabled nobody may be asked: the error
+        // itself goes to the caller, which records it for the image.
         const QString free =
-            clsVisiFileTool::instance().GetUniqueNameVisi(candidate, folder, true, &caption, false);
+            askNobody ? clsFileTool::GetUniqueName(candidate, folder, true)
+                      : clsVisiFileTool::instance().GetUniqueNameVisi(candidate, folder, true, &caption, false);
         if (free.isEmpty())
             raise(RuntimeErrors::CancelSelected, u"GetOutPath"_s);
         if (free == candidate)

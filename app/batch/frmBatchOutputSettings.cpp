@@ -181,7 +181,9 @@ bool frmBatchOutputSettings::ResolveOutputFolders(bool bQuiet)
         const EOutFolderSaveMode mode = m_Settings->OutFolderSaveMode(m_Batch);
         const QString noCaption;
         if (mode == ManualSave_ops) {
-            m_OutPutFolder = gApp->MRUOutputFolder();
+            // A stored folder comes back as it was stored; names are joined to it, so it must end in
+            // one "/" and not depend on the current folder.
+            m_OutPutFolder = clsFileTool::PreparePath(QFileInfo(gApp->MRUOutputFolder()).absoluteFilePath());
             ok = true;
         } else if (m_Settings->OutFolderOpt() == Specify_ops) {
             m_OutPutFolder = clsFileTool::PreparePath(m_Settings->OutFolderSpecified());
@@ -297,7 +299,10 @@ void frmBatchOutputSettings::SettingsToControls()
     steps.run([&] { select(optOutFNameOpt, s.OutFNameOpt()); });
     steps.run([&] { select(optOutFolderOpt, s.OutFolderOpt()); });
     steps.run([&] { select(optOutFolderOverWriteMode, s.OutFolderOverWriteMode()); });
-    steps.run([&] { select(optOutFolderSaveMode, s.OutFolderSaveMode(m_Batch)); });
+    steps.run([&] {
+        m_saveModeByRule = s.OutFolderSaveMode(m_Batch) != s.OutFolderSaveMode();
+        select(optOutFolderSaveMode, s.OutFolderSaveMode(m_Batch));
+    });
     steps.run([&] { txtOutFolderSpecified->setText(s.OutFolderSpecified()); });
     steps.run([&] { txtTNFNameId->setText(s.TNFNameId()); });
     steps.run([&] { select(optTNFNameIdPosOpt, s.TNFNameIdPosOpt()); });
@@ -336,7 +341,12 @@ void frmBatchOutputSettings::ControlsToSettings()
     s.setOutFNameOpt(EFNameOptConstants(selected(optOutFNameOpt)));
     s.setOutFolderOpt(EOutFolderOptConstants(selected(optOutFolderOpt)));
     s.setOutFolderOverWriteMode(EOverWriteModeConstants(selected(optOutFolderOverWriteMode)));
-    s.setOutFolderSaveMode(EOutFolderSaveMode(selected(optOutFolderSaveMode)));
+    // A batch of one is shown in the manual mode its rule gives; that is no choice of the user's, and
+    // Save As Default would otherwise make every later batch manual.
+    EOutFolderSaveMode mode = EOutFolderSaveMode(selected(optOutFolderSaveMode));
+    if (mode == ManualSave_ops && m_saveModeByRule)
+        mode = s.OutFolderSaveMode();
+    s.setOutFolderSaveMode(mode);
     s.setOutFolderSpecified(txtOutFolderSpecified->text());
     s.setTNFNameId(txtTNFNameId->text());
     s.setTNFNameIdPosOpt(EFNameIdPosOptConstants(selected(optTNFNameIdPosOpt)));

@@ -147,6 +147,8 @@ private:
     bool mDirty = false;
     bool mCancelled = false;
     bool m_closing = false;
+    // The save mode shown is the manual mode of the batch-of-one rule, not the stored one.
+    bool m_saveModeByRule = false;
     QString m_OutPutFolder;
     QString m_TNOutPutFolder;
     qint16 mCurTab = 0;

@@ -50,17 +50,25 @@ void clsPreferences::GetSettings()
     r.readBool(u"EnableBatchLogging"_s, m_EnableBatchLogging, true);
     r.readInt16(u"LogContentOpt"_s, m_LogContentOpt, 1);
     r.readBool(u"TempInputEnabled"_s, m_TempInputEnabled, true);
-    r.readText(u"LogFName"_s, m_LogFName, {});
-    r.readText(u"BackupFName"_s, m_BackupFName, {});
-    r.readText(u"BackupFNameTmp"_s, m_BackupFNameTmp, {});
-    r.readText(u"TmpFileListFName"_s, m_TmpFileListFName, {});
-    r.readText(u"CompFactorsFName"_s, m_CompFactorsFName, {});
-    r.readText(u"UserDataFolder"_s, m_UserDataFolder, m_DefUserDataFolder);
+    // Once resolved, the folders and files in use stay this object's: the store holds them only as
+    // written at the last save (a name made since, or a store that refused the write, would bring back
+    // another file under the open batch).
+    if (!m_DataPathsInUse) {
+        r.readText(u"LogFName"_s, m_LogFName, {});
+        r.readText(u"BackupFName"_s, m_BackupFName, {});
+        r.readText(u"BackupFNameTmp"_s, m_BackupFNameTmp, {});
+        r.readText(u"TmpFileListFName"_s, m_TmpFileListFName, {});
+        r.readText(u"CompFactorsFName"_s, m_CompFactorsFName, {});
+        r.readText(u"UserDataFolder"_s, m_UserDataFolder, m_DefUserDataFolder);
+    }
     r.readText(u"SpecifiedUserDataFolderNew"_s, m_SpecifiedUserDataFolderNew, m_DefSpecifiedUserDataFolder);
-    r.readInt32(u"UserDataFolderTypeCur"_s, m_UserDataFolderTypeCur, m_DefUserDataFolderType);
+    if (!m_DataPathsInUse)
+        r.readInt32(u"UserDataFolderTypeCur"_s, m_UserDataFolderTypeCur, m_DefUserDataFolderType);
     r.readInt32(u"UserDataFolderTypeNew"_s, m_UserDataFolderTypeNew, m_DefUserDataFolderType);
-    r.readText(u"TmpDataFolder"_s, m_TmpDataFolder, m_DefTmpDataFolder);
-    r.readInt32(u"TmpDataFolderTypeCur"_s, m_TmpDataFolderTypeCur, m_DefTmpDataFolderType);
+    if (!m_DataPathsInUse) {
+        r.readText(u"TmpDataFolder"_s, m_TmpDataFolder, m_DefTmpDataFolder);
+        r.readInt32(u"TmpDataFolderTypeCur"_s, m_TmpDataFolderTypeCur, m_DefTmpDataFolderType);
+    }
     r.readInt32(u"TmpDataFolderTypeNew"_s, m_TmpDataFolderTypeNew, m_DefTmpDataFolderType);
     readEnum(r, u"StatusbarFnameOpt"_s, m_StatusbarFnameOpt, ShowInputFname_dfc);
     r.readInt32(u"ModemSpeedKBps"_s, m_ModemSpeedKBps, 28800);

@@ -169,4 +169,7 @@ private:
     bool m_AlwaysShowAllOutputOpts = false;
 
     clsCompFactors *m_CompFactors = nullptr;
+    // Set once UpdateCurrDataPaths has resolved the folders: from then on the folders, their types
+    // and the working files in use are this object's own, and reading the store does not replace them.
+    bool m_DataPathsInUse = false;
 };

@@ -282,6 +282,7 @@ void clsPreferences::UpdateCurrDataPaths(bool bApplyNewPath)
                                            bApplyNewPath, tmpChanged, TmpDataFolder_dfc);
     ignoreErrors([&] { UpdateUserDataFiles(bApplyNewPath, userChanged); });
     ignoreErrors([&] { UpdateTmpDataFiles(bApplyNewPath); });
+    m_DataPathsInUse = true;
     ignoreErrors([&] { SaveDataPaths(); });
 }
 

@@ -17,6 +17,7 @@
 #include "app/core/NumberFormat.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/modSubMain.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/RotateGeometry.h"
 #include "filectls/ToggleButton2.h"
 #include "filedialogs/DialogLayout.h"
@@ -89,10 +90,11 @@ frmRotateForm::frmRotateForm(QWidget *parent)
 {
     setObjectName(u"frmRotateForm"_s);
     menuBar = named(new QMenuBar(this), "menuBar");
-    QMenu *mnuOptions = named(menuBar->addMenu(u"Options"_s), "mnuOptions");
+    mnuOptions = named(menuBar->addMenu(u"Options"_s), "mnuOptions");
     mnuOptionsReload = mnuOptions->addAction(u"Reload Image"_s);
     mnuOptionsReload->setObjectName(u"mnuOptionsReload"_s);
     mnuOptionsReload->setProperty("HelpContextID", 3301);
+    mnuOptions->installEventFilter(this);
     const int top = menuBar->sizeHint().height();
 
     picViewPort = named(new QWidget(this), "picViewPort");
@@ -510,6 +512,10 @@ void frmRotateForm::cmdOk_Click()
 
 bool frmRotateForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mnuOptions)
+        return DialogSupport::menuHelpKey(mnuOptions, event, m_HelpContextID, [this](qint32 id) {
+            ignoreErrors([&] { clsFileTool::ShowHelpForId(winId(), modSubMain::HelpFilePath(), id); });
+        });
     if (watched == tglCopyColor && event->type() == QEvent::FocusOut && m_Eyedropper)
         QTimer::singleShot(0, this, [this] { SetEyedropperMode(false); });
     return false;

@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
@@ -74,6 +75,7 @@ private:
     void paintOutline(class QPainter &p) const;
 
     QMenuBar *menuBar = nullptr;
+    QMenu *mnuOptions = nullptr;
     QAction *mnuOptionsReload = nullptr;
     QWidget *picViewPort = nullptr;
     QWidget *m_overlay = nullptr;

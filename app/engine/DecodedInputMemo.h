@@ -56,6 +56,8 @@ public:
     qint64 budget() const { return m_budget; }
     void setBudget(qint64 budgetBytes);
     int count() const { return int(m_entries.size()); }
+    // Most recently used first (the benchmark counts pictures shared with the controls once).
+    const QList<Entry> &entries() const { return m_entries; }
 
 private:
     struct CropEntry

@@ -184,6 +184,9 @@ public:
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
     void PrefetchInput(const QString &path, int reduction = 0);
+    // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
+    // plan from its settings (a mismatch would make the build decode the file again).
+    void PrefetchInput(abiImage &CurrImage);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
 

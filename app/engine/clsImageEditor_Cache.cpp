@@ -156,6 +156,18 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     m_prefetches.push_back({path, reduction, id, entry.share(), bytes});
 }
 
+void clsImageEditor::PrefetchInput(abiImage &CurrImage)
+{
+    QString input;
+    int reduction = 0;
+    EngineSupport::quietly([&] {
+        input = CurrImage.InputFName(QStringLiteral("?"));
+        reduction = planReduction(0, CurrImage, input);
+    });
+    if (!input.isEmpty())
+        PrefetchInput(input, reduction);
+}
+
 void clsImageEditor::takePrefetched(const QString &path)
 {
     for (auto it = m_prefetches.begin(); it != m_prefetches.end(); ++it) {

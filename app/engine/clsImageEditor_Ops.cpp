@@ -347,6 +347,28 @@ void clsImageEditor::CropAndSizeNoUI(ImagingCtl &ImageCtl, abiImage &CurrImage, 
     });
 }
 
+namespace {
+// A shrink by four or more (a thumbnail of a large picture) first averages the picture down by a
+// power of two that keeps at least twice the target, as the reduced decoding does: the resampler's
+// taps then run over a small picture instead of every pixel of the large one.
+void averageDownForResample(ImagingCtl &ctl, int width, int height)
+{
+    if (clsImageEditor::referenceMode() || width <= 0 || height <= 0)
+        return;
+    const QImage picture = ctl.Picture();
+    int f = 1;
+    while (picture.width() / (2 * f) >= 2 * width && picture.height() / (2 * f) >= 2 * height)
+        f *= 2;
+    if (f < 4)
+        return;
+    const QImage small = picture.scaled(picture.width() / f, picture.height() / f, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    if (!small.isNull())
+        LogicalPicture::setPicture(ctl, small, LogicalPicture::size(ctl));
+}
+} // namespace
+
 void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
                                     float ScaledWidth, float ScaledHeight, bool bForceResample)
 {
@@ -366,6 +388,7 @@ void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, f
             RaiseImxError(code, CurrImage, context, QStringLiteral("CropAndResize2"));
         }
         if (s.Resize() || bForceResample) {
+            averageDownForResample(ImageCtl, Conv::toInt16(double(ScaledWidth)), Conv::toInt16(double(ScaledHeight)));
             const bool ok = LogicalPicture::resample(ImageCtl, Conv::toInt16(double(ScaledWidth)),
                                                      Conv::toInt16(double(ScaledHeight)));
             qint32 context = 36;

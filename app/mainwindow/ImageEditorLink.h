@@ -6,6 +6,7 @@
 
 class abiImage;
 class abiImageSettings;
+class clsBatch;
 class clsOptions;
 class clsPrintDialog;
 class frmBatchStudio;
@@ -96,6 +97,21 @@ public:
     // The side-by-side compression dialog on the current picture; 0 or the error number.
     virtual qint32 ShowCompressForm(abiImage &CurrImage) = 0;
     // ---- end of Toolbar ----
+
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    // Output pixels per input pixel under the image's crop and resize settings, and the scaled size.
+    virtual qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) = 0;
+    virtual void MarkBitmapDirty() = 0;
+    // ---- end of FileMenu, Selection ----
+
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    // The engine's dialog launchers. Without an engine that has them: the rotate and colour
+    // launchers give 0, the image information does nothing and the preview gives false.
+    virtual qint32 ShowRotateForm(abiImage &) { return 0; }
+    virtual qint32 ShowColorForm(abiImage &) { return 0; }
+    virtual qint32 ShowImageInformation(abiImage &, ImagingCtl &, bool) { return 0; }
+    virtual bool ShowTNPreview(abiImage &, clsBatch *, bool &) { return false; }
+    // ---- end of ImageMenu ----
 
 Q_SIGNALS:
     void SettingChange(abiImageSettings &Settings, qint32 SettingID);

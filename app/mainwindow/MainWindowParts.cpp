@@ -82,7 +82,13 @@ public:
     }
     bool Hide() const override { return m_panel->Hide(); }
     void setHide(bool v) override { m_panel->setHide(v); }
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    void UomChange() override { m_panel->UomChange(); }
+    void ReloadDefSettingsAndSettingValues() override { m_panel->ReloadDefSettingsAndSettingValues(); }
     void SetScrollAction() override { m_panel->SetScrollAction(); }
+    void SetUIColorCodes() override { m_panel->SetUIColorCodes(); }
+    void UpdateCompFactorsInUI() override { m_panel->UpdateCompFactorsInUI(); }
+    // ---- end of ViewMenu ----
 
 private:
     ctlBatchSettings *m_panel;

@@ -86,6 +86,26 @@ public:
     }
     // ---- end of Saving and printing ----
 
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    qint32 GetScaleFactor(abiImage &Image, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) override
+    {
+        return m_editor.GetScaleFactor(Image, ScaleFactor, ScaledIWidth, ScaledIHeight);
+    }
+    void MarkBitmapDirty() override { m_editor.MarkBitmapDirty(); }
+    // ---- end of FileMenu, Selection ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    qint32 ShowRotateForm(abiImage &Image) override { return m_editor.ShowRotateForm(Image); }
+    qint32 ShowColorForm(abiImage &Image) override { return m_editor.ShowColorForm(Image); }
+    qint32 ShowImageInformation(abiImage &Image, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail) override
+    {
+        return m_editor.ShowImageInformation(Image, ThumbnailCtl, bMakeThumbnail);
+    }
+    bool ShowTNPreview(abiImage &Image, clsBatch *Batch, bool &bDefSizesChanged) override
+    {
+        return m_editor.ShowTNPreview(Image, Batch, bDefSizesChanged);
+    }
+    // ---- end of ImageMenu ----
+
 private:
     clsImageEditor m_editor;
     clsPictureInfo m_info;

@@ -66,10 +66,15 @@ public:
     virtual void setPeekEnabled(bool v) = 0;
     virtual bool Hide() const = 0;
     virtual void setHide(bool v) = 0;
-    // ---- Toolbar (frmBatchStudio_EditMenu.cpp) ----
-    // The panel reads its sliders' scroll actions from the preferences again.
-    virtual void SetScrollAction() = 0;
-    // ---- end of Toolbar ----
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    // The panel follows new preferences, stored defaults or a new compression table; a panel
+    // without them ignores the calls.
+    virtual void UomChange() {}
+    virtual void ReloadDefSettingsAndSettingValues() {}
+    virtual void SetScrollAction() {}
+    virtual void SetUIColorCodes() {}
+    virtual void UpdateCompFactorsInUI() {}
+    // ---- end of ViewMenu ----
 
 protected:
     SettingsPanelLink() = default;

@@ -143,14 +143,17 @@ void WindowBatchShell::SettingsForNewImage()
 {
     ignoreErrors([&] {
         abiImage *img = m_form.CurrImage();
-        if (img && img->ImageSettings())
+        if (img && img->ImageSettings()) {
             m_form.ctlBatchSettings()->SettingsForNewImage(*img->ImageSettings());
+            m_form.SyncImageMenus(*img->ImageSettings());
+        }
     });
 }
 
 void WindowBatchShell::ShowBatchLog()
 {
-    ignoreErrors([&] { m_form.Item(u"mnuViewBatchLog"_s)->trigger(); });
+    // Also while the menu's hidden item is disabled.
+    ignoreErrors([&] { m_form.mnuViewBatchLog_Click(); });
 }
 
 bool WindowBatchShell::PrintRange(qint16 &FromPage, qint16 &ToPage)

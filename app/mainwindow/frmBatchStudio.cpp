@@ -99,6 +99,10 @@ void frmBatchStudio::Form_Load()
     ignoreErrors([&] { wirePictureControls(); });
     ignoreErrors([&] { wirePrinting(); });
     ignoreErrors([&] { wireToolbar(); });
+    ignoreErrors([&] { wireFileMenu(); });
+    ignoreErrors([&] { wireSelection(); });
+    ignoreErrors([&] { wireViewMenu(); });
+    ignoreErrors([&] { wireImageMenu(); });
     ignoreErrors([&] {
         mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
         connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,

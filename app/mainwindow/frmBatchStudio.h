@@ -207,6 +207,40 @@ public:
     // True while one toolbar click is handled; clicks meanwhile are dropped.
     bool ToolbarClickActive() const { return m_toolbarClickGuard; }
     // ---- end of Toolbar ----
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    // Shows the first image, from the first or after the current one, whose state is State (2
+    // errored, also a failed thumbnail; 0 unsaved), asking to search again from the start.
+    void FindImage(bool bFromNext, qint16 State);
+    // Lets the user rename the current image's output (and its thumbnail) in its folder.
+    void RenameOutput();
+    // Starts the current image again: 0 with new settings, 1 with the user's defaults, 2 with its own
+    // (the user's defaults when it never loaded).
+    void ReloadCurrentImage(qint16 SettingsType);
+    // The short Edit menu of the selection's pop-up (True) or the full one.
+    void SetEditPopupMode(bool bPopup);
+    // Makes the selection the current image's manual crop and size, added to a manual crop in force.
+    void CropToSelection();
+    // ---- end of FileMenu, Selection ----
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    // View > Batch Log; also the batch run's "Display Log...", which opens the log even while the
+    // (hidden) menu item is disabled.
+    void mnuViewBatchLog_Click();
+    // ---- end of ViewMenu ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    // The Image menu's check marks from the settings: all of them, or one option array each.
+    void SyncImageMenus(abiImageSettings &Settings);
+    void SyncCropTypeMenu(abiImageSettings &Settings);
+    void SyncResizeMenu(abiImageSettings &Settings);
+    void SyncThumbNailMenu(abiImageSettings &Settings);
+    void SyncCompressionMenu(abiImageSettings &Settings);
+    void SyncSubSampleMenu(abiImageSettings &Settings);
+    void SyncRotateMenu(abiImageSettings &Settings);
+    // The launchers, also for the toolbar's "CreateThumbNail", "Rotate" and "Brightness" buttons,
+    // which open them whatever the menu items' state.
+    void mnuImageThumbNailPreview_Click();
+    void mnuImageRotateFree_Click();
+    void mnuImageBrightnessContrastColor_Click();
+    // ---- end of ImageMenu ----
 
 protected:
     bool event(QEvent *e) override;
@@ -368,4 +402,55 @@ private:
     qint32 m_ToolbarHelpId = 0;
     bool m_toolbarClickGuard = false;
     // ---- end of Toolbar ----
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    void wireFileMenu();
+    void mnuFile_Click();
+    void mnuEditFind_Click();
+    void mnuEditUndoUnsaved_Click();
+    void ctlBatchSettings_UndoEnabled(bool bEnabled);
+    void mnuFileRestoreOriginal_Click();
+    // Renames the file (or, when it does not exist, marks the image changed); False when the name
+    // did not change or the rename failed, so that the stored name stays.
+    bool renameOutputFile(const QString &oldPath, const QString &newPath);
+    void wireSelection();
+    void mnuEditSelectAll_Click();
+    void mnuResizeActionOpt_Click(qint16 Index);
+    // Phase 0 the button went down, 1 the mouse moved, 2 the button came up.
+    void SelectionCtl1_Mouse(qint16 Phase, qint16 Button, qint16 Shift, float X, float Y, qint32 SelState);
+    void SelectionRect1_MouseDown(qint16 Button);
+    void SelectionRect1_SelectedArea(qint32 Width, qint32 Height);
+    void DynaPic1_ImgSize(float Width, float Height);
+    // Pops the menu up at the pointer and runs after() once it has closed (and its command has run).
+    void popupThen(QMenu *menu, std::function<void()> after);
+    qint16 userUnit() const;
+    // ---- end of FileMenu, Selection ----
+    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+    void wireViewMenu();
+    void mnuView_Click();
+    void mnuViewToolBar_Click(bool checked);
+    void mnuViewStatusBar_Click(bool checked);
+    void mnuViewBatchSettings_Click(bool checked);
+    void mnuViewZoomOpt_Click(qint16 Index);
+    void mnuViewZoomLock_Click(bool checked);
+    void mnuViewEditCompFactors_Click();
+    void mnuViewOutputSettings_Click();
+    void mnuViewPreferences_Click();
+    void mnuViewRefresh_Click();
+    // A launcher's unexpected error: its description and number under the application title.
+    void ShowLauncherError(const std::exception &e);
+    // ---- end of ViewMenu ----
+    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+    void wireImageMenu();
+    void mnuImage_Click();
+    // The crop type, resize, thumbnail, compression and rotation arrays by their group's SettingID.
+    void mnuImageOption_Click(qint32 SettingID, qint16 Index);
+    void mnuImageCompSubSampleOpt_Click(qint16 Index);
+    void mnuImageProgressive_Click();
+    void mnuImageMirror_Click();
+    void tmrTNPreviewLauncher_Timer();
+    void mnuImageInformation_Click();
+    void ctlBatchSettings_ThumbNailDefaults();
+    void mnuImageResetDefaults_Click();
+    void mnuResizeDeselect_Click();
+    // ---- end of ImageMenu ----
 };

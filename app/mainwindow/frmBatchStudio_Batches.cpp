@@ -76,6 +76,10 @@ PropertyBag batchAsLastSaved(clsBatch &batch)
     clsImage live;
     live.Equals(*current);
     const auto putBack = [&] {
+        // The undo registered the image: its states and the list's counters now agree on the undone
+        // outcome. The live values come back over those states, and registering moves the counters on.
+        live.setImageState(current->ImageState());
+        live.setThumbNailState(current->ThumbNailState());
         current->Equals(live);
         ignoreErrors([&] { images.RegisterImage(); });
     };

@@ -132,13 +132,10 @@ void frmBatchStudio::tmrSideBySideLauncher_Timer()
             e = mclsImageEditor->ShowCompressForm(*m_CurrImage);
     });
     ignoreErrors([&] {
-        const abiImageSettings *s = m_CurrImage ? m_CurrImage->ImageSettings() : nullptr;
-        if (!s)
-            return;
-        clsUtilityTool::SetMEMenuOpt(optionArray(*this, u"mnuImageCompOpt"_s, 5),
-                                     s->Compress() ? s->CompressSelLevel() : qint16(4), true, false);
-        clsUtilityTool::SetMEMenuOpt(optionArray(*this, u"mnuImageCompSubSampleOpt"_s, 3), s->CompressSubSample(),
-                                     true, false);
+        if (abiImageSettings *s = m_CurrImage ? m_CurrImage->ImageSettings() : nullptr) {
+            SyncCompressionMenu(*s);
+            SyncSubSampleMenu(*s);
+        }
     });
     ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
     ignoreErrors([&] { ShowImageError(e); });

@@ -1,5 +1,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <QAction>
+
 #include "app/batch/clsBatch.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsOptions.h"
@@ -130,8 +132,10 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
             }
         }
         ShowImageError(e);
-        if (Image.ImageSettings())
+        if (Image.ImageSettings()) {
             m_ctlBatchSettings->SettingsForNewImage(*Image.ImageSettings());
+            SyncImageMenus(*Image.ImageSettings());
+        }
         m_LoadingNewImage = false;
     } catch (const ZxError &err) {
         m_LoadingNewImage = false;
@@ -163,6 +167,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
     case 0:
         ignoreErrors([&] { own->Equals(Settings); });
         run([&] { return engine.EditAll(image, true); });
+        ignoreErrors([&] { SyncImageMenus(Settings); });
         break;
     case 2:
     case 3:
@@ -182,6 +187,8 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
             own->setAutoCropR(Settings.AutoCropR());
             own->setAutoCropB(Settings.AutoCropB());
         });
+        ignoreErrors([&] { SyncCropTypeMenu(Settings); });
+        ignoreErrors([&] { SyncResizeMenu(Settings); });
         run([&] {
             return own->Crop() && own->CropType() == 0 ? engine.EditCropResizeAuto(image, false)
                                                        : engine.EditCropResizeManual(image, false);
@@ -192,6 +199,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
             own->setThumbNail(Settings.ThumbNail());
             own->setThumbNailSelSize(Settings.ThumbNailSelSize());
         });
+        ignoreErrors([&] { SyncThumbNailMenu(Settings); });
         ignoreErrors([&] { engine.MarkThumbnailEdited(image); });
         result = e;
         break;
@@ -203,9 +211,15 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
             own->setCompressSubSample(Settings.CompressSubSample());
         });
         run([&] { return engine.EditCompression(image); });
+        ignoreErrors([&] { SyncCompressionMenu(Settings); });
+        ignoreErrors([&] { SyncSubSampleMenu(Settings); });
         break;
     case 6:
         ignoreErrors([&] { own->setMirror(Settings.Mirror()); });
+        ignoreErrors([&] {
+            Item(u"mnuImageMirror"_s)->setChecked(own->Mirror());
+            Item(u"mnuImageRotateMirror"_s)->setChecked(own->Mirror());
+        });
         run([&] { return engine.EditMirror(image); });
         break;
     case 7: {
@@ -215,11 +229,13 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
             own->setRotate(Settings.Rotate());
             own->setRotateSelAngle(Settings.RotateSelAngle());
         });
+        ignoreErrors([&] { SyncRotateMenu(Settings); });
         run([&] { return engine.EditRotation(image, prevRotate, prevAngle); });
         break;
     }
     case 9:
         ignoreErrors([&] { own->setProgressive(Settings.Progressive()); });
+        ignoreErrors([&] { Item(u"mnuImageProgressive"_s)->setChecked(own->Progressive()); });
         if (process)
             ignoreErrors([&] { engine.MarkEdited(image); });
         break;
@@ -248,6 +264,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
     case 15:
         ignoreErrors([&] { own->Equals(Settings); });
         ignoreErrors([&] { result = engine.EditAll(image, true); });
+        ignoreErrors([&] { SyncImageMenus(Settings); });
         process = true;
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "visitools/MouseArgs.h"
 
@@ -74,4 +75,11 @@ void PanelSlider::keyReleaseEvent(QKeyEvent *e)
     QSlider::keyReleaseEvent(e);
     if (!e->isAutoRepeat())
         Q_EMIT KeyUp(e->key());
+}
+
+void PanelSlider::wheelEvent(QWheelEvent *e)
+{
+    m_wheeling = true;
+    QSlider::wheelEvent(e);
+    m_wheeling = false;
 }

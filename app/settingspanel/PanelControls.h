@@ -45,6 +45,8 @@ public:
     explicit PanelSlider(Qt::Orientation orientation, QWidget *parent = nullptr);
     // The position the thumb shows; the value follows it at once while tracking, at release otherwise.
     int shownValue() const { return sliderPosition(); }
+    // True while a step of the mouse wheel moves the slider (during its Scroll and Change).
+    bool wheeling() const { return m_wheeling; }
 Q_SIGNALS:
     void Scroll();
     void Change();
@@ -58,7 +60,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     bool m_rightPressed = false;
+    bool m_wheeling = false;
 };

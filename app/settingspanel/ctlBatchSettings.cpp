@@ -598,6 +598,8 @@ void ctlBatchSettings::UpdateCompFactorsInUI()
     FillDefCompressCombos();
     ignoreErrors([&] { UpdatePresetLabels(*m_defValues, *m_compFactors); });
     ignoreErrors([&] { DefSettingValuesToDefTab(*m_defValues); });
+    // The manual level's text names the factors of the table too; it would show the old ones.
+    ignoreErrors([&] { lblCompressLevel[3]->setText(compressLevelText(sldCompressQIdxManual->value())); });
     SetSettingValuesChanged(true);
     if (m_SettingsEnabled)
         ApplyDefaultsToCurrent();

@@ -75,6 +75,7 @@ void ctlBatchSettings::ColorChanged(int index)
 void ctlBatchSettings::CompressSliderChanged()
 {
     StepRunner steps;
+    m_appliedCompressIdx = sldCompressQIdxManual->value();
     steps.run([&] { chkCompress->setChecked(true); });
     steps.run([&] { SetOptionQuiet(optCompressLevel, 3); });
     steps.run([&] {
@@ -202,8 +203,9 @@ void ctlBatchSettings::levelSliderEvents(int row)
     connect(s, &PanelSlider::Scroll, this, [this, s, apply, show] {
         if (m_adjustAfterScrolling) {
             show();
-        } else if (m_sliderDrag) {
-            // The report carries the value the thumb shows.
+        } else if (m_sliderDrag || s->wheeling()) {
+            // The report carries the value the thumb shows. A wheel step is a settled value too:
+            // unreported, the slider would show a level the image does not have.
             s->setValue(s->shownValue());
             apply();
         }
@@ -235,7 +237,7 @@ void ctlBatchSettings::compressSliderEvents()
     });
     connect(s, &PanelSlider::Scroll, this, [this, s, manual] {
         if (!m_compressAfterScrolling) {
-            if (m_sliderDrag) {
+            if (m_sliderDrag || s->wheeling()) {
                 s->setValue(s->shownValue());
                 CompressSliderChanged();
             }

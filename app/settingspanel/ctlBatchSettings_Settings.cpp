@@ -143,7 +143,10 @@ void ctlBatchSettings::Equals(abiImageSettings &s)
     });
     steps.run([&] { selectOption(optThumbNailSize, s.ThumbNailSelSize()); });
     steps.run([&] { selectOption(optCompressLevel, s.CompressSelLevel()); });
-    steps.run([&] { setSliderValue(sldCompressQIdxManual, s.CompressQIdxManual()); });
+    steps.run([&] {
+        setSliderValue(sldCompressQIdxManual, s.CompressQIdxManual());
+        m_appliedCompressIdx = sldCompressQIdxManual->value();
+    });
     steps.run([&] { lblCompressLevel[3]->setText(compressLevelText(s.CompressQIdxManual())); });
     steps.run([&] { clsUtilityTool::SetComboIndex(scbCompressSubSample, s.CompressSubSample(), true, false); });
     steps.run([&] { selectOption(optRotateSelAngle, s.RotateSelAngle()); });
@@ -181,7 +184,12 @@ void ctlBatchSettings::setCompress(bool v) { SetCheckQuiet(chkCompress, v ? 1 : 
 qint16 ctlBatchSettings::CompressSelLevel() const { return selectedOption("optCompressLevel"); }
 void ctlBatchSettings::setCompressSelLevel(qint16 v) { SetOptionQuiet(optCompressLevel, v); }
 qint16 ctlBatchSettings::CompressQIdxManual() const { return qint16(sldCompressQIdxManual->value()); }
-void ctlBatchSettings::setCompressQIdxManual(qint16 v) { SetSliderQuiet(sldCompressQIdxManual, v); }
+void ctlBatchSettings::setCompressQIdxManual(qint16 v)
+{
+    SetSliderQuiet(sldCompressQIdxManual, v);
+    // A wheel step after scrolling goes back to what the image has, not to an index applied earlier.
+    m_appliedCompressIdx = sldCompressQIdxManual->value();
+}
 qint16 ctlBatchSettings::CompressSubSample() const
 {
     return qint16(clsUtilityTool::GetComboIndex(scbCompressSubSample, true, 0, false));

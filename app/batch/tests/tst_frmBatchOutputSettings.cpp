@@ -67,6 +67,14 @@ public:
         armed(whileShown);
         return frm->ShowOutputSettings(nullptr, defaults, QString(), true, u"Default Batch Output Options"_s);
     }
+    // The program started again on the same store.
+    void restart()
+    {
+        frm.reset();
+        gApp.reset();
+        gApp = std::make_unique<clsApplication>();
+        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
+    }
     void armed(const Shown &whileShown)
     {
         shown = false;
@@ -150,6 +158,28 @@ TEST_F(OutputSettings, ABatchOfOneInManualModeTakesTheRecentFolderAndMakesNothin
     EXPECT_EQ(frm->TNOutPutFolder(), root + u"mru/"_s);
     EXPECT_FALSE(QFileInfo::exists(root + u"mru"_s));
     EXPECT_FALSE(QFileInfo::exists(inFolder + u"PMX_Output"_s));
+}
+
+// The most recently used output folder comes back from the store as it was written there; a batch of
+// one in the manual mode joins names to it, so it must end in "/" and not lean on the current folder.
+TEST_F(OutputSettings, Issue29_TheManualModeFolderIsAFullFolderPath)
+{
+    storeDialogOption(ShowForAutoModeOnly_ops);
+    QDir().mkpath(root + u"mru"_s);
+    const QString title = SettingsStore::programTitle();
+    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
+    restart();
+    ASSERT_EQ(gApp->MRUOutputFolder(), root + u"mru"_s) << "kept as stored";
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}));
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
+
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
+    restart();
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}));
+    QDir::setCurrent(kept);
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
 }
 
 struct SilentCase
@@ -405,6 +435,49 @@ TEST_F(OutputSettings, ApplyThenCancelKeepsThePreferencesAndOnlyManualSaveOfOne)
     EXPECT_EQ(stored.OutFNameOpt(), NamePlusId_ops) << "the batch's own settings went with the batch";
     prefs().GetSettings();
     EXPECT_EQ(prefs().AlwaysShowAllOutputOpts(), alwaysShowAll);
+}
+
+// A batch of one shows the manual mode its rule gives; Save As Default must not make that the mode of
+// every later batch (its choice is hidden unless the manual mode is offered for larger batches).
+TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode)
+{
+    storeDialogOption(ShowEveryTime_ops);
+    storeDefaults([](clsBatchOutputSets &s) { s.setOutFolderSaveMode(AutoSave_ops); });
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        EXPECT_TRUE(w.optOutFolderSaveMode[ManualSave_ops]->isChecked()) << "shown as the rule gives";
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    clsBatchOutputSets stored;
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
+    clsBatch *batch = gApp->MainForm()->clsBatch();
+    EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), ManualSave_ops) << "the batch itself stays manual";
+    EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
+
+    // Unticking the rule for a batch of one leaves the batch in the stored mode.
+    EXPECT_TRUE(runBatch({u"a.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        w.TabStrip1->setCurrentIndex(3);
+        click(w.chkManualSaveBatchesOfOne);
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
+    EXPECT_FALSE(stored.ManualSaveBatchesOfOne());
+    batch = gApp->MainForm()->clsBatch();
+    EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), AutoSave_ops);
+
+    // A batch of two in the manual mode the user chose stores it.
+    prefs().setShowAllSaveModeOptions(true);
+    prefs().SaveSettings();
+    EXPECT_TRUE(runBatch({u"a.jpg"_s, u"b.jpg"_s}, [&](frmBatchOutputSettings &w) {
+        click(w.optOutFolderSaveMode[ManualSave_ops]);
+        QTest::mouseClick(w.cmdSaveAsDefault, Qt::LeftButton);
+        QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+    }));
+    stored.GetSettings();
+    EXPECT_EQ(stored.OutFolderSaveMode(), ManualSave_ops);
 }
 
 TEST_F(OutputSettings, Issue20_OkNeverWritesTheHiddenPreferences)

@@ -343,6 +343,44 @@ TEST_F(DataFolders, TheLastChanceFolderIsEmptyWithTypeTwoWhenNothingIsUsable)
     EXPECT_EQ(type, SpecifiedFolder_dfc);
 }
 
+// The Preferences and Batch Output Settings windows read the store again while a batch is open: the
+// folders and working files in use are the object's own, whatever the store holds of them.
+TEST_F(DataFolders, Issue29_ReadingTheStoreAgainKeepsTheFoldersAndFilesInUse)
+{
+    // A configuration folder that cannot be made: no value reaches the store.
+    QFile blocker(QDir::tempPath() + u"/config-is-a-file"_s);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + u"/sub"_s));
+    auto p = start();
+    p->UpdateCurrDataPaths(true);
+    const QStringList names{p->CompFactorsFName(), p->TmpFileListFName(), p->LogFName(), p->BackupFName(),
+                            p->BackupFNameTmp(), p->UserDataFolder(), p->TmpDataFolder()};
+    ASSERT_EQ(names[3], appData + u"Temp/BatchBackUp.dat"_s);
+    p->setUOM(7);
+    p->GetSettings();
+    EXPECT_EQ((QStringList{p->CompFactorsFName(), p->TmpFileListFName(), p->LogFName(), p->BackupFName(),
+                           p->BackupFNameTmp(), p->UserDataFolder(), p->TmpDataFolder()}),
+              names);
+    EXPECT_EQ(p->UOM(), 3) << "the preference values are read again";
+}
+
+TEST_F(DataFolders, Issue29_ABackupCopyNamedSinceTheLastSaveGoesWithTheNextBatch)
+{
+    storeFolders(AppFolder_dfc, program + u"Data/"_s);
+    auto p = start();
+    const QString backupTmp = p->BackupFNameTmp(); // made now, stored at the next save
+    ASSERT_TRUE(isEmptyPrivateFile(backupTmp));
+    store(u"UserDataFolderTypeNew"_s, u"2"_s);
+    p->GetSettings(); // the Preferences window opens
+    EXPECT_EQ(p->UserDataFolderTypeNew(), SpecifiedFolder_dfc) << "the choices are read again";
+    EXPECT_EQ(p->UserDataFolderTypeCur(), AppFolder_dfc);
+    EXPECT_EQ(p->BackupFNameTmp(), backupTmp);
+    p->setUserDataFolderTypeNew(AppFolder_dfc);
+    p->UpdateCurrDataPaths(true);
+    EXPECT_FALSE(QFile::exists(backupTmp)) << "no copy of the last batch is left behind";
+}
+
 TEST_F(DataFolders, TheFolderMembersAnswerWithoutCreatingAnything)
 {
     clsPreferences p;

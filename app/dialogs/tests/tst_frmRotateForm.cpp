@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 #include "app/dialogs/DialogFactory.h"
@@ -227,6 +228,19 @@ TEST_F(RotateDialog, HelpShowsItsTopic)
 {
     run([&] { click("cmdHelp"); });
     EXPECT_EQ(lastHelpId(), 3300);
+}
+
+TEST_F(RotateDialog, F1OnReloadImageOpensItsOwnTopic)
+{
+    run([&] {
+        auto *menu = find<QMenu>(u"mnuOptions"_s);
+        menu->popup(QApplication::activeModalWidget()->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(find<QAction>(u"mnuOptionsReload"_s));
+        QTest::keyClick(menu, Qt::Key_F1);
+        EXPECT_EQ(lastHelpId(), 3301);
+        menu->close();
+    });
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -26,6 +27,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/thumbnails/ThumbTabControls.h"
 #include "app/dialogs/thumbnails/abiThumbnailEngine.h"
 #include "app/model/abiImage.h"
@@ -263,6 +265,9 @@ void frmTNPreview::buildMenus()
     mnuOptionsReload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     // The window takes the shortcuts also while a menu is closed.
     addActions({mnuOptionsCopyToClipboard, mnuOptionsReload});
+    // F1 on a highlighted item opens its topic.
+    mnuFile->installEventFilter(this);
+    mnuJpgCompScrollAction->installEventFilter(this);
 
     mnuError = new QMenu(u"ErrorMenu"_s, this);
     mnuError->setObjectName(u"mnuError"_s);
@@ -321,6 +326,7 @@ void frmTNPreview::connectControls()
     connect(mlbErrorLabel, &MsgLabelEx::MouseDown, this, [this](qint16 button) { mlbErrorLabel_MouseDown(button); });
     connect(mnuErrorHelp, &QAction::triggered, this, &frmTNPreview::ShowControlHelp);
     connect(mnuErrorReload, &QAction::triggered, this, [this] { LoadThumbnail(true); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, &frmTNPreview::ShowControlHelp);
 
     // The Defaults tab.
     connect(cmdDefApply, &QPushButton::clicked, this, &frmTNPreview::cmdDefApply_Click);
@@ -340,7 +346,13 @@ void frmTNPreview::connectControls()
         if (!SuppressEvents && !sldThumbNailCompIdxDef->isSliderDown())
             EnableApplyAndCancelDef(true);
     });
-    connect(sldThumbNailCompIdxDef, &QSlider::sliderReleased, this, [this] { EnableApplyAndCancelDef(true); });
+    // A handle let go where it was pressed changed nothing.
+    connect(sldThumbNailCompIdxDef, &QSlider::sliderPressed, this,
+            [this] { m_defSliderValueAtPress = sldThumbNailCompIdxDef->value(); });
+    connect(sldThumbNailCompIdxDef, &QSlider::sliderReleased, this, [this] {
+        if (sldThumbNailCompIdxDef->value() != m_defSliderValueAtPress)
+            EnableApplyAndCancelDef(true);
+    });
     for (int i = 0; i < 3; ++i) {
         connect(txtThumbNailWidthDef[i], &QLineEdit::textChanged, this, [this, i] { txtSize_Change(true, i); });
         connect(txtThumbNailHeightDef[i], &QLineEdit::textChanged, this, [this, i] { txtSize_Change(false, i); });
@@ -651,6 +663,13 @@ bool frmTNPreview::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == sldThumbNailCompIdx)
         return sliderEvent(e);
+    if (watched == mnuFile || watched == mnuJpgCompScrollAction) {
+        auto *menu = static_cast<QMenu *>(watched);
+        const qint32 own = menu->property("HelpContextID").toInt();
+        return DialogSupport::menuHelpKey(menu, e, own ? own : formHelpId, [this](qint32 id) {
+            ignoreErrors([&] { clsFileTool::ShowHelpForId(winId(), modSubMain::HelpFilePath(), id); });
+        });
+    }
     if (e->type() == QEvent::FocusIn)
         for (int i = 0; i < 3; ++i)
             if (watched == txtThumbNailWidthDef[i] || watched == txtThumbNailHeightDef[i])

@@ -163,6 +163,7 @@ private:
     bool m_activated = false;
     bool m_leftForOwnWindow = false;
     qint32 m_sliderValueAtPress = -1;
+    qint32 m_defSliderValueAtPress = -1;
     // A size box whose text the user changed since it was last converted (width 0-2, height 3-5).
     std::array<bool, 6> m_sizeEdited{};
 

@@ -53,6 +53,7 @@ struct Outcome
     qint32 error = 0, iw = 0, ih = 0, inW = 0, inH = 0;
     QImage picture;
     QImage written;   // the output file a saving script wrote
+    QImage thumbnail; // what the thumbnail control shows
     int reduction = 0;
 };
 
@@ -74,6 +75,7 @@ Outcome run(bool reference, const Setup &setup, const Script &script)
     o.picture = f.shown();
     if (!f.img.output.isEmpty())
         o.written = QImage(f.img.output);
+    o.thumbnail = f.thumb.Picture();
     o.reduction = f.engine.lastBuildReduction();
     clsImageEditor::setReferenceMode(false);
     return o;
@@ -149,6 +151,12 @@ const ModeCase kCases[] = {
          r.push_back(e.EditAll(img, true));
          e.EndSaveMode(*e.GetDisplayCtl());
      }), true},
+    {"ThumbnailOfTheWholePicture", [](abiImageSettings &s) { s.setThumbNail(true), s.setThumbNailSelSize(0); },
+     edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) {
+         r.push_back(e.MakeThumbnail(*e.mimxTNEditor, img));
+         img.ImageSettings()->setThumbNailCompIdx(30);
+         r.push_back(e.CompressThumbnail(*e.mimxTNEditor, img));
+     }), true},
     {"NoResizeStaysFull", [](abiImageSettings &s) { s.setCrop(true), s.setCropType(1), s.setCropL(10); },
      edits([](clsImageEditor &e, TestImage &img, std::vector<qint32> &r) { r.push_back(e.EditAll(img, true)); }), false},
     {"MissingInput", [](abiImageSettings &s) { s.setResize(true), s.setResizeSelSize(0); },
@@ -183,6 +191,10 @@ TEST_P(Modes, FastAgreesWithTheReference)
     EXPECT_EQ(fast.written.size(), ref.written.size());
     if (!ref.written.isNull()) {
         EXPECT_GE(psnr(fast.written, ref.written), 30.0);
+    }
+    EXPECT_EQ(fast.thumbnail.size(), ref.thumbnail.size());
+    if (!ref.thumbnail.isNull()) {
+        EXPECT_GE(psnr(fast.thumbnail, ref.thumbnail), 30.0);
     }
     EXPECT_EQ(ref.reduction, 0);
     EXPECT_EQ(fast.reduction > 0, c.reduces);

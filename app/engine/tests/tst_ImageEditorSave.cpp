@@ -8,6 +8,7 @@
 
 #include "app/engine/tests/EngineFixture.h"
 #include "app/engine/tests/JpegProbe.h"
+#include "app/engine/tests/SuiteMode.h"
 #include "app/model/clsCompFactors.h"
 #include "platform/FileFaults.h"
 #include "platform/imaging/JpegCodec.h"
@@ -361,6 +362,8 @@ TEST_F(Thumbnails, AFailedWriteWithoutReloadMarksTheImageDirty)
 
 TEST_F(Thumbnails, ABatchThumbnailReusesTheOutputsDecode)
 {
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode keeps no decode";
     s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
     ASSERT_EQ(engine.SaveImage(img, out, false, true, true), 0);
     // The input can no longer be read, only its identity: the thumbnail comes from the memo.

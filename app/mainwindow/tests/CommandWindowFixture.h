@@ -82,11 +82,27 @@ public:
     void click(const char *key) const { QTest::mouseClick(buttonWidget(key), Qt::LeftButton); }
     // Runs f on the next pass of the event loop, inside whatever loop runs then (a menu's, a dialog's).
     static void soon(std::function<void()> f) { QTimer::singleShot(0, qApp, std::move(f)); }
+    // Runs f once the pop-up shows (menus may let pending events run before they open).
+    static void whenShown(QMenu *menu, std::function<void()> f)
+    {
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, menu, f = std::move(f)] {
+            if (!menu->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            f();
+        });
+        poll->start(5);
+    }
     // How often the item ran since the call.
     std::function<int()> countTriggers(const char *item) const
     {
         auto n = std::make_shared<int>(0);
-        QObject::connect(form->Item(QString::fromLatin1(item)), &QAction::triggered, [n] { ++*n; });
+        // The count stands in for the item's command, which would open its dialogs here.
+        QAction *action = form->Item(QString::fromLatin1(item));
+        QObject::disconnect(action, &QAction::triggered, form, nullptr);
+        QObject::connect(action, &QAction::triggered, [n] { ++*n; });
         return [n] { return *n; };
     }
     static std::optional<HelpService::Request> help() { return HelpService::lastRequest(); }

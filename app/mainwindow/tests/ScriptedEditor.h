@@ -12,7 +12,7 @@
 
 // An engine that records what the window asks of it; for the cases a real engine cannot be brought
 // into (a busy cache, a given error).
-class ScriptedEditor final : public ImageEditorLink
+class ScriptedEditor : public ImageEditorLink
 {
 public:
     explicit ScriptedEditor(std::shared_ptr<QStringList> log)
@@ -74,6 +74,7 @@ public:
     {
         return call("PrintImage");
     }
+    qint32 ShowRotateForm(abiImage &) override { return call("ShowRotateForm"); }
     // ---- end of Saving and printing ----
     // ---- Toolbar (tst_Toolbar.cpp, tst_EditMenu.cpp) ----
     void StartCropAndResizeMode() override { call("StartCropAndResizeMode"); }
@@ -92,6 +93,24 @@ public:
     std::optional<PicRect> copied;
     std::function<void()> onCompressForm;
     // ---- end of Toolbar ----
+
+    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    qint32 GetScaleFactor(abiImage &, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight) override
+    {
+        ops << QStringLiteral("GetScaleFactor");
+        ScaleFactor = scale.factor;
+        ScaledIWidth = scale.width;
+        ScaledIHeight = scale.height;
+        return scale.result;
+    }
+    void MarkBitmapDirty() override
+    {
+        ops << QStringLiteral("MarkBitmapDirty");
+        dirty = true;
+    }
+    // What GetScaleFactor answers.
+    struct Scale { float factor = 1; float width = 0; float height = 0; qint32 result = 0; } scale;
+    // ---- end of FileMenu, Selection ----
 
     bool failInit = false;
     bool busy = false;

@@ -241,6 +241,36 @@ TEST_F(BackupBatch, Issue23_TheBackupCommandStoresTheLastSavedImageAndKeepsTheLi
     EXPECT_FALSE(back->Images().Item(1)->ImageSettings()->ThumbNail()) << "the backup holds the saved state";
 }
 
+// The snapshot still holds a save error that a later edit cleared: the backup stores that state, and
+// the live image goes back to its own without leaving the error counted.
+TEST_F(BackupBatch, Issue29_TheCountersStayThoseOfTheLiveImagesAfterABackup)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
+    clsImages &images = batch.Images();
+    clsImage *current = images.SelectImage(1);
+    ASSERT_NE(current, nullptr);
+    current->setFirstTime(false);
+    current->setImageError(modSubMain::MakeAppErrNo(44, 12));
+    images.RegisterImage();
+    images.UpdateUndoBuffer();
+    current->setImageError(0); // edited again after the failed save
+    images.RegisterImage();
+    batch.setBackupPending(true);
+    ASSERT_TRUE(backup(3));
+
+    MessageBoxAnswers boxes;
+    std::unique_ptr<clsBatch> back = form->ReadBatchBackup();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Images().Item(1)->ImageState(), Errored_reg) << "the backup holds the last saved state";
+
+    qint16 saved = -1, errored = -1, tnErrored = -1, total = -1;
+    images.GetCounts(saved, errored, tnErrored, total);
+    EXPECT_EQ(current->ImageError(), 0);
+    EXPECT_EQ(current->ImageState(), UnSaved_reg);
+    EXPECT_EQ(errored, 0) << "no live image is errored";
+    EXPECT_EQ(saved, 0);
+}
+
 class RestoreBatch : public BatchWindowFixture
 {
 protected:

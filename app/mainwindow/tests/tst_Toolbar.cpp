@@ -93,7 +93,6 @@ TEST_F(Toolbar, NavigatesSavesAndRunsTheMenuItemsCommands)
     const auto opens = countTriggers("mnuFileOpenBatch");
     const auto saves = countTriggers("mnuFileSaveImage");
     const auto undos = countTriggers("mnuEditUndoUnsaved");
-    const auto rotations = countTriggers("mnuImageRotateFree");
     click("Next");
     EXPECT_EQ(form->CurrImage(), image(2));
     click("Last");
@@ -109,7 +108,7 @@ TEST_F(Toolbar, NavigatesSavesAndRunsTheMenuItemsCommands)
     EXPECT_EQ(opens(), 1);
     EXPECT_EQ(saves(), 1);
     EXPECT_EQ(undos(), 1);
-    EXPECT_EQ(rotations(), 1);
+    EXPECT_EQ(editor->ops.count(u"ShowRotateForm"_s), 1);
     EXPECT_FALSE(form->Button(u"Rotate"_s)->isChecked()); // released once its command ran
 }
 
@@ -184,7 +183,7 @@ TEST_F(Toolbar, BatchPopsUpTheBatchItemsBelowItAndDropsClicksWhileOpen)
     QStringList shown;
     QPoint at;
     bool pressed = false;
-    soon([&] {
+    whenShown(file, [&] {
         at = file->pos();
         pressed = form->Button(u"Batch"_s)->isChecked();
         for (QAction *a : file->actions())

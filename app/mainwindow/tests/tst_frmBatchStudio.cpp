@@ -22,6 +22,7 @@
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
+#include "filedialogs/tests/DialogDriver.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
@@ -200,14 +201,23 @@ TEST_F(LoadedWindow, WhileTheInterfaceIsDisabledNoShortcutWorks)
     showActive();
     int opened = 0;
     QObject::connect(item("mnuFileOpenBatch"), &QAction::triggered, [&] { ++opened; });
+    // Each Ctrl+O that works opens the open dialog, which is cancelled.
+    const auto cancelOpen = [] {
+        DialogDriver::whenModal([](QWidget *dlg) {
+            QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
+        });
+    };
+    cancelOpen();
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
 
+    showActive(); // the dialog had the focus
     form->setUIEnabled(false);
     EXPECT_FALSE(item("mnuFile")->isEnabled());
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
     form->setUIEnabled(true);
+    cancelOpen();
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 2);
 }

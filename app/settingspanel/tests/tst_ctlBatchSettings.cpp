@@ -300,21 +300,56 @@ TEST_F(SliderTest, WhileScrollingAHeldKeyReportsOnceOnItsRealRelease)
     EXPECT_EQ(panel->CompressSelLevel(), 3) << "Manual is selected";
 }
 
-TEST_F(SliderTest, AfterScrollingTheWheelIsTakenBackOnTheCompressionSlider)
+// The wheel step goes back to the index the image has (loaded or applied last), never to an older
+// one: the panel would show, and its next report of compression carry, an index nobody chose.
+TEST_F(SliderTest, Issue29_AfterScrollingTheWheelIsTakenBackToTheImagesIndex)
 {
     setModes(1, 1);
     enable();
     panel->setCompressQIdxManual(40);
     wheel(slider("sldCompressQIdxManual"), 1);
-    EXPECT_EQ(panel->CompressQIdxManual(), 0) << "back to the index applied last (none yet)";
-    EXPECT_EQ(find<QLabel>(u"lblCompressLevel_3"_s)->text(), u"0"_s);
+    EXPECT_EQ(panel->CompressQIdxManual(), 40) << "back to the index the image has";
+    EXPECT_EQ(find<QLabel>(u"lblCompressLevel_3"_s)->text(), u"40"_s);
     EXPECT_TRUE(host->events.isEmpty());
 
     holdKey(slider("sldCompressQIdxManual"), Qt::Key_Up, 0);
-    EXPECT_EQ(panel->CompressQIdxManual(), 1) << "a key is not taken back";
+    EXPECT_EQ(panel->CompressQIdxManual(), 41) << "a key is not taken back";
     EXPECT_EQ(host->events.count(changed.arg(5)), 1);
     wheel(slider("sldCompressQIdxManual"), 3);
-    EXPECT_EQ(panel->CompressQIdxManual(), 1);
+    EXPECT_EQ(panel->CompressQIdxManual(), 41);
+
+    // The next image brings its own index.
+    clsImageSettings next;
+    next.setCompressQIdxManual(12);
+    panel->SettingsForNewImage(next);
+    wheel(slider("sldCompressQIdxManual"), -2);
+    EXPECT_EQ(panel->CompressQIdxManual(), 12);
+    host->events.clear();
+    find<SmallCombo>(u"scbCompressSubSample"_s)->setListIndex(2);
+    ASSERT_EQ(host->events.count(changed.arg(5)), 1);
+    EXPECT_EQ(host->reported.last()->CompressQIdxManual(), 12) << "the report carries the image's index";
+}
+
+// While scrolling, a wheel step is reported like a drag step, so slider, label and image agree.
+TEST_F(SliderTest, Issue29_WhileScrollingTheWheelIsReported)
+{
+    setModes(0, 0);
+    enable();
+    wheel(slider("sldBrightnessLevel"), 2);
+    ASSERT_GE(reports(), 1);
+    EXPECT_NE(panel->BrightnessLevel(), 0);
+    EXPECT_EQ(host->brightnessAtReport.last(), panel->BrightnessLevel());
+    EXPECT_EQ(find<QLabel>(u"lblBrightnessLevel"_s)->text(), u" "_s + QString::number(panel->BrightnessLevel()));
+    EXPECT_TRUE(panel->Brightness());
+
+    host->events.clear();
+    panel->setCompressQIdxManual(40);
+    wheel(slider("sldCompressQIdxManual"), 1);
+    ASSERT_GE(host->events.count(changed.arg(5)), 1);
+    EXPECT_NE(panel->CompressQIdxManual(), 40);
+    EXPECT_EQ(panel->CompressSelLevel(), 3) << "Manual is selected";
+    EXPECT_EQ(find<QLabel>(u"lblCompressLevel_3"_s)->text().left(3),
+              QString::number(panel->CompressQIdxManual()).rightJustified(3, u'0'));
 }
 
 TEST_F(SliderTest, TheWheelOnALevelSliderReportsEachSettledStepAfterScrolling)

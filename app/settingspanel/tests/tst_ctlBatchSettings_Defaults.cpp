@@ -231,6 +231,17 @@ TEST_F(DefaultsTest, ANewCompressionTableRefillsTheListsAndIsApplied)
                                          u"SettingChange 15"_s, u"UndoEnabled true"_s}));
 }
 
+// The Current Image tab's manual level names the table's factors of its index; after the table
+// changed it shows the new ones, also while no batch is open.
+TEST_F(DefaultsTest, Issue29_AChangedTableIsShownByTheManualLevel)
+{
+    panel->setCompressQIdxManual(7);
+    options->CompFactors().setLumFactor(7, 99);
+    panel->UpdateCompFactorsInUI();
+    EXPECT_EQ(find<QLabel>(u"lblCompressLevel_3"_s)->text(), u"007 {L-099 : C-016}"_s);
+    EXPECT_TRUE(host->events.isEmpty()) << host->events.join(u", "_s).toStdString();
+}
+
 // ---- Entries ----
 
 struct BoundCase

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -77,6 +79,17 @@ protected:
     {
         auto *tabs = child<QTabBar>(QStringLiteral("TabStrip1"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    }
+    // The centre of the slider's handle, where a user grips it.
+    static QPoint handleCentre(QSlider *s)
+    {
+        QStyleOptionSlider opt;
+        opt.initFrom(s);
+        opt.orientation = s->orientation();
+        opt.minimum = s->minimum();
+        opt.maximum = s->maximum();
+        opt.sliderPosition = opt.sliderValue = s->value();
+        return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
     }
     QString panel(const char *key) const { return child<QLabel>(QString::fromLatin1(key))->text(); }
     abiImageSettings &settings() { return *image.ImageSettings(); }

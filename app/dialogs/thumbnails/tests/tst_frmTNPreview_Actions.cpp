@@ -1,7 +1,5 @@
 #include <QApplication>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -76,13 +74,7 @@ TEST_P(TNSliderDrag, RecompressesPerStepOrOnceItSettles)
     prefs().setScrollActionTNCompress(c.action);
     showForm([&] {
         QSlider *s = slider();
-        QStyleOptionSlider opt;
-        opt.initFrom(s);
-        opt.orientation = s->orientation();
-        opt.minimum = s->minimum();
-        opt.maximum = s->maximum();
-        opt.sliderPosition = opt.sliderValue = s->value();
-        const QPoint handle = s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+        const QPoint handle = handleCentre(s);
         const QSize before = inner();
         QTest::mousePress(s, Qt::LeftButton, {}, handle);
         for (int dx = 10; dx <= 40; dx += 10) {
@@ -207,6 +199,34 @@ TEST_F(TNActionsTest, HelpShowsTheDialogsTopic)
         press(u"cmdHelp"_s);
         EXPECT_EQ(lastHelpId(), 3500);
         EXPECT_EQ(win->findChild<QAction *>(u"mnuOptionsReload"_s)->property("HelpContextID").toInt(), 3503);
+        press(u"cmdOk"_s);
+    });
+}
+
+// F1 on a highlighted menu item opens that item's topic, F1 in the window the topic of the control
+// with the focus or, failing one, the dialog's.
+TEST_F(TNActionsTest, F1OpensTheTopicOfTheMenuItemOrTheFocusedControl)
+{
+    showForm([&] {
+        const auto f1InMenu = [&](const char *menuName, const char *itemName) {
+            auto *menu = child<QMenu>(QString::fromLatin1(menuName));
+            menu->popup(win->mapToGlobal(QPoint(10, 10)));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+            menu->setActiveAction(itemName ? win->findChild<QAction *>(QString::fromLatin1(itemName)) : nullptr);
+            QTest::keyClick(menu, Qt::Key_F1);
+            menu->close();
+            return lastHelpId();
+        };
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuOptionsReload"), 3503);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuJpgCompScrollActionOpt_1"), 3502);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", "mnuOptionsCopyToClipboard"), 3505);
+        EXPECT_EQ(f1InMenu("mnuJpgCompScrollAction", nullptr), 3501);
+        EXPECT_EQ(f1InMenu("mnuFile", "mnuFileSaveThumbNailAs"), 3506);
+
+        HelpService::clearLastRequest();
+        child(u"cmdOk"_s)->setFocus();
+        QTest::keyClick(win, Qt::Key_F1);
+        EXPECT_EQ(lastHelpId(), 3500);
         press(u"cmdOk"_s);
     });
 }

@@ -143,6 +143,27 @@ TEST_F(TNDefaultsTest, ApplyAfterAnIndexChangeStoresTheDefaultsOnly)
     EXPECT_FALSE(win->DefSettingValuesChanged());
 }
 
+// Pressing the index slider's handle and letting it go where it was changes no default: the tab
+// stays clean; a drag that moves it is an edit.
+TEST_F(TNDefaultsTest, ALetGoHandleIsNoEditButADragIs)
+{
+    showForm([&] {
+        showTab(1);
+        auto *s = child<QSlider>(u"sldThumbNailCompIdxDef"_s);
+        const QPoint handle = handleCentre(s);
+        QTest::mousePress(s, Qt::LeftButton, {}, handle);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, handle);
+        EXPECT_EQ(s->value(), 0);
+        EXPECT_FALSE(applyEnabled());
+        QTest::mousePress(s, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(s, handle + QPoint(30, 0));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, handle + QPoint(30, 0));
+        EXPECT_GT(s->value(), 0);
+        EXPECT_TRUE(applyEnabled());
+        press(u"cmdOk"_s);
+    });
+}
+
 TEST_F(TNDefaultsTest, ApplyAfterASizeChangeRemakesAtTheNewBox)
 {
     settings().setThumbNailSelSize(1);

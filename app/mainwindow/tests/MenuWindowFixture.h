@@ -1,0 +1,212 @@
+#pragma once
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+#include "app/batch/clsBatch.h"
+#include "app/batch/clsBatchLog.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsApplication.h"
+#include "app/mainwindow/SettingsPanelLink.h"
+#include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/tests/ScriptedEditor.h"
+#include "app/model/abiImage.h"
+#include "app/model/clsImageSettings.h"
+#include "app/model/clsImages.h"
+#include "platform/Twips.h"
+#include "testsupport/MessageBoxAnswers.h"
+
+// A panel with live settings of its own that records what the window asks of it.
+class RecordingPanel final : public SettingsPanelLink
+{
+public:
+    RecordingPanel(QWidget *parent, std::shared_ptr<QStringList> log)
+        : m_widget(new QWidget(parent))
+        , m_log(std::move(log))
+    {
+        m_widget->setObjectName(QStringLiteral("ctlBatchSettings"));
+        m_widget->resize(Twips::toPixelsX(3900), 400);
+    }
+
+    QWidget *widget() const override { return m_widget; }
+    SettingsPanelEvents &events() override { return m_events; }
+    void setClsOptions(clsOptions *) override {}
+    abiImageSettings *CurrentSettings() override { return &settings; }
+    void SettingsForNewImage(abiImageSettings &Settings) override { settings.Equals(Settings); }
+    bool SettingsEnabled() const override { return m_enabled; }
+    void setSettingsEnabled(bool v) override { m_enabled = v; }
+    bool DefTabCtlsEnabled() const override { return true; }
+    void setDefTabCtlsEnabled(bool) override {}
+    bool EnableApplyAndCancel() const override { return m_applyAndCancel; }
+    void setEnableApplyAndCancel(bool v) override { m_applyAndCancel = v; }
+    bool EnableApplyAndCancelDef() const override { return false; }
+    void setEnableApplyAndCancelDef(bool) override {}
+    bool DefaultsAreDirty() const override { return false; }
+    bool EnableTNPreview() const override { return true; }
+    void setEnableTNPreview(bool) override {}
+    void setSelectedTab(qint16) override {}
+    bool PeekEnabled() const override { return false; }
+    void setPeekEnabled(bool) override {}
+    bool Hide() const override { return m_hidden; }
+    void setHide(bool v) override
+    {
+        m_hidden = v;
+        m_widget->setVisible(!v);
+        Q_EMIT m_events.HideChanged(v);
+    }
+    void UomChange() override { *m_log << QStringLiteral("UomChange"); }
+    void ReloadDefSettingsAndSettingValues() override { *m_log << QStringLiteral("ReloadDefSettings"); }
+    void SetScrollAction() override { *m_log << QStringLiteral("SetScrollAction"); }
+    void SetUIColorCodes() override { *m_log << QStringLiteral("SetUIColorCodes"); }
+    void UpdateCompFactorsInUI() override { *m_log << QStringLiteral("UpdateCompFactorsInUI"); }
+
+    clsImageSettings settings;
+
+private:
+    QWidget *m_widget;
+    SettingsPanelEvents m_events;
+    std::shared_ptr<QStringList> m_log;
+    bool m_enabled = true;
+    bool m_applyAndCancel = false;
+    bool m_hidden = false;
+};
+
+// The scripted engine with the dialog launchers: each is recorded with the image number and
+// returns its scripted answer.
+class LauncherEditor final : public ScriptedEditor
+{
+public:
+    using ScriptedEditor::ScriptedEditor;
+    bool EndCropAndResizeMode() override
+    {
+        launches << QStringLiteral("EndCropAndResizeMode");
+        return true;
+    }
+    qint32 ShowRotateForm(abiImage &Image) override { return launch("Rotate", Image); }
+    qint32 ShowColorForm(abiImage &Image) override { return launch("Color", Image); }
+    qint32 ShowImageInformation(abiImage &Image, ImagingCtl &Thumbnail, bool bMake) override
+    {
+        thumbnailCtl = &Thumbnail;
+        makeThumbnail = bMake;
+        return launch("Information", Image);
+    }
+    bool ShowTNPreview(abiImage &Image, clsBatch *Batch, bool &bDefSizesChanged) override
+    {
+        launch("TNPreview", Image);
+        previewBatch = Batch;
+        bDefSizesChanged = defSizesChanged;
+        if (previewOk && onPreviewOk)
+            onPreviewOk(Image);
+        return previewOk;
+    }
+
+    QStringList launches;
+    qint32 dialogResult = 0;
+    bool previewOk = true;
+    bool defSizesChanged = false;
+    std::function<void(abiImage &)> onPreviewOk;
+    clsBatch *previewBatch = nullptr;
+    ImagingCtl *thumbnailCtl = nullptr;
+    bool makeThumbnail = false;
+
+private:
+    qint32 launch(const char *name, abiImage &Image)
+    {
+        launches << QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(Image.ImageNo());
+        return dialogResult;
+    }
+};
+
+// A loaded window over the launcher engine and the recording panel; openBatch gives it a batch of
+// three images standing on the first.
+class MenuWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Twips::setDpiOverride(96);
+        gApp = std::make_unique<clsApplication>();
+        ImageEditorLink::setFactory([this] {
+            auto e = std::make_unique<LauncherEditor>(log);
+            editor = e.get();
+            return e;
+        });
+        SettingsPanelLink::setFactory([this](QWidget *parent) {
+            auto p = std::make_unique<RecordingPanel>(parent, panelLog);
+            panel = p.get();
+            return p;
+        });
+        form = std::make_unique<frmBatchStudio>();
+        form->Load();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ImageEditorLink::setFactory({});
+        SettingsPanelLink::setFactory({});
+        gApp.reset();
+        gBatchLog.reset();
+        Twips::setDpiOverride(0);
+    }
+
+    void openBatch()
+    {
+        auto batch = std::make_unique<clsBatch>();
+        for (int i = 1; i <= 3; ++i)
+            batch->Images().Add(QStringLiteral("img%1.jpg").arg(i));
+        form->setClsBatch(std::move(batch));
+        form->EnableBatchUI(&form->clsBatch()->Images());
+        form->NavigateTo(0, 0);
+        editor->ops.clear();
+        log->clear();
+    }
+    QAction *item(const QString &name) const
+    {
+        QAction *a = form->Item(name);
+        EXPECT_NE(a, nullptr) << qPrintable(name);
+        return a;
+    }
+    // The menu as the user opens it: its aboutToShow runs, then it is closed again.
+    void open(const QString &menu)
+    {
+        QMenu *m = form->Menu(menu);
+        ASSERT_NE(m, nullptr);
+        m->popup(QPoint(10, 10));
+        QCoreApplication::processEvents();
+        m->hide();
+    }
+    // The names of the array's checked elements.
+    QStringList checked(const QString &array, int count) const
+    {
+        QStringList on;
+        for (int i = 0; i < count; ++i)
+            if (QAction *a = form->Item(array + u'_' + QString::number(i)); a && a->isChecked())
+                on << a->objectName();
+        return on;
+    }
+    // Runs script once the next modal window is up; a window the script left open is rejected.
+    static void inNextModal(std::function<void(QWidget *)> script)
+    {
+        QTimer::singleShot(0, [script] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            script(dlg);
+            if (QApplication::activeModalWidget() == dlg)
+                if (auto *d = qobject_cast<QDialog *>(dlg))
+                    d->reject();
+        });
+    }
+
+    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+    std::shared_ptr<QStringList> panelLog = std::make_shared<QStringList>();
+    LauncherEditor *editor = nullptr;
+    RecordingPanel *panel = nullptr;
+    std::unique_ptr<frmBatchStudio> form;
+};
