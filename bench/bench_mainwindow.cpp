@@ -3,7 +3,11 @@
 // DIR defaults to ~/.cache/pelmora-bench/large24mp (scripts/bench-imaging.sh fills it); without
 // photographs there, synthetic 24 MP JPEGs are made in a temporary folder. The window is shown
 // offscreen with its status bar and the Batch List open; the batch is handed to it as the program's
-// open dialog would, without the dialog. Prints each figure with its goal after the benchmarks.
+// open dialog would, without the dialog. Prints each figure with its goal after the benchmarks:
+// every figure is a median, the window's share is the time outside the engine's calls (its handlers
+// of the engine's events included), and the moves and crops are set beside bare decodes of the same
+// files (the machines are shared: the ratios say more than the times). Peak picture memory counts
+// the open picture's buffers in the three imaging controls, the view and the memo.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -505,21 +509,24 @@ std::string showFirst(benchmark::State &state, const char *figure)
 // it, as the toolbar's Select button leaves the view. True when the view holds a selection.
 bool selectBand(QPointF from, QPointF to)
 {
+    // As opening the Edit menu or the Select button does: the crop and resize handles go first.
+    if (gEngine->GetInCropMode())
+        gEngine->EndCropAndResizeMode();
     form()->Item(u"mnuEditDeselect"_s)->trigger();
     auto *rect = form()->findChild<SelectionRect *>(u"SelectionRect1"_s);
-    auto *pic = form()->findChild<DynaPic *>(u"DynaPic1"_s);
+    QWidget *pic = form()->SelectionCtl1();
     if (!rect || !pic)
         return false;
     rect->setActive(true);
-    const QRect seen = pic->visibleRegion().boundingRect();
+    // The part of the view inside each of its containers up to the window.
+    QRect seen = pic->rect();
+    for (QWidget *c = pic->parentWidget(); c && c != form(); c = c->parentWidget())
+        seen &= QRect(pic->mapFrom(c, QPoint(0, 0)), c->size());
     const auto at = [&](QPointF f) {
         return seen.topLeft() + QPoint(int(seen.width() * f.x()), int(seen.height() * f.y()));
     };
-    const QPoint inForm = pic->mapTo(form(), at(from));
-    QWidget *w = form()->childAt(inForm);
-    if (!w)
-        return false;
-    const QPoint start = w->mapFrom(form(), inForm), shift = at(to) - at(from);
+    QWidget *w = pic;
+    const QPoint start = at(from), shift = at(to) - at(from);
     QMouseEvent press(QEvent::MouseButtonPress, start, w->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(w, &press);
     for (int step = 1; step <= 4; ++step) {
@@ -532,32 +539,32 @@ bool selectBand(QPointF from, QPointF to)
     QApplication::sendEvent(w, &release);
     PicRect area;
     PicMargins margins;
-    return rect->GetSelection(area, margins) && area.Width >= 4 && area.Height >= 8;
+    const bool got = rect->GetSelection(area, margins);
+    return got && area.Width >= 4 && area.Height >= 8;
 }
 
-// Crop to a band drawn over the picture (the Edit menu's Crop Selection), from the image's settings
-// as they were before each crop, so that the crops do not add up.
+// Crop to a band drawn over the picture (the Edit menu's Crop Selection), each on a first visit of
+// the photograph, as a user draws the band on a picture just shown.
 void CropSelection(benchmark::State &state)
 {
-    const std::string figure = showFirst(state, "crop to a selection");
-    clsImageSettings before;
-    before.Equals(*form()->CurrImage()->ImageSettings());
+    std::string figure;
     std::vector<Step> steps;
+    std::vector<double> bare, ratio;   // against a bare full decode of the same file right after it
     int n = 0;
     for (auto _ : state) {
+        figure = showFirst(state, "crop to a selection");
         const double m = n++ % 2 ? 0.1 : 0.15;
         if (!selectBand({m, m}, {1 - m, 1 - m})) {
             state.SkipWithError("no selection could be drawn");
             break;
         }
         steps.push_back(Step::run([] { form()->CropToSelection(); }));
-        clsImageSettings again;
-        again.Equals(before);
-        form()->ApplySettingChange(again, 3);
-        form()->ctlBatchSettings()->SettingsForNewImage(*form()->CurrImage()->ImageSettings());
-        QCoreApplication::processEvents();
+        bare.push_back(bareDecodeMs(QFileInfo(form()->CurrImage()->InputFName()).canonicalFilePath(), 0));
+        ratio.push_back((steps.back().total + steps.back().paint) / bare.back());
     }
     recordSteps(state, figure, steps);
+    record(state, figure + " (bare full decode)", bare);
+    record(state, figure + " (ratio)", ratio);
 }
 
 // The zoom of the shown picture changed: actual size, 50 %, zoom to fit, 200 %.
@@ -657,7 +664,7 @@ int main(int argc, char **argv)
             ->Iterations(rounds * ((gLarge.size() - 1) / (mode == 0 ? 2 : 1)));
     benchmark::RegisterBenchmark("RevisitSaved", RevisitSaved)->Unit(benchmark::kMillisecond)->Iterations(2 * gLarge.size());
     benchmark::RegisterBenchmark("CompressionStep", CompressionStep)->Unit(benchmark::kMillisecond)->Iterations(40);
-    benchmark::RegisterBenchmark("CropSelection", CropSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("CropSelection", CropSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(7);
     benchmark::RegisterBenchmark("ZoomChange", ZoomChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
     benchmark::RegisterBenchmark("Scrolling", Scrolling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(32);
     benchmark::Initialize(&restCount, rest.data());
@@ -682,9 +689,15 @@ int main(int argc, char **argv)
     line("revisit of a saved image (window's share)", "< 5 ms");
     line("compression step from the slider", "< 20 ms");
     line("compression step from the slider (window's share)", "");
-    for (const char *size : {", fitted", ", full size"})
-        for (const char *what : {"crop to a selection", "zoom change", "scrolling"})
+    for (const char *size : {", fitted", ", full size"}) {
+        const std::string crop = std::string("crop to a selection") + size;
+        line(crop, "< 150 ms");
+        line(crop + " (window's share)", "");
+        line(crop + " (bare full decode)", "");
+        std::printf("%-52s %8.2f x\n", (crop + " / bare full decode").c_str(), gMs[crop + " (ratio)"]);
+        for (const char *what : {"zoom change", "scrolling"})
             line(std::string(what) + size, "< 150 ms");
+    }
     Held peak;
     std::string at;
     for (const auto &[figure, held] : gPeak)
