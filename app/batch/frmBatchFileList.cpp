@@ -29,6 +29,7 @@
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PictureCodec.h"
 #include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
@@ -407,11 +408,21 @@ void frmBatchFileList::PreviewImage(qint16 n)
         const std::optional<PreviewKey> key = keyOf(path, reduction);
         std::optional<QImage> picture = key ? cache().find(*key) : std::nullopt;
         if (!picture && cache().source)
-            if (std::optional<QImage> full = cache().source(path); full && !full->isNull()) {
+            if (std::optional<QImage> held = cache().source(path); held && !held->isNull()) {
+                // The held picture may be reduced already: the preview's size comes from the stored one.
+                QSize full = held->size();
+                PictureCodec::FileInfo header;
+                if (PictureCodec::readHeader(path, 0, header) == 0 && !header.storedSize.isEmpty()) {
+                    full = header.storedSize;
+                    if ((full.width() > full.height()) != (held->width() > held->height()))
+                        full.transpose();
+                }
                 const int f = 1 << reduction;
-                picture = reduction == 0 ? *full
-                                         : full->scaled(qMax(1, full->width() / f), qMax(1, full->height() / f),
-                                                        Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                const QSize want(qMax(1, full.width() / f), qMax(1, full.height() / f));
+                if (held->size() == want)
+                    picture = *held;
+                else if (held->width() >= want.width() && held->height() >= want.height())
+                    picture = held->scaled(want, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             }
         if (picture) {
             imxPreview->setPicture(*picture);

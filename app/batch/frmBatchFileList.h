@@ -26,8 +26,9 @@ class frmBatchFileList : public QWidget
 {
     Q_OBJECT
 public:
-    // A decoded input the program already holds for a file (the engine's decoded-input memo): the full
-    // picture when it holds that very file (same device, inode, size and modification time), else none.
+    // A decoded input the program already holds for a file (the engine's decoded-input memo): the
+    // picture, at its full size or reduced, when it holds that very file (same device, inode, size and
+    // modification time), else none. The preview takes it when it is at least the preview's size.
     using DecodedInputSource = std::function<std::optional<QImage>(const QString &path)>;
 
     explicit frmBatchFileList(QWidget *owner = nullptr);

@@ -45,9 +45,28 @@ void DecodedInputMemo::insert(Entry entry)
             break;
         }
     }
+    releaseMoreReduced(entry.id, entry.reduction);
     m_bytes += entry.picture.sizeInBytes();
     m_entries.prepend(std::move(entry));
     trim();
+}
+
+void DecodedInputMemo::releaseMoreReduced(const Identity &id, int reduction)
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (m_entries[i].id == id && m_entries[i].reduction > reduction) {
+            m_bytes -= m_entries[i].picture.sizeInBytes();
+            m_entries.removeAt(i);
+        }
+}
+
+QList<DecodedInputMemo::Entry> DecodedInputMemo::entriesOf(const Identity &id) const
+{
+    QList<Entry> found;
+    for (const Entry &e : m_entries)
+        if (e.id == id)
+            found << e;
+    return found;
 }
 
 void DecodedInputMemo::trim()

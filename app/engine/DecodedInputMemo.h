@@ -38,7 +38,14 @@ public:
 
     // The entry of the identity with the largest reduction not above the one asked for.
     std::optional<Entry> find(const Identity &id, int maxReduction);
+    // Also lets go of the file's entries at larger reductions (see releaseMoreReduced).
     void insert(Entry entry);
+    // Lets go of the file's entries at larger reductions than the one given: the entry at that
+    // reduction (in use) makes them again by shrinking, and a file's decodes never add up to more
+    // than its largest one and the one in use.
+    void releaseMoreReduced(const Identity &id, int reduction);
+    // The file's entries, for inspection; the order of use is left as it is.
+    QList<Entry> entriesOf(const Identity &id) const;
     std::optional<QRect> autoCropRect(const Identity &id, float tolerance, int seedX, int seedY) const;
     void insertAutoCropRect(const Identity &id, float tolerance, int seedX, int seedY, const QRect &rect);
     void clear();

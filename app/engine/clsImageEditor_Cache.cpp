@@ -199,6 +199,8 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
                     hit->reduction = reduction;
                     m_memo.insert(*hit);
                 }
+            } else {
+                m_memo.releaseMoreReduced(id, reduction);
             }
             LogicalPicture::setPicture(ctl, hit->picture, hit->fullSize);
             m_buildReduction = hit->reduction;

@@ -76,6 +76,9 @@ public:
     virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
+    // Starts decoding an input the user is likely to move to next, in the background, so that the
+    // move finds it decoded; an engine without that does nothing.
+    virtual void PrefetchInput(const QString &path) { (void)path; }
     // ---- Saving and printing ----
     virtual qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch,
                              bool bUpdateDirty) = 0;

@@ -171,11 +171,12 @@ std::optional<QImage> engineDecodedInput(const QString &path)
     EngineLink *engine = EngineLink::live();
     if (!engine)
         return std::nullopt;
-    // Only the full picture of that very file: the identity (device, inode, size, time) must match.
+    // Only a picture of that very file: the identity (device, inode, size, time) must match. The
+    // smallest one held: a first visit fitted into a box decodes the input reduced.
     const DecodedInputMemo::Identity id = DecodedInputMemo::identityOf(path);
     if (!id.valid())
         return std::nullopt;
-    if (auto entry = engine->editor().memo().find(id, 0))
+    if (auto entry = engine->editor().memo().find(id, 3))
         return entry->picture;
     return std::nullopt;
 }

@@ -56,6 +56,9 @@ public:
     {
         return m_editor.PeekCompression(Image, bPeeking);
     }
+    // At the reduction the picture shown now was loaded with: the next one usually has its size
+    // and the same defaults.
+    void PrefetchInput(const QString &path) override { m_editor.PrefetchInput(path, m_editor.lastBuildReduction()); }
     // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
     void StartCropAndResizeMode() override { m_editor.StartCropAndResizeMode(); }
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override
@@ -112,5 +115,6 @@ private:
 // Puts the real engine and the real settings panel behind the window's seams, and lets the Batch
 // List take pictures from the engine's decoded-input memo. The program calls it at start-up.
 void installMainWindowParts();
-// The full decoded picture of that very file from the live engine's memo; none when it holds no such.
+// A decoded picture of that very file from the live engine's memo, the smallest it holds (full size
+// or reduced); none when it holds no such.
 std::optional<QImage> engineDecodedInput(const QString &path);

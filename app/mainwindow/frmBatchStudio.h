@@ -293,6 +293,9 @@ private:
     void SetSelectionMode(bool bOn);
     void wirePictureControls();
     void ApplyDefaultZoom();
+    // Has the engine decode the following image's input while the current one is looked at, when
+    // that image was never shown (its first visit decodes the input).
+    void PrefetchNextInput();
     void SetZoomCaption(qint32 percent);
     void ClearZoomMenuChecks();
     void CheckZoomMenu(bool bPreparedZoomToFit);

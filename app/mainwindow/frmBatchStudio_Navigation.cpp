@@ -41,8 +41,23 @@ void frmBatchStudio::NavigateTo(qint16 code, qint16 number)
 {
     if (!m_clsBatch)
         return;
-    if (MoveToImage(m_clsBatch->Images(), code, number))
+    if (MoveToImage(m_clsBatch->Images(), code, number)) {
         SelectBatchListItem(m_clsBatch->Images().ImageNo());
+        PrefetchNextInput();
+    }
+}
+
+void frmBatchStudio::PrefetchNextInput()
+{
+    ignoreErrors([&] {
+        clsImages &images = m_clsBatch->Images();
+        const qint32 next = images.ImageNo() + 1;
+        if (!mclsImageEditor || next > images.Count())
+            return;
+        const abiImage *image = images.Item(qint16(next));
+        if (image && image->FirstTime() && image->ImageError() == 0)
+            mclsImageEditor->PrefetchInput(image->InputFName(m_clsBatch->InputFolder()));
+    });
 }
 
 bool frmBatchStudio::MoveToImage(clsImages &images, qint16 code, qint16 number)

@@ -257,6 +257,34 @@ TEST_F(BatchList, PreviewTakesTheDecodedInputItIsOffered)
     EXPECT_EQ(w.imxPreview->Picture().pixelColor(5, 5), QColor(Qt::red));
 }
 
+TEST_F(BatchList, PreviewTakesAReducedDecodeOnlyWhenItIsLargeEnough)
+{
+    const QString b = inFolder + u"b.jpg"_s;
+    write(b, jpegOfSize(800, 640, 500 * 1024));   // previewed at a quarter, 200 x 160
+    QSize offered;
+    frmBatchFileList::setDecodedInputSource([&](const QString &path) -> std::optional<QImage> {
+        if (path == b)
+            return TestImages::flat(offered.width(), offered.height(), Qt::red);
+        return std::nullopt;
+    });
+    frmBatchFileList &w = shown(1);
+    const qint64 before = frmBatchFileList::previewDecodes();
+    offered = QSize(400, 320);
+    w.SelectBatchItem(2);
+    EXPECT_EQ(frmBatchFileList::previewDecodes(), before);
+    EXPECT_EQ(w.imxPreview->IWidth(), 200);
+    EXPECT_EQ(w.imxPreview->IHeight(), 160);
+    EXPECT_EQ(w.imxPreview->Picture().pixelColor(5, 5), QColor(Qt::red));
+
+    write(b, jpegOfSize(800, 640, 500 * 1024 + 1)); // another file: the preview's own memory can't answer
+    offered = QSize(100, 80);                      // smaller than the preview: the file is decoded
+    w.SelectBatchItem(2);
+    frmBatchFileList::setDecodedInputSource({});
+    EXPECT_EQ(frmBatchFileList::previewDecodes(), before + 1);
+    EXPECT_EQ(w.imxPreview->IWidth(), 200);
+    EXPECT_NE(w.imxPreview->Picture().pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(BatchList, ClickingTheSameTextAgainDoesNotReloadThePreview)
 {
     frmBatchFileList &w = shown(1);

@@ -279,4 +279,26 @@ TEST(Memo, KeepsTheMostRecentWithinItsBudget)
     EXPECT_EQ(memo.find(id(9), 3)->reduction, 2);
 }
 
+TEST(Memo, AFileKeepsOnlyTheDecodeInUseAndLargerOnes)
+{
+    DecodedInputMemo memo;
+    auto id = [](quint64 inode) { DecodedInputMemo::Identity i; i.inode = inode; i.size = 1; return i; };
+    const auto entry = [&](quint64 inode, int reduction) {
+        const int side = 100 >> reduction;
+        return DecodedInputMemo::Entry{id(inode), reduction, TestImages::flat(side, side, Qt::red), QSize(100, 100)};
+    };
+    memo.insert(entry(2, 1));           // another file
+    memo.insert(entry(1, 2));
+    memo.insert(entry(1, 0));           // the full decode makes the quarter one needless
+    EXPECT_EQ(memo.entriesOf(id(1)).size(), 1);
+    EXPECT_EQ(memo.find(id(1), 2)->reduction, 0);
+    memo.insert(entry(1, 1));           // shrunk from it: the full one stays
+    EXPECT_EQ(memo.entriesOf(id(1)).size(), 2);
+    memo.releaseMoreReduced(id(1), 0);  // the full one in use again
+    ASSERT_EQ(memo.entriesOf(id(1)).size(), 1);
+    EXPECT_EQ(memo.entriesOf(id(1)).first().reduction, 0);
+    EXPECT_EQ(memo.entriesOf(id(2)).size(), 1);
+    EXPECT_EQ(memo.bytes(), 100 * 100 * 4 + 50 * 50 * 4);
+}
+
 } // namespace

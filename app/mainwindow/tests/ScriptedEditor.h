@@ -61,6 +61,8 @@ public:
     qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
     qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
     qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
+    // Kept apart from ops: it is no operation on the current image.
+    void PrefetchInput(const QString &path) override { prefetched << path; }
     // ---- Saving and printing ----
     qint32 SaveImage(abiImage &, const QString &, bool, bool, bool) override { return call("SaveImage"); }
     qint32 SaveThumbNail(ImagingCtl &, abiImage &, const QString &, bool, bool) override
@@ -120,6 +122,8 @@ public:
 
     // The operations run since the last clear, by name.
     QStringList ops;
+    // The inputs the window asked to have decoded ahead.
+    QStringList prefetched;
 
 private:
     qint32 call(const char *name)

@@ -530,6 +530,17 @@ TEST_F(WindowWithBatch, ARevisitShowsTheSavedOutputWhileItExists)
     EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
 }
 
+TEST_F(WindowWithBatch, OnlyTheNextUnseenInputIsDecodedAheadOfTheMove)
+{
+    const auto input = [&](int n) { return image(n)->InputFName(form->clsBatch()->InputFolder()); };
+    form->NavigateTo(0, 0);
+    EXPECT_EQ(editor->prefetched, QStringList{input(2)});
+    form->NavigateTo(2, 0);
+    form->NavigateTo(1, 0); // the image after the first was seen
+    form->NavigateTo(3, 0); // nothing after the last
+    EXPECT_EQ(editor->prefetched, (QStringList{input(2), input(3)}));
+}
+
 TEST_F(WindowWithBatch, AnImageThatFailedToLoadShowsItsErrorAndIsNotProcessedAgain)
 {
     editor->result = loadError();
