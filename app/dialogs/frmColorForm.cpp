@@ -300,7 +300,10 @@ void frmColorForm::ApplyColorAdjustments()
             if (before.isNull()) {
                 code = ImxError::NoPicture;
             } else {
-                after = PixelOps::adjust(before, levels);
+                // The last preview's picture is written over when nothing else holds it.
+                QImage previous = imxAfter->Picture();
+                imxAfter->ReleasePicture();
+                after = PixelOps::adjust(before, levels, std::move(previous));
                 if (after.isNull())
                     code = ImxError::TooLarge;
             }

@@ -513,6 +513,11 @@ QRect autoCropRect(const QImage &picture, float tolerance, QPoint seed)
 
 QImage adjust(const QImage &picture, const Levels &levels)
 {
+    return adjust(picture, levels, QImage());
+}
+
+QImage adjust(const QImage &picture, const Levels &levels, QImage &&reuse)
+{
     if (picture.isNull() || levels.isIdentity())
         return picture;
     const int balance[3] = {levels.red, levels.green, levels.blue};
@@ -530,7 +535,10 @@ QImage adjust(const QImage &picture, const Levels &levels)
         }
     }
     const QImage src = toWorking(picture);
-    QImage out(src.size(), QImage::Format_RGB32);
+    // Writing into a shared picture would detach it (a copy) or change its other holders.
+    const bool reusable = !reuse.isNull() && reuse.isDetached() && reuse.size() == src.size()
+        && reuse.format() == QImage::Format_RGB32 && reuse.constBits() != src.constBits();
+    QImage out = reusable ? std::move(reuse) : QImage(src.size(), QImage::Format_RGB32);
     if (out.isNull())
         return out;
     const SourceRows in{src.constBits(), src.bytesPerLine()};

@@ -62,5 +62,8 @@ struct Levels
     bool isIdentity() const { return !red && !green && !blue && !contrast && !brightness; }
 };
 IMAGING_EXPORT QImage adjust(const QImage &picture, const Levels &levels);
+// The same, written into `reuse` when it is a picture of the same size and format that nothing else
+// shares (a preview's previous result), so that repeated previews need no fresh memory.
+IMAGING_EXPORT QImage adjust(const QImage &picture, const Levels &levels, QImage &&reuse);
 
 } // namespace PixelOps

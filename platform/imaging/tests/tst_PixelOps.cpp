@@ -215,3 +215,31 @@ TEST(LargePictures, RowsSplitAcrossThreadsAreAllComputed)
     for (int y = rotated.height() / 4; y < rotated.height() * 3 / 4; y += 31)
         ASSERT_NE(rotated.pixel(rotated.width() / 2, y), 0xff000000u) << y;
 }
+
+TEST(Adjust, APreviousResultIsWrittenOverOnlyWhenNothingElseHoldsIt)
+{
+    QImage src(64, 48, QImage::Format_RGB32);
+    src.fill(qRgb(100, 120, 140));
+    PixelOps::Levels brighter;
+    brighter.brightness = 20;
+    const QImage expected = PixelOps::adjust(src, brighter);
+
+    QImage previous = PixelOps::adjust(src, PixelOps::Levels{0, 0, 0, 40, 0});
+    const uchar *buffer = previous.constBits();
+    const QImage again = PixelOps::adjust(src, brighter, std::move(previous));
+    EXPECT_EQ(again.constBits(), buffer); // no fresh memory
+    EXPECT_EQ(again, expected);
+
+    // A picture that someone else still shows keeps its pixels.
+    QImage shown = PixelOps::adjust(src, PixelOps::Levels{0, 0, 0, 40, 0});
+    const QImage holder = shown;
+    const QImage heldBefore = holder.copy();
+    const QImage fresh = PixelOps::adjust(src, brighter, std::move(shown));
+    EXPECT_NE(fresh.constBits(), holder.constBits());
+    EXPECT_EQ(holder, heldBefore);
+    EXPECT_EQ(fresh, expected);
+    // Nor is the source itself ever the target.
+    QImage own = src.copy();
+    const QImage result = PixelOps::adjust(own, brighter, QImage(own));
+    EXPECT_EQ(result, expected);
+}
