@@ -208,6 +208,7 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
     }
     QImage picture;
     PictureCodec::FileInfo info;
+    ++m_fileDecodes;
     code = PictureCodec::loadFile(path, reduction, 0, picture, info);
     if (code)
         return;
@@ -271,7 +272,7 @@ QString clsImageEditor::preColourSignature(abiImage &img, const QString &input) 
         return {};
     const abiImageSettingValues &v = *mDefSettingValues;
     QStringList parts{input, QString::number(id.device), QString::number(id.inode), QString::number(id.size),
-                      QString::number(id.mtimeNs)};
+                      QString::number(id.mtimeNs), QString::number(id.ctimeNs)};
     for (double x : {double(s.Crop()), double(s.CropType()), double(s.CropL()), double(s.CropT()), double(s.CropR()),
                      double(s.CropB()), double(s.AutoCropL()), double(s.AutoCropT()), double(s.AutoCropR()),
                      double(s.AutoCropB()), double(s.Resize()), double(s.ResizeSelSize()), double(s.ResizeWidthManual()),
