@@ -288,8 +288,13 @@ bool clsImageEditor::takePreColour(qint32 stage, abiImage &img, const QString &i
 {
     if (referenceMode() || !(stage == 0 || stage == 3 || stage == 5) || m_preColour.picture.isNull())
         return false;
-    // The volume is tested as a load tests it; a changed or missing file has another signature.
-    clsFileTool::TestDriveReadiness2(input);
+    // A volume that is not ready goes the load's way, with its mapped error and its retry; a
+    // changed or missing file has another signature.
+    try {
+        clsFileTool::TestDriveReadiness2(input);
+    } catch (const ZxError &) {
+        return false;
+    }
     if (preColourSignature(img, input) != m_preColour.signature)
         return false;
     LogicalPicture::setPicture(*mimxImageCache, m_preColour.picture, m_preColour.logical);
