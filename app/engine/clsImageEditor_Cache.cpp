@@ -101,8 +101,8 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
     }
     if (s.Rotate() && EngineGeometry::RotationQuarters(s) % 2)
         processed.transpose();
-    const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues, float(processed.width()),
-                                                            float(processed.height()), thumb);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(processed.width()),
+                                                               float(processed.height()), thumb);
     if (!(g.scale > 0) || g.scale >= 0.5f)
         return 0;
     const double need = 2.0 * double(g.scale);
@@ -230,8 +230,8 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
     const int quarters = s.Rotate() ? EngineGeometry::RotationQuarters(s) : 0;
     QSize logical = LogicalPicture::size(ctl);
     QSize turned = quarters % 2 ? logical.transposed() : logical;
-    const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues, float(turned.width()),
-                                                            float(turned.height()), thumbnail);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(turned.width()),
+                                                               float(turned.height()), thumbnail);
     const int sw = Conv::toInt16(double(g.scaledWidth)), sh = Conv::toInt16(double(g.scaledHeight));
     if (s.Crop()) {
         qint32 x = Conv::toInt16(double(g.left)), y = Conv::toInt16(double(g.top));
