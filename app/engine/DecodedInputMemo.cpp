@@ -15,6 +15,7 @@ DecodedInputMemo::Identity DecodedInputMemo::identityOf(const QString &path)
     id.inode = quint64(st.st_ino);
     id.size = qint64(st.st_size);
     id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    id.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
     return id;
 }
 

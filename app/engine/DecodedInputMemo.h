@@ -9,8 +9,9 @@
 
 // Decoded input pictures kept under the engine's load step, so that rebuilding a cache stage of the
 // same input (another edit, a peek, the next visit) decodes nothing. An entry is keyed by the file's
-// identity (device, inode, size, modification time) and the load reduction; a changed file has
-// another identity and is decoded again, by the real load with its own errors. Least recently used
+// identity (device, inode, size, modification and change times) and the load reduction; a changed
+// file has another identity and is decoded again, by the real load with its own errors (the change
+// time catches a rewrite in place that put the modification time back). Least recently used
 // entries go first when the byte budget is exceeded. Auto-crop rectangles (in full-resolution pixels)
 // are kept per identity, tolerance and seed. One user-interface thread.
 class DecodedInputMemo
@@ -19,7 +20,7 @@ public:
     struct Identity
     {
         quint64 device = 0, inode = 0;
-        qint64 size = -1, mtimeNs = 0;
+        qint64 size = -1, mtimeNs = 0, ctimeNs = 0;
         bool valid() const { return size >= 0; }
         bool operator==(const Identity &) const = default;
     };

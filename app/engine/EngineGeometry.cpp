@@ -7,8 +7,8 @@
 
 namespace EngineGeometry {
 
-CropAndScaledSize SelCropSizeAndScaledSize(const abiImageSettings &s, const abiImageSettingValues &v,
-                                           float sourceWidth, float sourceHeight, bool thumbnail)
+CropAndScaledSize GetSelCropSizeAndScaledSize(const abiImageSettings &s, const abiImageSettingValues &v,
+                                              float sourceWidth, float sourceHeight, bool thumbnail)
 {
     CropAndScaledSize r;
     r.sourceWidth = sourceWidth;

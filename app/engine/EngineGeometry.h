@@ -21,8 +21,8 @@ struct CropAndScaledSize
 // The margins (manual, automatic or none), the target box (thumbnail box, manual or preset resize
 // box, or the cropped size) and the size the cropped picture is fitted into it at, for a picture of
 // sourceWidth x sourceHeight. Raises 9 for a preset index outside 0 to 2.
-CropAndScaledSize SelCropSizeAndScaledSize(const abiImageSettings &settings, const abiImageSettingValues &values,
-                                           float sourceWidth, float sourceHeight, bool thumbnail);
+CropAndScaledSize GetSelCropSizeAndScaledSize(const abiImageSettings &settings, const abiImageSettingValues &values,
+                                              float sourceWidth, float sourceHeight, bool thumbnail);
 
 // The margins and the manual size turned from the old rotation (when bOldRotate, OldAngleIdx + 1
 // quarter turns back) to the settings' own (RotateSelAngle + 1 quarter turns forward).

@@ -214,8 +214,9 @@ qint32 clsImageEditor::EditRotation(abiImage &CurrImage, bool bOldRotate, qint16
             Mirror2(*mimxCtl1, CurrImage);
         EngineGeometry::CropAndScaledSize g;
         EngineSupport::guarded(QStringLiteral("GetSelCropSizeAndScaledSize"), [&] {
-            g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues, float(LogicalPicture::width(*mimxCtl1)),
-                                                         float(LogicalPicture::height(*mimxCtl1)), false);
+            g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues,
+                                                            float(LogicalPicture::width(*mimxCtl1)),
+                                                            float(LogicalPicture::height(*mimxCtl1)), false);
         });
         CropAndResize1(*mimxCtl1, CurrImage, g.sourceWidth, g.sourceHeight, Conv::toInt16(double(g.scaledWidth)),
                        Conv::toInt16(double(g.scaledHeight)));
@@ -300,7 +301,7 @@ qint32 clsImageEditor::GetScaleFactor(abiImage &CurrImage, float &ScaleFactor, f
         ScreenPointer::setMousePointer(ImagingCtl::PointerHourglass);
         ensureStage(2, CurrImage);
         EngineSupport::guarded(QStringLiteral("GetSelCropSizeAndScaledSize"), [&] {
-            const auto g = EngineGeometry::SelCropSizeAndScaledSize(
+            const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(
                 settingsOf(CurrImage), *mDefSettingValues, float(LogicalPicture::width(*mimxImageCache)),
                 float(LogicalPicture::height(*mimxImageCache)), false);
             ScaleFactor = g.scale;

@@ -101,8 +101,8 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
     }
     if (s.Rotate() && EngineGeometry::RotationQuarters(s) % 2)
         processed.transpose();
-    const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues, float(processed.width()),
-                                                            float(processed.height()), thumb);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(processed.width()),
+                                                               float(processed.height()), thumb);
     if (!(g.scale > 0) || g.scale >= 0.5f)
         return 0;
     const double need = 2.0 * double(g.scale);
@@ -210,6 +210,7 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
     }
     QImage picture;
     PictureCodec::FileInfo info;
+    ++m_fileDecodes;
     code = PictureCodec::loadFile(path, reduction, 0, picture, info);
     if (code)
         return;
@@ -231,8 +232,8 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
     const int quarters = s.Rotate() ? EngineGeometry::RotationQuarters(s) : 0;
     QSize logical = LogicalPicture::size(ctl);
     QSize turned = quarters % 2 ? logical.transposed() : logical;
-    const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues, float(turned.width()),
-                                                            float(turned.height()), thumbnail);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(turned.width()),
+                                                               float(turned.height()), thumbnail);
     const int sw = Conv::toInt16(double(g.scaledWidth)), sh = Conv::toInt16(double(g.scaledHeight));
     if (s.Crop()) {
         qint32 x = Conv::toInt16(double(g.left)), y = Conv::toInt16(double(g.top));
@@ -273,7 +274,7 @@ QString clsImageEditor::preColourSignature(abiImage &img, const QString &input) 
         return {};
     const abiImageSettingValues &v = *mDefSettingValues;
     QStringList parts{input, QString::number(id.device), QString::number(id.inode), QString::number(id.size),
-                      QString::number(id.mtimeNs)};
+                      QString::number(id.mtimeNs), QString::number(id.ctimeNs)};
     for (double x : {double(s.Crop()), double(s.CropType()), double(s.CropL()), double(s.CropT()), double(s.CropR()),
                      double(s.CropB()), double(s.AutoCropL()), double(s.AutoCropT()), double(s.AutoCropR()),
                      double(s.AutoCropB()), double(s.Resize()), double(s.ResizeSelSize()), double(s.ResizeWidthManual()),
@@ -289,8 +290,13 @@ bool clsImageEditor::takePreColour(qint32 stage, abiImage &img, const QString &i
 {
     if (referenceMode() || !(stage == 0 || stage == 3 || stage == 5) || m_preColour.picture.isNull())
         return false;
-    // The volume is tested as a load tests it; a changed or missing file has another signature.
-    clsFileTool::TestDriveReadiness2(input);
+    // A volume that is not ready goes the load's way, with its mapped error and its retry; a
+    // changed or missing file has another signature.
+    try {
+        clsFileTool::TestDriveReadiness2(input);
+    } catch (const ZxError &) {
+        return false;
+    }
     if (preColourSignature(img, input) != m_preColour.signature)
         return false;
     LogicalPicture::setPicture(*mimxImageCache, m_preColour.picture, m_preColour.logical);

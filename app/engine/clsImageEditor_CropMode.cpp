@@ -31,9 +31,9 @@ void clsImageEditor::CropAndResize(abiImage &CurrImage, bool bSelectionOnly)
         const abiImageSettings &s = settingsOf(CurrImage);
         view.setSizingHandleOpt(s.CropType() == 1 ? CropAndScaleSizingHandles_ops : NoCropSizingHandles_ops);
         mbInCropMode = true;
-        const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, *mDefSettingValues,
-                                                                float(LogicalPicture::width(*mimxImageCache)),
-                                                                float(LogicalPicture::height(*mimxImageCache)), false);
+        const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(
+            s, *mDefSettingValues, float(LogicalPicture::width(*mimxImageCache)),
+            float(LogicalPicture::height(*mimxImageCache)), false);
         visible = view.CtlVisible();
         hidden = true;
         view.setCtlVisible(false);

@@ -331,9 +331,9 @@ void clsImageEditor::DiskSpaceTest(abiImage &CurrImage, bool bThumbnail)
 void clsImageEditor::CropAndSizeNoUI2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool bThumbnail)
 {
     guarded(QStringLiteral("CropAndSizeNoUI2"), [&] {
-        const auto g = EngineGeometry::SelCropSizeAndScaledSize(settingsOf(CurrImage), *mDefSettingValues,
-                                                                float(LogicalPicture::width(ImageCtl)),
-                                                                float(LogicalPicture::height(ImageCtl)), bThumbnail);
+        const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(settingsOf(CurrImage), *mDefSettingValues,
+                                                                   float(LogicalPicture::width(ImageCtl)),
+                                                                   float(LogicalPicture::height(ImageCtl)), bThumbnail);
         CropAndResize2(ImageCtl, CurrImage, g.sourceWidth, g.sourceHeight, Conv::toInt16(double(g.scaledWidth)),
                        Conv::toInt16(double(g.scaledHeight)), bThumbnail);
     });

@@ -52,7 +52,7 @@ TEST_P(Fit, GivesScaleAndSize)
         s.setAutoCropL(c.l), s.setAutoCropT(c.t), s.setAutoCropR(c.r), s.setAutoCropB(c.b);
     s.setResize(c.resize), s.setResizeSelSize(c.sel), s.setResizeWidthManual(c.manW), s.setResizeHeightManual(c.manH);
     s.setThumbNailSelSize(1);
-    const auto g = EngineGeometry::SelCropSizeAndScaledSize(s, v, c.srcW, c.srcH, c.thumb);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, v, c.srcW, c.srcH, c.thumb);
     EXPECT_FLOAT_EQ(g.scale, c.scale);
     EXPECT_EQ(g.scaledWidth, c.outW);
     EXPECT_EQ(g.scaledHeight, c.outH);
@@ -79,7 +79,7 @@ TEST(Geometry, APresetIndexOutOfRangeRaises9)
     clsImageSettingValues v;
     s.setResize(true), s.setResizeSelSize(5);
     try {
-        EngineGeometry::SelCropSizeAndScaledSize(s, v, 100, 100, false);
+        EngineGeometry::GetSelCropSizeAndScaledSize(s, v, 100, 100, false);
         FAIL();
     } catch (const ZxError &e) {
         EXPECT_EQ(e.number(), 9);

@@ -1,6 +1,9 @@
 // The fast paths (decoded-input memo, reduced decoding, turns after the resample) against the
 // reference mode: the same events, stages, errors and sizes, and pictures within 30 dB.
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QPainter>
 
 #include <cmath>
@@ -217,6 +220,46 @@ TEST(Memo, AChangedOrVanishedFileTakesTheRealPath)
     EXPECT_EQ(f.shown().size(), QSize(200, 100));
     ASSERT_TRUE(QFile::remove(f.img.input));
     EXPECT_EQ(f.engine.EditAll(f.img, true), qint32(0x80040000u + 3008));
+}
+
+// Rewritten in place to the same length with its modification time put back (as copying with
+// preserved times does): only the change time tells the two pictures apart.
+TEST(Memo, AFileRewrittenInPlaceWithItsTimesKeptIsReadAgain)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode has no memo";
+    EngineFixture f;
+    const QString red = EngineFixture::writeJpeg("red.jpg", TestImages::flat(300, 200, Qt::red));
+    const QString blue = EngineFixture::writeJpeg("blue.jpg", TestImages::flat(300, 200, Qt::blue));
+    QByteArray a, b;
+    for (auto [path, bytes] : {std::pair{red, &a}, std::pair{blue, &b}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        *bytes = file.readAll();
+    }
+    // Bytes after the end-of-picture marker are not read by the decoder.
+    const qsizetype length = std::max(a.size(), b.size());
+    a.append(QByteArray(length - a.size(), '\0'));
+    b.append(QByteArray(length - b.size(), '\0'));
+    f.img.input = red;
+    {
+        QFile file(red);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(a), length);
+    }
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(255, 0, 0), 16));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(red).constData(), &before), 0);
+    {
+        QFile file(red);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(b), length);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(red).constData(), times, 0), 0);
+    ASSERT_EQ(f.engine.EditAll(f.img, true), 0);
+    EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), qRgb(0, 0, 255), 16));
 }
 
 TEST(Memo, APrefetchedInputIsTakenOnlyWhileItIsTheSameFile)

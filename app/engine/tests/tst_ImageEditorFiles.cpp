@@ -79,6 +79,22 @@ TEST_F(Files, InABatchNoDialogIsShown)
     EXPECT_EQ(answers.count(), 0);
 }
 
+// The picture kept before the colour step is reused only after the input's volume has been tested
+// as a load tests it: a volume gone away is the load's error, offered for retry, in both modes.
+TEST_F(Files, AVolumeGoneAwayFailsARebuildAsTheLoadDoes)
+{
+    s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(80), s().setResizeHeightManual(60);
+    s().setBrightness(true), s().setBrightnessLevel(20);
+    ASSERT_EQ(engine.EditColor(img), 0);
+    FileFaults::Scope fault([](FileFaults::Op op, const QString &) { return op == FileFaults::Op::StatRoot ? ENOMEDIUM : 0; });
+    MessageBoxAnswers answers({2});
+    EXPECT_EQ(engine.EditAll(img, true), app(30, 10));
+    EXPECT_EQ(img.ImageError(), app(30, 10));
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(answers.last().title, QStringLiteral("Device Error"));
+    EXPECT_EQ(engine.GetCacheStage(img), -1);
+}
+
 TEST_F(Files, AFailedWriteKeepsThePreviousOutputAndLeavesNoPartialFile)
 {
     ASSERT_EQ(save(false), 0);

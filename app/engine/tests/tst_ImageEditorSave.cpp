@@ -366,19 +366,10 @@ TEST_F(Thumbnails, ABatchThumbnailReusesTheOutputsDecode)
         GTEST_SKIP() << "the reference mode keeps no decode";
     s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
     ASSERT_EQ(engine.SaveImage(img, out, false, true, true), 0);
-    // The input can no longer be read, only its identity: the thumbnail comes from the memo.
-    const QByteArray original = bytesOf(img.input);
-    {
-        QFile f(img.input);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(img.input).constData(), &st), 0);
-        f.write(QByteArray(original.size(), 'x'));
-        f.close();
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(img.input).constData(), times, 0), 0);
-    }
+    // The thumbnail comes from the memo: the load step reads no file.
+    const int decodes = engine.fileDecodes();
     EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+    EXPECT_EQ(engine.fileDecodes(), decodes);
     EXPECT_TRUE(JpegProbe::of(tn).ok);
 }
 
