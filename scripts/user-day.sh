@@ -89,6 +89,7 @@ dialog 'alt+v o' 'Output' 16-output-options
 xd_click 663 83; sleep 0.5; xd_shot_window 16-panel-defaults-tab            # the panel's Defaults tab
 xd_click 739 434; dialog '' 'Default ThumbNail' 16-thumbnail-defaults         # its thumbnail "More"
 xd_click 583 82; sleep 0.5                                                      # back to Current Image
+xd_keys ctrl+p; sleep 1.5; xd_shot 16-print; xd_keys_to 'Print' Escape 2>/dev/null || xd_answer; sleep 0.5
 
 echo "== edit: resize small from the Image menu, a band cropped, saved"
 xd_keys alt+i r s; sleep 1.5
@@ -99,17 +100,36 @@ xd_keys alt+e r; sleep 1.5
 xd_shot_window 19-cropped
 xd_keys ctrl+s; sleep 1.5
 
-echo "== execute the batch (File > Batch Execute > Execute or Finish)"
+# Runs a batch command and waits for its progress window (titled with the option) to end; Esc does
+# nothing while the run goes and is the Ok of the finished window. Prints the seconds taken.
+progress='^(Execute / Finish|Re-execute|Reset All|Print Batch)'
+run_batch() {
+    local start w
+    start=$(date +%s.%N)
+    xd_keys "$@"
+    xd_wait_title "$progress" 20 >/dev/null || { echo "  no progress window" >&2; xd_shot "no-progress-$1" >&2; for w in $(xdotool search --onlyvisible --name "."); do echo "    window: $(xdotool getwindowname "$w")" >&2; done; return 1; }
+    for _ in $(seq 3000); do
+        w=$(xdotool search --onlyvisible --name "$progress" 2>/dev/null | head -1 || true)
+        [ -z "$w" ] && break
+        xd_keys_to "$progress" Escape >/dev/null 2>&1 || true
+        sleep 0.1
+    done
+    awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'
+}
+echo "== execute the batch (File > Batch Execute > Execute or Finish, then Re-execute All)"
+# Walking the batch in the automatic save mode has saved what it left; a batch left unfinished runs.
+if xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1; then
+    echo "  Execute or Finish: nothing left to do, as the walk saved every picture"
+else
+    echo "  Execute or Finish: $(run_batch ctrl+e) s"
+fi
+xd_shot_window 20-after-run
+all=$(run_batch alt+f e a)
 start=$(date +%s.%N)
-xd_keys ctrl+e
-sleep 1
-for _ in $(seq 600); do
-    xdotool search --onlyvisible --name 'Progress|Batch' >/dev/null 2>&1 || break
-    w=$(xdotool search --onlyvisible --name 'Progress' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && xd_keys_to 'Progress' Return 2>/dev/null || true
-    sleep 0.5
-done
-echo "  executed in $(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s"
+for f in "$batch"/*.jpg; do djpeg "$f" >/dev/null 2>&1 || true; done
+bare=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+echo "  Re-execute All: $all s; one bare djpeg decode of each photograph: $bare s (the run includes the progress window's Ok)"
+xd_keys ctrl+l; sleep 1; xd_shot 20-display-log; xd_answer; sleep 0.5
 xd_shot_window 20-after-run
 dialog ctrl+b 'Results' 21-results
 

@@ -5,7 +5,9 @@
 class QEvent;
 
 // An event filter that hands each event to a function; true from it stops the event. It lives as a
-// child of its owner, so it goes (and stops filtering) with it.
+// child of its owner, so it goes (and stops filtering) with it; an owner whose function calls into it
+// deletes its hooks (by their name) first thing in its destructor, before its widgets' own destruction
+// sends events.
 class EventHook final : public QObject
 {
 public:
@@ -14,6 +16,7 @@ public:
         : QObject(owner)
         , m_filter(std::move(filter))
     {
+        setObjectName(QStringLiteral("EventHook"));
     }
 
 protected:

@@ -50,6 +50,9 @@ frmBatchStudio::frmBatchStudio(QWidget *parent)
 
 frmBatchStudio::~frmBatchStudio()
 {
+    // The event hooks call this window's members: they go before the widgets' destruction sends its
+    // events through them to a window that is no longer one.
+    qDeleteAll(findChildren<QObject *>(u"EventHook"_s, Qt::FindDirectChildrenOnly));
     // A window destroyed without a close (the program ending) still lets the engine go first, while
     // the controls it holds exist.
     if (mclsImageEditor)

@@ -34,6 +34,7 @@ public:
         : QObject(parent)
         , m_hook(std::move(hook))
     {
+        setObjectName(QStringLiteral("EventHook")); // the window deletes it first when it goes
     }
 
 protected:
