@@ -100,21 +100,26 @@ xd_keys alt+e r; sleep 1.5
 xd_shot_window 19-cropped
 xd_keys ctrl+s; sleep 1.5
 
-# Runs a batch command and waits for its progress window (titled with the option) to end; Esc does
-# nothing while the run goes and is the Ok of the finished window. Prints the seconds taken.
+# Runs a batch command and waits for its progress window (titled with the option) to end: its title
+# then shows the savings and its Cancel button has become Ok, which is clicked. Prints the seconds
+# from the command to the end of the run.
 progress='^(Execute / Finish|Re-execute|Reset All|Print Batch)'
 run_batch() {
-    local start w
+    local start end w
     start=$(date +%s.%N)
     xd_keys "$@"
-    xd_wait_title "$progress" 20 >/dev/null || { echo "  no progress window" >&2; xd_shot "no-progress-$1" >&2; for w in $(xdotool search --onlyvisible --name "."); do echo "    window: $(xdotool getwindowname "$w")" >&2; done; return 1; }
+    if ! w=$(xd_wait_title "$progress" 20); then
+        echo "  no progress window" >&2; xd_shot "no-progress-$1" >&2
+        return 0
+    fi
     for _ in $(seq 3000); do
-        w=$(xdotool search --onlyvisible --name "$progress" 2>/dev/null | head -1 || true)
-        [ -z "$w" ] && break
-        xd_keys_to "$progress" Escape >/dev/null 2>&1 || true
-        sleep 0.1
+        xdotool getwindowname "$w" 2>/dev/null | grep -q 'Savings' && break
+        sleep 0.05
     done
-    awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'
+    end=$(date +%s.%N)
+    xd_click_in "$progress" 335 17
+    xd_gone_title "$progress" || echo "  the progress window stayed" >&2
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }'
 }
 echo "== execute the batch (File > Batch Execute > Execute or Finish, then Re-execute All)"
 # Walking the batch in the automatic save mode has saved what it left; a batch left unfinished runs.
@@ -128,7 +133,7 @@ all=$(run_batch alt+f e a)
 start=$(date +%s.%N)
 for f in "$batch"/*.jpg; do djpeg "$f" >/dev/null 2>&1 || true; done
 bare=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-echo "  Re-execute All: $all s; one bare djpeg decode of each photograph: $bare s (the run includes the progress window's Ok)"
+echo "  Re-execute All: $all s; one bare djpeg decode of each photograph: $bare s "
 xd_keys ctrl+l; sleep 1; xd_shot 20-display-log; xd_answer; sleep 0.5
 xd_shot_window 20-after-run
 dialog ctrl+b 'Results' 21-results
