@@ -76,6 +76,9 @@ public:
     virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
+    // Starts decoding an upcoming image's input in the background, as its settings will build it;
+    // never fails (the later load decodes the file itself when this could not).
+    virtual void PrefetchInput(abiImage &Image) = 0;
     // ---- Saving and printing ----
     virtual qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch,
                              bool bUpdateDirty) = 0;

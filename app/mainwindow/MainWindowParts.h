@@ -56,6 +56,7 @@ public:
     {
         return m_editor.PeekCompression(Image, bPeeking);
     }
+    void PrefetchInput(abiImage &Image) override { m_editor.PrefetchInput(Image); }
     // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
     void StartCropAndResizeMode() override { m_editor.StartCropAndResizeMode(); }
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -308,6 +309,9 @@ void frmBatchStudio::pictureInfoPanels(abiImage &Image)
             QString name, folder;
             if (!m_clsBatch)
                 throw ZxError(91, QString(), u"No batch"_s);
+            // A refresh asks nobody: naming with the interface taken as disabled raises the file
+            // error (a vanished output folder) instead of offering its retry dialog on every refresh.
+            const QScopedValueRollback quiet(m_UIEnabled, false);
             m_clsBatch->GetOutPath(Image, name, folder);
             panel->setToolTip(u"Output Filename (Dbl-Click for Input Name)"_s);
             return u"O  "_s + name;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/mainwindow/ImageEditorLink.h"
+#include "app/model/abiImage.h"
 #include "picctls/PicCtlTypes.h"
 #include "platform/ZxError.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -61,6 +62,13 @@ public:
     qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
     qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
     qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
+    void PrefetchInput(abiImage &Image) override
+    {
+        ops << QStringLiteral("PrefetchInput %1").arg(Image.ImageNo());
+        if (onPrefetch)
+            onPrefetch(Image);
+    }
+    std::function<void(abiImage &)> onPrefetch;
     // ---- Saving and printing ----
     qint32 SaveImage(abiImage &, const QString &, bool, bool, bool) override { return call("SaveImage"); }
     qint32 SaveThumbNail(ImagingCtl &, abiImage &, const QString &, bool, bool) override

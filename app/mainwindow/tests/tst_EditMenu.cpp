@@ -9,6 +9,7 @@
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
 #include "picctls/SelectionRect.h"
+#include "testsupport/MessageBoxAnswers.h"
 #include "app/mainwindow/tests/CommandWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -268,6 +269,27 @@ TEST_F(EditMenu, ADoubleClickOnTheFileNamePanelSwitchesTheName)
     EXPECT_EQ(prefs->StatusbarFnameOpt(), ShowInputFname_dfc);
     EXPECT_EQ(name->toolTip(), u"Input Filename (Dbl-Click for Output Name)"_s);
     EXPECT_EQ(name->Text(), u"I  a.jpg "_s);
+}
+
+TEST_F(EditMenu, TheOutputNameRefreshAsksNothingWhenTheOutputFolderIsGone)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    batch.BatchOutputSettings().setFileOverWriteMode(NoOverWriteUseSeqNum_ops);
+    batch.setOutPutFolder(home + u"gone/"_s);
+    MessageBoxAnswers boxes;
+    StatusPanel *name = form->Panel(u"InFName"_s);
+    QTest::mouseDClick(name, Qt::LeftButton);
+    ASSERT_EQ(prefs->StatusbarFnameOpt(), ShowOutputFname_dfc);
+    ASSERT_NE(editor->info, nullptr);
+    editor->info->BroadCastInfo(image(1), false);
+    EXPECT_EQ(boxes.count(), 0) << qPrintable(boxes.count() ? boxes.last().title : QString());
+    EXPECT_EQ(name->Text(), u"N/A "_s);
+    EXPECT_TRUE(image(1)->OutputFNameRaw().isEmpty()) << "a refresh stores no name";
+
+    batch.setOutPutFolder(out());
+    editor->info->BroadCastInfo(image(1), false);
+    EXPECT_EQ(name->Text(), u"O  a.jpg "_s);
 }
 
 TEST_F(EditMenu, BatchResultsCountAChangedCurrentImageAsUnsaved)
