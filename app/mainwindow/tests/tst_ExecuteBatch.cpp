@@ -228,3 +228,23 @@ TEST_F(ExecuteBatchAhead, TheRunDecodesTheNextImagesAheadWithTheirSettings)
     EXPECT_TRUE(runs.contains(u"Prefetch(6,1)"_s));
     EXPECT_EQ(runs.last(), u"SaveImage(6,batch)"_s) << "nothing is decoded past the run's end";
 }
+
+TEST_F(ExecuteBatch, AWindowCloseDuringARunAsksNothingAndKeepsTheBatch)
+{
+    clsBatch &batch = batchOf(3);
+    form->show();
+    MessageBoxAnswers boxes;
+    bool closed = true;
+    shell.onSave = [&](abiImage &img) {
+        if (img.ImageNo() == 2)
+            closed = form->close();
+    };
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(saves().size(), 3);
+    EXPECT_EQ(form->clsBatch(), &batch);
+    EXPECT_TRUE(form->isVisible());
+    // Once the run is over the close goes ahead as usual.
+    EXPECT_TRUE(form->close());
+}
