@@ -218,7 +218,15 @@ void frmBatchStudio::RenameOutput()
     ignoreErrors([&] { manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops; });
     QString oldPath, name, folder;
     ignoreErrors([&] { oldPath = img->OutputFName(); });
-    ignoreErrors([&] { batch->GetOutPath(*img, name, folder); });
+    // Without a proposed folder the answer would be taken against whatever folder is current: a
+    // batch that cannot name the output (it already said why, or the name cannot be built) ends here.
+    bool named = false;
+    ignoreErrors([&] {
+        batch->GetOutPath(*img, name, folder);
+        named = !folder.isEmpty();
+    });
+    if (!named)
+        return finish();
     const bool exists = clsFileTool::FileExists(clsFileTool::parsePath(oldPath).FullPath);
     QString answer;
     ignoreErrors([&] {

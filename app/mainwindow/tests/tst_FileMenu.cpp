@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatchOutputSets.h"
@@ -440,3 +444,29 @@ TEST_F(FileMenuWindow, UndoFollowsThePanelButNotWhileTheInputIsOff)
 }
 
 } // namespace
+
+TEST_F(FileMenuWindow, RenameEndsWhenTheBatchCannotNameTheOutput)
+{
+    clsBatch &batch = batchOf(3, true);
+    // No stored output, and the auto number of the second image overflows.
+    batch.BatchOutputSettings().setOutFNameOpt(AutoNumber_ops);
+    batch.BatchOutputSettings().setOutFNameAutoNumStartNo(std::numeric_limits<qint32>::max());
+    abiImage *img = image(2);
+    batch.Images().SelectImage(2);
+    form->NavigateTo(5, 2);
+    ASSERT_EQ(form->CurrImage(), img);
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            DialogDriver::typeInto(DialogDriver::child<QLineEdit>(dlg, "txtName"), u"holiday.jpg"_s);
+            QTest::keyClick(DialogDriver::child<QLineEdit>(dlg, "txtName"), Qt::Key_Return);
+        }
+    });
+    poll.start(10);
+    form->Item(u"mnuFileRename"_s)->trigger();
+    poll.stop();
+    EXPECT_FALSE(asked) << "a name taken against no folder";
+    EXPECT_TRUE(img->OutputFNameRaw().isEmpty()) << qPrintable(img->OutputFNameRaw());
+}
