@@ -146,6 +146,9 @@ void frmBatchStudio::setUIEnabled(bool v)
             setButtonEnabled(u"SaveImage"_s, dirty);
             setItemEnabled(u"mnuFileSaveImage"_s, dirty);
         });
+        // The batch's commands came back whole: those the error notice keeps off stay off.
+        if (m_errorNotice)
+            ignoreErrors([&] { EnableImageCommands(false); });
     }
 }
 

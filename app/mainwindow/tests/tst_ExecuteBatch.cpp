@@ -248,3 +248,26 @@ TEST_F(ExecuteBatch, AWindowCloseDuringARunAsksNothingAndKeepsTheBatch)
     // Once the run is over the close goes ahead as usual.
     EXPECT_TRUE(form->close());
 }
+
+TEST_F(ExecuteBatchAhead, TheErrorNoticeKeepsItsCommandsOffAfterARun)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s});
+    form->EnableBatchUI(&batch.Images());
+    form->NavigateTo(0, 0);
+    abiImage *broken = batch.Images().Item(3);
+    broken->setFirstTime(false);
+    broken->setImageError(modSubMain::MakeAppErrNo(30, 2));
+    form->NavigateTo(3, 0);
+    ASSERT_TRUE(form->ErrorNoticeShown());
+    ASSERT_FALSE(form->Button(u"Brightness"_s)->isEnabled());
+
+    form->Item(u"mnuFileBatchExecuteOpt_3"_s)->trigger();
+    EXPECT_TRUE(form->UIEnabled());
+    EXPECT_TRUE(form->ErrorNoticeShown());
+    for (const char *key : {"Brightness", "Select", "SaveImage"})
+        EXPECT_FALSE(form->Button(QString::fromLatin1(key))->isEnabled()) << key;
+    for (const char *item : {"mnuImageBrightnessContrastColor", "mnuImageRotateFree", "mnuFileSaveImageAs",
+                             "mnuFileRename", "mnuFileSaveImage"})
+        EXPECT_FALSE(form->Item(QString::fromLatin1(item))->isEnabled()) << item;
+    EXPECT_TRUE(form->Button(u"Previous"_s)->isEnabled()) << "the rest of the batch's commands are back";
+}
