@@ -1,8 +1,12 @@
 // The Edit menu, the error notice's menu, the compression launcher, the file-name panel, Batch
 // Results and Exit.
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "app/batch/BatchWindows.h"
+#include "app/batch/frmBatchFileList.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/model/abiImageSettings.h"
@@ -290,6 +294,37 @@ TEST_F(EditMenu, TheOutputNameRefreshAsksNothingWhenTheOutputFolderIsGone)
     batch.setOutPutFolder(out());
     editor->info->BroadCastInfo(image(1), false);
     EXPECT_EQ(name->Text(), u"O  a.jpg "_s);
+}
+
+TEST_F(EditMenu, EditingAnotherImageFromTheBatchListSavesTheChangedOneFirst)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    form->Item(u"mnuViewBatchFileList"_s)->trigger();
+    frmBatchFileList *list = form->BatchFileList();
+    ASSERT_NE(list, nullptr);
+    const auto editRow = [&](int row) {
+        list->ListView1->selectionModel()->select(list->ListView1->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->mnuImageEdit->trigger();
+    };
+    // The automatic mode writes the changed image before it moves.
+    shell.dirty = true;
+    shell.calls.clear();
+    editRow(2);
+    EXPECT_EQ(shell.calls.filter(u"SaveImage("_s), QStringList{u"SaveImage(1,)"_s});
+    EXPECT_EQ(form->CurrImage(), image(3));
+
+    // The manual mode asks; Cancel keeps the image.
+    batch.BatchOutputSettings().setOutFolderSaveMode(ManualSave_ops);
+    shell.dirty = true;
+    shell.calls.clear();
+    MessageBoxAnswers boxes({MsgBox::vbCancel});
+    editRow(0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Unsaved Image"_s);
+    EXPECT_EQ(form->CurrImage(), image(3));
+    list->close();
 }
 
 TEST_F(EditMenu, BatchResultsCountAChangedCurrentImageAsUnsaved)
