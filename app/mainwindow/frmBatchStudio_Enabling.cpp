@@ -390,8 +390,9 @@ void frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg(const QString &sCa
     const qint32 answer = clsVisiUtilityTool::instance().HelpMsgbox(
         prompt + u"\r\n\r\nDo you want to automatically re-execute the previous images?"_s, style, title,
         modSubMain::HelpFilePath(), 1005);
-    // Re-executing the previous images comes with the batch execution; until then a Yes leaves the
-    // defaults to be applied to the current image, as a No does.
-    Q_UNUSED(answer)
-    Q_UNUSED(bExecuteChanges)
+    if (answer != MsgBox::vbYes)
+        return;
+    // The run redoes the earlier images with the new presets; the panel then leaves the current one.
+    ignoreErrors([&] { ExecuteBatch(2, false); });
+    bExecuteChanges = false;
 }
