@@ -167,7 +167,9 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
     try {
         batch->GetOutPath(*cur, name, folder, &tnName, &tnFolder);
     } catch (const ZxError &e) {
-        err = EngineErrors::MapFileError(e.number(), 44);
+        // Cancel in the unique name's retry dialog counts as Cancel in the engine's device dialog.
+        err = e.number() == RuntimeErrors::CancelSelected ? modSubMain::MakeAppErrNo(44, 10)
+                                                          : EngineErrors::MapFileError(e.number(), 44);
     } catch (const std::exception &) {
         err = RuntimeErrors::OutOfMemory;
     }

@@ -329,3 +329,19 @@ TEST_F(SaveImages, ANameThatCannotBeBuiltIsRecordedNotSavedUnderTheFolder)
     EXPECT_TRUE(boxes.last().prompt.startsWith(u"Error saving Image #2\r\n\r\n"_s)) << qPrintable(boxes.last().prompt);
     EXPECT_EQ(img->ImageError(), expected);
 }
+
+TEST_F(SaveImages, CancellingTheOutputFilesRetryLeavesTheImageUnsavedAndSaveable)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
+    batch.BatchOutputSettings().setFileOverWriteMode(NoOverWriteUseSeqNum_ops);
+    batch.setOutPutFolder(home + u"gone/"_s);
+    abiImage *img = batch.Images().Item(2);
+    shell.dirty = true;
+    MessageBoxAnswers boxes({MsgBox::vbCancel});
+    EXPECT_FALSE(form->SaveImageAuto(true, false));
+    ASSERT_EQ(boxes.count(), 1) << "the retry was the one question";
+    EXPECT_EQ(boxes.last().title, u"Output File"_s);
+    EXPECT_TRUE(shell.calls.filter(u"SaveImage("_s).isEmpty());
+    EXPECT_TRUE(img->IOErrorSaving()) << "a later save may try again";
+    EXPECT_TRUE(shell.calls.contains(u"Reprocess(2)"_s));
+}
