@@ -470,3 +470,27 @@ TEST_F(FileMenuWindow, RenameEndsWhenTheBatchCannotNameTheOutput)
     EXPECT_FALSE(asked) << "a name taken against no folder";
     EXPECT_TRUE(img->OutputFNameRaw().isEmpty()) << qPrintable(img->OutputFNameRaw());
 }
+
+TEST_F(FileMenuWindow, TheExecuteShortcutKeepsTheMenusRulesBeforeTheMenuEverOpened)
+{
+    const auto ctrlE = [&] {
+        shell.calls.clear();
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
+    };
+    const auto ran = [&] { return !shell.calls.filter(u"SaveImage("_s).isEmpty(); };
+    batchOf(3, true);
+    ctrlE();
+    EXPECT_FALSE(ran()) << "the manual save mode has no batch execution";
+    EXPECT_FALSE(QFileInfo::exists(prefs->LogFName()));
+
+    batchOf(1);
+    ctrlE();
+    EXPECT_FALSE(ran()) << "nor has a batch of one image";
+
+    batchOf(3);
+    ctrlE();
+    EXPECT_TRUE(ran());
+}
