@@ -135,7 +135,8 @@ void frmBatchStudio::mnuEditFind_Click()
 // changes saves them or offers to, as every other move does.
 void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
 {
-    if (!m_clsBatch)
+    // The Find submenu's rule, also for the shortcuts that reach its items before it ever opened.
+    if (!m_clsBatch || m_clsBatch->Images().Count() < 2)
         return;
     ignoreErrors([&] { SetSelectionMode(false); });
     clsImages &images = m_clsBatch->Images();

@@ -489,6 +489,10 @@ TEST_F(FileMenuWindow, TheExecuteShortcutKeepsTheMenusRulesBeforeTheMenuEverOpen
     batchOf(1);
     ctrlE();
     EXPECT_FALSE(ran()) << "nor has a batch of one image";
+    MessageBoxAnswers boxes;
+    QTest::keyClick(form, Qt::Key_F3);
+    QTest::keyClick(form, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(boxes.count(), 0) << "nor a search";
 
     batchOf(3);
     ctrlE();
