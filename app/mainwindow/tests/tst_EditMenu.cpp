@@ -165,6 +165,20 @@ TEST_F(EditMenu, CopyTakesTheSelectionOrTheWholePictureAndEndsTheSelectionMode)
     EXPECT_FALSE(band->Active());
 }
 
+TEST_F(EditMenu, CtrlCOnAnImageThatCannotBeProcessedCopiesNothing)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    showLargePicture(); // what the display still holds from the image shown before
+    abiImage *broken = batch.Images().Item(2);
+    broken->setFirstTime(false);
+    broken->setImageError(modSubMain::MakeAppErrNo(30, 2));
+    form->NavigateTo(2, 0);
+    ASSERT_TRUE(form->ErrorNoticeShown());
+    QTest::keyClick(form, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(editor->copied) << "the picture of another image";
+}
+
 TEST_F(EditMenu, NavigateIgnoresASecondRequestWhileOneRuns)
 {
     openThree();
