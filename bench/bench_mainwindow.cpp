@@ -185,6 +185,11 @@ public:
         if (prefetching)
             PELMORA_ENGINE_CALL(PrefetchInput(p))
     }
+    void PrefetchInput(abiImage &i) override
+    {
+        if (prefetching)
+            PELMORA_ENGINE_CALL(PrefetchInput(i))
+    }
     qint32 SaveImage(abiImage &i, const QString &o, bool r, bool b, bool u) override
         PELMORA_ENGINE_CALL(SaveImage(i, o, r, b, u))
     qint32 SaveThumbNail(ImagingCtl &t, abiImage &i, const QString &p, bool r, bool q) override

@@ -79,6 +79,9 @@ public:
     // Starts decoding an input the user is likely to move to next, in the background, so that the
     // move finds it decoded; an engine without that does nothing.
     virtual void PrefetchInput(const QString &path) { (void)path; }
+    // Starts decoding an upcoming image's input in the background, as its settings will build it;
+    // never fails (the later load decodes the file itself when this could not).
+    virtual void PrefetchInput(abiImage &Image) = 0;
     // ---- Saving and printing ----
     virtual qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch,
                              bool bUpdateDirty) = 0;

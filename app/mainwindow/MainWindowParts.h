@@ -59,6 +59,7 @@ public:
     // At the reduction the picture shown now was loaded with: the next one usually has its size
     // and the same defaults.
     void PrefetchInput(const QString &path) override { m_editor.PrefetchInput(path, m_editor.lastBuildReduction()); }
+    void PrefetchInput(abiImage &Image) override { m_editor.PrefetchInput(Image); }
     // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
     void StartCropAndResizeMode() override { m_editor.StartCropAndResizeMode(); }
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override

@@ -176,6 +176,11 @@ bool frmBatchStudio::event(QEvent *e)
 
 bool frmBatchStudio::Form_QueryUnload()
 {
+    // A batch or print run has the input off and works on the batch: a close that arrives while it
+    // lets window events run would ask its questions in the middle of the run and release the batch
+    // under it. The run's own Cancel ends it; the window stays.
+    if (!m_UIEnabled)
+        return false;
     bool goOn = false;
     ignoreErrors([&] {
         QString action = u"exit"_s;

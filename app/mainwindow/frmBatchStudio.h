@@ -405,6 +405,8 @@ private:
     // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
     void wireFileMenu();
     void mnuFile_Click();
+    bool currentImageBlocked() const;
+    bool executeOptionAllowed(qint16 option) const;
     void mnuEditFind_Click();
     void mnuEditUndoUnsaved_Click();
     void ctlBatchSettings_UndoEnabled(bool bEnabled);

@@ -53,8 +53,10 @@ void frmBatchStudio::mfrmBatchFileList_ItemSelected(qint16 ImageNo)
             return;
         if (mclsImageEditor)
             mclsImageEditor->EndCropAndResizeMode();
-        // Saving or offering to save a changed image belongs to the save commands; until they are
-        // here the move goes on. The list shows the selection already.
+        // As every other move: a changed image is saved or offered for saving first. The list shows
+        // the selection already.
+        if (m_CurrImage && !SaveCurrentImageIfNeeded(false))
+            return;
         MoveToImage(m_clsBatch->Images(), 5, ImageNo);
     } catch (...) {
     }

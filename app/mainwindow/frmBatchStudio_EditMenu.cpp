@@ -57,11 +57,7 @@ void frmBatchStudio::mnuEdit_Click()
         ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
     if (!m_clsBatch || !m_CurrImage)
         return;
-    bool blocked = false;
-    ignoreErrors([&] {
-        const qint32 e = m_CurrImage->ImageError();
-        blocked = e != 0 && !m_CurrImage->IOErrorSaving(e);
-    });
+    const bool blocked = currentImageBlocked();
     bool selected = false, shown = false;
     ignoreErrors([&] { selected = SelectionRect1->Selected(); });
     ignoreErrors([&] { shown = !SelectionRect1->isHidden(); });
@@ -71,8 +67,23 @@ void frmBatchStudio::mnuEdit_Click()
     ignoreErrors([&] { setItemEnabled(u"mnuEditDeselect"_s, !blocked && shown); });
 }
 
+// An image that cannot be processed has no picture of its own in the view.
+bool frmBatchStudio::currentImageBlocked() const
+{
+    bool blocked = false;
+    ignoreErrors([&] {
+        const qint32 e = m_CurrImage ? m_CurrImage->ImageError() : 0;
+        blocked = e != 0 && !m_CurrImage->IOErrorSaving(e);
+    });
+    return blocked;
+}
+
 void frmBatchStudio::mnuEditCopy_Click()
 {
+    // Ctrl+C reaches the item without the menu having opened and set its state: the display
+    // control would still hold the picture shown before.
+    if (!m_CurrImage || currentImageBlocked())
+        return;
     ignoreErrors([&] { picDocument->repaint(); });
     PicRect area;
     PicMargins margins;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -145,6 +146,9 @@ void frmBatchStudio::setUIEnabled(bool v)
             setButtonEnabled(u"SaveImage"_s, dirty);
             setItemEnabled(u"mnuFileSaveImage"_s, dirty);
         });
+        // The batch's commands came back whole: those the error notice keeps off stay off.
+        if (m_errorNotice)
+            ignoreErrors([&] { EnableImageCommands(false); });
     }
 }
 
@@ -308,6 +312,9 @@ void frmBatchStudio::pictureInfoPanels(abiImage &Image)
             QString name, folder;
             if (!m_clsBatch)
                 throw ZxError(91, QString(), u"No batch"_s);
+            // A refresh asks nobody: naming with the interface taken as disabled raises the file
+            // error (a vanished output folder) instead of offering its retry dialog on every refresh.
+            const QScopedValueRollback quiet(m_UIEnabled, false);
             m_clsBatch->GetOutPath(Image, name, folder);
             panel->setToolTip(u"Output Filename (Dbl-Click for Input Name)"_s);
             return u"O  "_s + name;
@@ -383,8 +390,9 @@ void frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg(const QString &sCa
     const qint32 answer = clsVisiUtilityTool::instance().HelpMsgbox(
         prompt + u"\r\n\r\nDo you want to automatically re-execute the previous images?"_s, style, title,
         modSubMain::HelpFilePath(), 1005);
-    // Re-executing the previous images comes with the batch execution; until then a Yes leaves the
-    // defaults to be applied to the current image, as a No does.
-    Q_UNUSED(answer)
-    Q_UNUSED(bExecuteChanges)
+    if (answer != MsgBox::vbYes)
+        return;
+    // The run redoes the earlier images with the new presets; the panel then leaves the current one.
+    ignoreErrors([&] { ExecuteBatch(2, false); });
+    bExecuteChanges = false;
 }

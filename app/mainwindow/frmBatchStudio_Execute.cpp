@@ -1,6 +1,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
 #include <QPointer>
+#include <QSet>
 #include <cmath>
 
 #include "app/batch/clsBatch.h"
@@ -28,6 +29,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// How many of the run's next images are decoded ahead (the engine bounds it by its memory budget).
+constexpr qint16 kDecodedAheadInRun = 4;
 
 bool wantsThumb(const abiImage &img)
 {
@@ -177,6 +181,34 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
         }
         abiImageSettings &defaults = gApp->clsOptions().UserDefSettings();
 
+        // A first-time image takes the defaults before its input is decoded ahead, so that the
+        // decode ahead is the one its output's build plans.
+        QSet<const abiImage *> prepared;
+        const auto prepare = [&](abiImage &img) {
+            if (img.FirstTime() && !prepared.contains(&img)) {
+                img.ReInit();
+                img.ImageSettings()->Equals(defaults);
+                prepared.insert(&img);
+            }
+        };
+        const auto prefetchAfter = [&](qint16 i) {
+            if (!mclsImageEditor)
+                return;
+            for (qint16 k = qint16(i + 1); k <= last && k <= i + kDecodedAheadInRun; ++k) {
+                abiImage *next = images.Item(k);
+                if (!next)
+                    continue;
+                ignoreErrors([&] {
+                    prepare(*next);
+                    const bool skipped = !next->FirstTime()
+                        && ((next->ImageError() != 0 && !next->IOErrorSaving())
+                            || (Option == 0 && isAlreadySaved(*next)));
+                    if (!skipped)
+                        mclsImageEditor->PrefetchInput(*next);
+                });
+            }
+        };
+
         BatchRunCounts counts;
         qint16 lastVisited = first;
         for (qint16 i = first; i <= last; ++i) {
@@ -186,9 +218,9 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
             if (img) {
                 bool alreadySaved = false;
                 const auto save = [&] { SaveImageAuto(false, true); };
+                prepare(*img);
+                prefetchAfter(i);
                 if (img->FirstTime()) {
-                    img->ReInit();
-                    img->ImageSettings()->Equals(defaults);
                     save();
                     img->setFirstTime(false);
                 } else if (img->ImageError() != 0 && !img->IOErrorSaving()) {

@@ -42,7 +42,13 @@ void frmBatchStudio::wireFileMenu()
     on("mnuFileCloseBatch", [this] { CloseBatch(); });
     for (qint16 option : executeOptions)
         connect(Item(u"mnuFileBatchExecuteOpt_"_s + QString::number(option)), &QAction::triggered, this,
-                [this, option] { ignoreErrors([&] { ExecuteBatch(option); }); });
+                [this, option] {
+                    // A shortcut reaches the item without the menu having opened and set its state.
+                    ignoreErrors([&] {
+                        if (executeOptionAllowed(option))
+                            ExecuteBatch(option);
+                    });
+                });
     on("mnuFileBatchBackupBackup", [this] {
         QCoreApplication::processEvents();
         QString title;
@@ -84,18 +90,14 @@ void frmBatchStudio::mnuFile_Click()
         ignoreErrors([&] { setItemEnabled(u"mnuFileBatchBackupBackup"_s, batch->BackupPending()); });
         bool execute = false;
         ignoreErrors([&] {
-            execute = batch->BatchOutputSettings().OutFolderSaveMode(batch) == AutoSave_ops
-                && batch->Images().Count() > 1;
+            execute = executeOptionAllowed(3);
             setItemEnabled(u"mnuFileBatchExecute"_s, execute);
         });
-        if (execute) {
-            ignoreErrors([&] { setItemEnabled(u"mnuFileBatchExecuteOpt_2"_s, batch->Images().ImageNo() > 1); });
-            ignoreErrors([&] { setItemEnabled(u"mnuFileBatchExecuteOpt_0"_s, !batch->IsFinished()); });
-            ignoreErrors([&] {
-                setItemEnabled(u"mnuFileBatchExecuteOpt_7"_s,
-                               m_Preferences && clsFileTool::ValidFileExists(m_Preferences->LogFName()));
-            });
-        }
+        if (execute)
+            for (qint16 option : {2, 0, 7})
+                ignoreErrors([&] {
+                    setItemEnabled(u"mnuFileBatchExecuteOpt_"_s + QString::number(option), executeOptionAllowed(option));
+                });
     }
     ignoreErrors([&] {
         setItemEnabled(u"mnuFileBatchBackupRestore"_s,
@@ -104,6 +106,21 @@ void frmBatchStudio::mnuFile_Click()
     ignoreErrors([&] {
         setItemEnabled(u"mnuFileBackupBatch"_s, m_Preferences && m_Preferences->EnableBatchBackups());
     });
+}
+
+// Batch Execute needs the automatic save mode and more than one image; Re-execute Previous a current
+// image after the first, Execute or Finish an unfinished batch, Display Log a log with something in it.
+bool frmBatchStudio::executeOptionAllowed(qint16 option) const
+{
+    class clsBatch *batch = m_clsBatch.get();
+    if (!batch || batch->BatchOutputSettings().OutFolderSaveMode(batch) != AutoSave_ops || batch->Images().Count() < 2)
+        return false;
+    switch (option) {
+    case 0: return !batch->IsFinished();
+    case 2: return batch->Images().ImageNo() > 1;
+    case 7: return m_Preferences && clsFileTool::ValidFileExists(m_Preferences->LogFName());
+    default: return true;
+    }
 }
 
 void frmBatchStudio::mnuEditFind_Click()
@@ -118,7 +135,8 @@ void frmBatchStudio::mnuEditFind_Click()
 // changes saves them or offers to, as every other move does.
 void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
 {
-    if (!m_clsBatch)
+    // The Find submenu's rule, also for the shortcuts that reach its items before it ever opened.
+    if (!m_clsBatch || m_clsBatch->Images().Count() < 2)
         return;
     ignoreErrors([&] { SetSelectionMode(false); });
     clsImages &images = m_clsBatch->Images();
@@ -218,7 +236,15 @@ void frmBatchStudio::RenameOutput()
     ignoreErrors([&] { manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops; });
     QString oldPath, name, folder;
     ignoreErrors([&] { oldPath = img->OutputFName(); });
-    ignoreErrors([&] { batch->GetOutPath(*img, name, folder); });
+    // Without a proposed folder the answer would be taken against whatever folder is current: a
+    // batch that cannot name the output (it already said why, or the name cannot be built) ends here.
+    bool named = false;
+    ignoreErrors([&] {
+        batch->GetOutPath(*img, name, folder);
+        named = !folder.isEmpty();
+    });
+    if (!named)
+        return finish();
     const bool exists = clsFileTool::FileExists(clsFileTool::parsePath(oldPath).FullPath);
     QString answer;
     ignoreErrors([&] {

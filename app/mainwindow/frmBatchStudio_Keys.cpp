@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "app/batch/clsBatch.h"
+#include "app/core/ProgramGlobals.h"
+#include "app/core/clsUIRecursion.h"
 #include "app/model/clsImages.h"
 #include "app/mainwindow/EventHook.h"
 #include "picctls/DynaPic.h"
@@ -87,6 +89,11 @@ void frmBatchStudio::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
         default: break;
         }
         if (code >= 0) {
+            // As Edit > Navigate: the save question lets window events run, and a repeated key
+            // waiting there would start a second move (and a second question) inside the first.
+            if (UIRecursionActive)
+                return;
+            clsUIRecursion guard;
             // As the toolbar's buttons: the changed image is saved or offered for saving first, and a
             // move that goes nowhere only refreshes the counter.
             ignoreErrors([&] {

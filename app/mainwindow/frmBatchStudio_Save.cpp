@@ -9,6 +9,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/engine/EngineErrors.h"
 #include "filedialogs/FileDialog.h"
 #include "platform/ScreenPointer.h"
 #include "platform/ZxError.h"
@@ -16,6 +17,7 @@
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "tools/clsFileTool.h"
@@ -159,10 +161,30 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
     QString name, folder, tnName, tnFolder;
-    ignoreErrors([&] { batch->GetOutPath(*cur, name, folder, &tnName, &tnFolder); });
-    ignoreErrors([&] { cur->setOutputFName(name); });
     qint32 err = 0, tnErr = 0;
-    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
+    // Without a name nothing may be written (the bare folder would be the target): the naming
+    // failure becomes the image's saving error, logged by a run and reported otherwise.
+    try {
+        batch->GetOutPath(*cur, name, folder, &tnName, &tnFolder);
+    } catch (const ZxError &e) {
+        // Cancel in the unique name's retry dialog counts as Cancel in the engine's device dialog.
+        err = e.number() == RuntimeErrors::CancelSelected ? modSubMain::MakeAppErrNo(44, 10)
+                                                          : EngineErrors::MapFileError(e.number(), 44);
+    } catch (const std::exception &) {
+        err = RuntimeErrors::OutOfMemory;
+    }
+    if (err != 0) {
+        // As a failed write would, through the engine's completion: the counts follow the error.
+        ignoreErrors([&] {
+            cur->setImageError(err);
+            qint16 current = -1;
+            QString output = cur->OutputFName();
+            batch->RegisterImage(current, output);
+        });
+    } else {
+        ignoreErrors([&] { cur->setOutputFName(name); });
+        ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
+    }
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         ignoreErrors([&] { cur->setThumbnailFName(tnName); });

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/mainwindow/ImageEditorLink.h"
+#include "app/model/abiImage.h"
 #include "picctls/PicCtlTypes.h"
 #include "platform/ZxError.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -63,6 +64,13 @@ public:
     qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
     // Kept apart from ops: it is no operation on the current image.
     void PrefetchInput(const QString &path) override { prefetched << path; }
+    void PrefetchInput(abiImage &Image) override
+    {
+        ops << QStringLiteral("PrefetchInput %1").arg(Image.ImageNo());
+        if (onPrefetch)
+            onPrefetch(Image);
+    }
+    std::function<void(abiImage &)> onPrefetch;
     // ---- Saving and printing ----
     qint32 SaveImage(abiImage &, const QString &, bool, bool, bool) override { return call("SaveImage"); }
     qint32 SaveThumbNail(ImagingCtl &, abiImage &, const QString &, bool, bool) override

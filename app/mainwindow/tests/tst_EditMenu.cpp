@@ -1,14 +1,19 @@
 // The Edit menu, the error notice's menu, the compression launcher, the file-name panel, Batch
 // Results and Exit.
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "app/batch/BatchWindows.h"
+#include "app/batch/frmBatchFileList.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/model/abiImageSettings.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
 #include "picctls/SelectionRect.h"
+#include "testsupport/MessageBoxAnswers.h"
 #include "app/mainwindow/tests/CommandWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -160,6 +165,20 @@ TEST_F(EditMenu, CopyTakesTheSelectionOrTheWholePictureAndEndsTheSelectionMode)
     EXPECT_FALSE(band->Active());
 }
 
+TEST_F(EditMenu, CtrlCOnAnImageThatCannotBeProcessedCopiesNothing)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    showLargePicture(); // what the display still holds from the image shown before
+    abiImage *broken = batch.Images().Item(2);
+    broken->setFirstTime(false);
+    broken->setImageError(modSubMain::MakeAppErrNo(30, 2));
+    form->NavigateTo(2, 0);
+    ASSERT_TRUE(form->ErrorNoticeShown());
+    QTest::keyClick(form, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(editor->copied) << "the picture of another image";
+}
+
 TEST_F(EditMenu, NavigateIgnoresASecondRequestWhileOneRuns)
 {
     openThree();
@@ -268,6 +287,58 @@ TEST_F(EditMenu, ADoubleClickOnTheFileNamePanelSwitchesTheName)
     EXPECT_EQ(prefs->StatusbarFnameOpt(), ShowInputFname_dfc);
     EXPECT_EQ(name->toolTip(), u"Input Filename (Dbl-Click for Output Name)"_s);
     EXPECT_EQ(name->Text(), u"I  a.jpg "_s);
+}
+
+TEST_F(EditMenu, TheOutputNameRefreshAsksNothingWhenTheOutputFolderIsGone)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    batch.BatchOutputSettings().setFileOverWriteMode(NoOverWriteUseSeqNum_ops);
+    batch.setOutPutFolder(home + u"gone/"_s);
+    MessageBoxAnswers boxes;
+    StatusPanel *name = form->Panel(u"InFName"_s);
+    QTest::mouseDClick(name, Qt::LeftButton);
+    ASSERT_EQ(prefs->StatusbarFnameOpt(), ShowOutputFname_dfc);
+    ASSERT_NE(editor->info, nullptr);
+    editor->info->BroadCastInfo(image(1), false);
+    EXPECT_EQ(boxes.count(), 0) << qPrintable(boxes.count() ? boxes.last().title : QString());
+    EXPECT_EQ(name->Text(), u"N/A "_s);
+    EXPECT_TRUE(image(1)->OutputFNameRaw().isEmpty()) << "a refresh stores no name";
+
+    batch.setOutPutFolder(out());
+    editor->info->BroadCastInfo(image(1), false);
+    EXPECT_EQ(name->Text(), u"O  a.jpg "_s);
+}
+
+TEST_F(EditMenu, EditingAnotherImageFromTheBatchListSavesTheChangedOneFirst)
+{
+    clsBatch &batch = openThree();
+    showActive();
+    form->Item(u"mnuViewBatchFileList"_s)->trigger();
+    frmBatchFileList *list = form->BatchFileList();
+    ASSERT_NE(list, nullptr);
+    const auto editRow = [&](int row) {
+        list->ListView1->selectionModel()->select(list->ListView1->model()->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->mnuImageEdit->trigger();
+    };
+    // The automatic mode writes the changed image before it moves.
+    shell.dirty = true;
+    shell.calls.clear();
+    editRow(2);
+    EXPECT_EQ(shell.calls.filter(u"SaveImage("_s), QStringList{u"SaveImage(1,)"_s});
+    EXPECT_EQ(form->CurrImage(), image(3));
+
+    // The manual mode asks; Cancel keeps the image.
+    batch.BatchOutputSettings().setOutFolderSaveMode(ManualSave_ops);
+    shell.dirty = true;
+    shell.calls.clear();
+    MessageBoxAnswers boxes({MsgBox::vbCancel});
+    editRow(0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Unsaved Image"_s);
+    EXPECT_EQ(form->CurrImage(), image(3));
+    list->close();
 }
 
 TEST_F(EditMenu, BatchResultsCountAChangedCurrentImageAsUnsaved)

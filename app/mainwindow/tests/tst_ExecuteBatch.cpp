@@ -9,6 +9,8 @@
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -187,4 +189,85 @@ TEST_F(ExecuteBatch, Issue23_ARunEndedByAnErrorLogsItsStageAndClosesTheProgressW
     frmProgress *p = progressOf(form);
     EXPECT_TRUE(p == nullptr || !p->isVisible());
     EXPECT_TRUE(form->UIEnabled());
+}
+
+namespace {
+
+class ExecuteBatchAhead : public CommandWindow
+{
+};
+
+} // namespace
+
+TEST_F(ExecuteBatchAhead, TheRunDecodesTheNextImagesAheadWithTheirSettings)
+{
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QStringLiteral("p%1.jpg").arg(i);
+    clsBatch &batch = openBatch(names);
+    form->EnableBatchUI(&batch.Images());
+    form->NavigateTo(0, 0);
+    // The defaults ask for a thumbnail: an image decoded ahead must already carry them.
+    gApp->clsOptions().UserDefSettings().setThumbNail(true);
+    // The fourth cannot be loaded: nothing is decoded for it.
+    abiImage *broken = batch.Images().Item(4);
+    broken->setFirstTime(false);
+    broken->setImageError(modSubMain::MakeAppErrNo(30, 2));
+    editor->onPrefetch = [&](abiImage &img) {
+        shell.calls << QStringLiteral("Prefetch(%1,%2)").arg(img.ImageNo()).arg(img.ImageSettings()->ThumbNail());
+    };
+    shell.calls.clear();
+    form->Item(u"mnuFileBatchExecuteOpt_3"_s)->trigger();
+    const QStringList runs = shell.calls.filter(QRegularExpression(u"^(Prefetch|SaveImage)"_s));
+    ASSERT_FALSE(runs.isEmpty());
+    SCOPED_TRACE(qPrintable(runs.join(u' ')));
+    EXPECT_EQ(runs.mid(0, 5), (QStringList{u"Prefetch(2,1)"_s, u"Prefetch(3,1)"_s, u"Prefetch(5,1)"_s,
+                                           u"SaveImage(1,batch)"_s, u"Prefetch(3,1)"_s}));
+    EXPECT_FALSE(runs.contains(u"Prefetch(4,1)"_s));
+    EXPECT_FALSE(runs.contains(u"Prefetch(1,1)"_s));
+    EXPECT_TRUE(runs.contains(u"Prefetch(6,1)"_s));
+    EXPECT_EQ(runs.last(), u"SaveImage(6,batch)"_s) << "nothing is decoded past the run's end";
+}
+
+TEST_F(ExecuteBatch, AWindowCloseDuringARunAsksNothingAndKeepsTheBatch)
+{
+    clsBatch &batch = batchOf(3);
+    form->show();
+    MessageBoxAnswers boxes;
+    bool closed = true;
+    shell.onSave = [&](abiImage &img) {
+        if (img.ImageNo() == 2)
+            closed = form->close();
+    };
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(saves().size(), 3);
+    EXPECT_EQ(form->clsBatch(), &batch);
+    EXPECT_TRUE(form->isVisible());
+    // Once the run is over the close goes ahead as usual.
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(ExecuteBatchAhead, TheErrorNoticeKeepsItsCommandsOffAfterARun)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s});
+    form->EnableBatchUI(&batch.Images());
+    form->NavigateTo(0, 0);
+    abiImage *broken = batch.Images().Item(3);
+    broken->setFirstTime(false);
+    broken->setImageError(modSubMain::MakeAppErrNo(30, 2));
+    form->NavigateTo(3, 0);
+    ASSERT_TRUE(form->ErrorNoticeShown());
+    ASSERT_FALSE(form->Button(u"Brightness"_s)->isEnabled());
+
+    form->Item(u"mnuFileBatchExecuteOpt_3"_s)->trigger();
+    EXPECT_TRUE(form->UIEnabled());
+    EXPECT_TRUE(form->ErrorNoticeShown());
+    for (const char *key : {"Brightness", "Select", "SaveImage"})
+        EXPECT_FALSE(form->Button(QString::fromLatin1(key))->isEnabled()) << key;
+    for (const char *item : {"mnuImageBrightnessContrastColor", "mnuImageRotateFree", "mnuFileSaveImageAs",
+                             "mnuFileRename", "mnuFileSaveImage"})
+        EXPECT_FALSE(form->Item(QString::fromLatin1(item))->isEnabled()) << item;
+    EXPECT_TRUE(form->Button(u"Previous"_s)->isEnabled()) << "the rest of the batch's commands are back";
 }

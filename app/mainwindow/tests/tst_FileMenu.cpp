@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatchOutputSets.h"
@@ -440,3 +444,57 @@ TEST_F(FileMenuWindow, UndoFollowsThePanelButNotWhileTheInputIsOff)
 }
 
 } // namespace
+
+TEST_F(FileMenuWindow, RenameEndsWhenTheBatchCannotNameTheOutput)
+{
+    clsBatch &batch = batchOf(3, true);
+    // No stored output, and the auto number of the second image overflows.
+    batch.BatchOutputSettings().setOutFNameOpt(AutoNumber_ops);
+    batch.BatchOutputSettings().setOutFNameAutoNumStartNo(std::numeric_limits<qint32>::max());
+    abiImage *img = image(2);
+    batch.Images().SelectImage(2);
+    form->NavigateTo(5, 2);
+    ASSERT_EQ(form->CurrImage(), img);
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            DialogDriver::typeInto(DialogDriver::child<QLineEdit>(dlg, "txtName"), u"holiday.jpg"_s);
+            QTest::keyClick(DialogDriver::child<QLineEdit>(dlg, "txtName"), Qt::Key_Return);
+        }
+    });
+    poll.start(10);
+    form->Item(u"mnuFileRename"_s)->trigger();
+    poll.stop();
+    EXPECT_FALSE(asked) << "a name taken against no folder";
+    EXPECT_TRUE(img->OutputFNameRaw().isEmpty()) << qPrintable(img->OutputFNameRaw());
+}
+
+TEST_F(FileMenuWindow, TheExecuteShortcutKeepsTheMenusRulesBeforeTheMenuEverOpened)
+{
+    const auto ctrlE = [&] {
+        shell.calls.clear();
+        form->show();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
+    };
+    const auto ran = [&] { return !shell.calls.filter(u"SaveImage("_s).isEmpty(); };
+    batchOf(3, true);
+    ctrlE();
+    EXPECT_FALSE(ran()) << "the manual save mode has no batch execution";
+    EXPECT_FALSE(QFileInfo::exists(prefs->LogFName()));
+
+    batchOf(1);
+    ctrlE();
+    EXPECT_FALSE(ran()) << "nor has a batch of one image";
+    MessageBoxAnswers boxes;
+    QTest::keyClick(form, Qt::Key_F3);
+    QTest::keyClick(form, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(boxes.count(), 0) << "nor a search";
+
+    batchOf(3);
+    ctrlE();
+    EXPECT_TRUE(ran());
+}

@@ -1,4 +1,5 @@
 // The keys the window answers before its focused control.
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -222,6 +223,26 @@ TEST_F(Keys, Issue24_NoKeyDoesAnythingWhileABatchRuns)
     EXPECT_TRUE(band->Active());
     form->setUIEnabled(true);
     key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->CurrImage(), image(2));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Keys, ARepeatedCtrlPageDownWaitingAtTheSaveQuestionStartsNoSecondMove)
+{
+    openThree(true);
+    shell.dirty = true;
+    editor->dirty = true;
+    MessageBoxAnswers boxes({MsgBox::vbNo, MsgBox::vbNo});
+    // The auto-repeat's second key is already queued when the first one asks.
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::postEvent(QApplication::focusWidget(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::ControlModifier));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.count(), 1) << "one question, not one inside the other";
     EXPECT_EQ(form->CurrImage(), image(2));
 }
 

@@ -1,3 +1,4 @@
+#include <limits>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,4 +301,47 @@ TEST_F(SaveImages, SaveInTheManualModeMovesOnUnlessOnTheLastImage)
     batch.Images().SelectImage(1);
     form->SaveImageCommand();
     EXPECT_EQ(shell.calls, QStringList{u"Navigate(2,0)"_s}) << "without changes it only moves";
+}
+
+TEST_F(SaveImages, ANameThatCannotBeBuiltIsRecordedNotSavedUnderTheFolder)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
+    // The second image's auto number overflows.
+    batch.BatchOutputSettings().setOutFNameOpt(AutoNumber_ops);
+    batch.BatchOutputSettings().setOutFNameAutoNumStartNo(std::numeric_limits<qint32>::max());
+    abiImage *img = batch.Images().Item(2);
+    const qint32 expected = modSubMain::MakeAppErrNo(44, 19);
+
+    shell.dirty = true;
+    EXPECT_TRUE(form->SaveImageAuto(false, true)) << "a run logs the error itself";
+    EXPECT_TRUE(shell.calls.filter(u"SaveImage("_s).isEmpty());
+    EXPECT_EQ(img->ImageError(), expected);
+    EXPECT_TRUE(img->OutputFNameRaw().isEmpty());
+    bool tn = false;
+    EXPECT_EQ(batch.ImageState(2, tn), Errored_reg) << "the counts follow the error";
+
+    img->setImageError(0);
+    shell.calls.clear();
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    EXPECT_FALSE(form->SaveImageAuto(true, false));
+    EXPECT_TRUE(shell.calls.filter(u"SaveImage("_s).isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(u"Error saving Image #2\r\n\r\n"_s)) << qPrintable(boxes.last().prompt);
+    EXPECT_EQ(img->ImageError(), expected);
+}
+
+TEST_F(SaveImages, CancellingTheOutputFilesRetryLeavesTheImageUnsavedAndSaveable)
+{
+    clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
+    batch.BatchOutputSettings().setFileOverWriteMode(NoOverWriteUseSeqNum_ops);
+    batch.setOutPutFolder(home + u"gone/"_s);
+    abiImage *img = batch.Images().Item(2);
+    shell.dirty = true;
+    MessageBoxAnswers boxes({MsgBox::vbCancel});
+    EXPECT_FALSE(form->SaveImageAuto(true, false));
+    ASSERT_EQ(boxes.count(), 1) << "the retry was the one question";
+    EXPECT_EQ(boxes.last().title, u"Output File"_s);
+    EXPECT_TRUE(shell.calls.filter(u"SaveImage("_s).isEmpty());
+    EXPECT_TRUE(img->IOErrorSaving()) << "a later save may try again";
+    EXPECT_TRUE(shell.calls.contains(u"Reprocess(2)"_s));
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include "testsupport/MessageBoxAnswers.h"
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -679,6 +680,20 @@ TEST_F(PresetsMessage, AsksInTheAutomaticModeAndOnlyTellsInTheManualMode)
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_TRUE(prompts[1].endsWith(u"must re-execute the previous images to applied the changes to them."_s));
     EXPECT_EQ(styles[1] & ~MsgBox::vbMsgBoxHelpButton, 16432 & ~MsgBox::vbMsgBoxHelpButton);
+}
+
+TEST_F(PresetsMessage, YesReExecutesThePreviousImagesAndLeavesTheCurrentOne)
+{
+    form->NavigateTo(5, 3);
+    editor->ops.clear();
+    MessageBoxAnswers answers({MsgBox::vbYes});
+    bool execute = true;
+    Q_EMIT form->ctlBatchSettings()->events().SettingValuesChangedMsg(u"Default Batch Presets"_s, execute);
+    EXPECT_FALSE(execute) << "the panel does not apply the defaults to the current image as well";
+    ASSERT_EQ(answers.count(), 1);
+    EXPECT_EQ(editor->ops.count(u"SaveImage"_s), 2) << qPrintable(editor->ops.join(u' '));
+    EXPECT_EQ(form->CurrImage(), image(3));
+    EXPECT_TRUE(form->UIEnabled());
 }
 
 TEST_F(WindowWithBatch, APeekOnAnImageWithAnErrorDoesNothing)

@@ -56,6 +56,22 @@ TEST_F(RealEngineWindow, NavigatingShowsEachPictureAndFillsThePanels)
     EXPECT_GT(form->CurrImage()->NewFileSize(), 0);
 }
 
+TEST_F(RealEngineWindow, ARunDecodingAheadWritesEveryOutputOfItsOwnPicture)
+{
+    const QString out = folder + u"out/"_s;
+    QDir().mkpath(out);
+    form->clsBatch()->setOutPutFolder(out);
+    form->clsBatch()->setTNOutPutFolder(out);
+    form->NavigateTo(0, 0);
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    for (int i = 1; i <= 3; ++i) {
+        const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        const QImage written(img->OutputFName());
+        EXPECT_EQ(written.size(), QSize(280 + 40 * i, 240)) << qPrintable(img->OutputFName());
+    }
+}
+
 TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
 {
     form->NavigateTo(0, 0);
