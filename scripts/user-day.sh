@@ -143,7 +143,11 @@ xd_keys alt+f b b; sleep 1
 xd_keys alt+f c; sleep 1
 xd_shot 22-close-question; xd_answer; sleep 1
 xd_shot_window 23-closed
+# One output goes missing while the batch is closed: the restore says so and the picture is unsaved.
+gone=$(find "$batch" -mindepth 2 -name '*.jpg' | sort | head -1)
+[ -n "$gone" ] && rm -f "$gone" && echo "  removed $(basename "$gone") before the restore"
 xd_keys alt+f b r; sleep 3
+xd_shot 24-restore-message; xd_answer y; sleep 2
 xd_shot_window 24-restored
 
 echo "== exit"
