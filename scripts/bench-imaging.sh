@@ -12,7 +12,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELMORA_BENCH_BUILD_DIR:-$root/build-bench}
 cache=${PELMORA_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pelmora-bench}
-package=mate-backgrounds
 
 for tool in convert identify compare vipsthumbnail djpeg dpkg-deb apt-get; do
     command -v "$tool" >/dev/null || { echo "bench-imaging: '$tool' is missing (imagemagick, libvips-tools, libjpeg-turbo-progs)" >&2; exit 1; }
@@ -29,26 +28,8 @@ fi
 cmake --build "$build" -j "${PELMORA_BENCH_JOBS:-6}" --target pelmora-imaging-job bench_imaging >/dev/null
 job=$build/bin/pelmora-imaging-job
 
-photos=$cache/photos
-large=$cache/large24mp
-if ! ls "$photos"/*.jpg >/dev/null 2>&1; then
-    echo "== fetching photographs ($package) into $cache"
-    mkdir -p "$photos"
-    tmp=$(mktemp -d)
-    trap 'rm -rf "$tmp"' EXIT
-    chmod 755 "$tmp"   # apt's download user must be able to write there
-    (cd "$tmp" && apt-get download "$package" >/dev/null)
-    dpkg-deb -x "$tmp"/"$package"_*.deb "$tmp/x"
-    find "$tmp/x" -path '*/nature/*.jpg' -exec cp {} "$photos/" \;
-    find "$tmp/x" -name 'Elephants_5640x3172.jpg' -exec cp {} "$photos/" \;
-fi
-if ! ls "$large"/*.jpg >/dev/null 2>&1; then
-    echo "== making 24 MP copies (once)"
-    mkdir -p "$large"
-    # Fine noise gives the enlarged copies the entropy, and so the decoding cost, of camera pictures.
-    find "$photos" -name '*.jpg' -print0 | xargs -0 -P "$(nproc)" -I{} sh -c \
-        'convert "$1" -resize "6000x4000!" -attenuate 0.4 +noise Gaussian -quality 92 "$2/$(basename "$1")"' _ {} "$large"
-fi
+photos=$(PELMORA_PHOTO_CACHE="$cache" bash "$root/scripts/fetch-photos.sh")
+large=$(PELMORA_PHOTO_CACHE="$cache" bash "$root/scripts/fetch-photos.sh" --large)
 set -- "$large"/*.jpg
 count=$#
 out=$(mktemp -d)

@@ -14,18 +14,10 @@ rm -rf "$xd_shots"; mkdir -p "$xd_shots"
 work=$(mktemp -d)
 trap 'kill -9 ${xd_pid:-} 2>/dev/null; xd_stop_x; rm -rf "$work"' EXIT
 
-photos=$(bash "$root/scripts/fetch-photos.sh")
 batch=$work/photos
 mkdir -p "$batch"
-# Large pictures make runs long enough for the kills to land inside them; 24 MP copies of the
-# photographs are made once (as the imaging benchmark does) unless they are there already.
-large=$(dirname "$photos")/large24mp
-if ! ls "$large"/*.jpg >/dev/null 2>&1; then
-    echo "== making 24 MP copies (once) in $large"
-    mkdir -p "$large"
-    find "$photos" -name '*.jpg' -print0 | xargs -0 -P "$(nproc)" -I{} sh -c \
-        'convert "$1" -resize "6000x4000!" -attenuate 0.4 +noise Gaussian -quality 92 "$2/$(basename "$1")"' _ {} "$large"
-fi
+# Large pictures make runs long enough for the kills to land inside them.
+large=$(bash "$root/scripts/fetch-photos.sh" --large)
 cp "$large"/*.jpg "$batch/"
 first=$(ls "$batch" | head -1)
 head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
