@@ -4,12 +4,32 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
+#include <utility>
 
 #include "app/dialogs/clsImxPanImage.h"
 #include "platform/StepRunner.h"
 #include "platform/imaging/ImagingCtl.h"
 
 namespace DialogSupport {
+
+void PreviewErrors::failed(qint32 ErrorNo, QWidget *ok, const Show &show)
+{
+    ok->setEnabled(false);
+    if (m_activated)
+        show(ErrorNo);
+    else
+        m_pending = ErrorNo;
+}
+
+void PreviewErrors::shown(QWidget *window, const Show &show)
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (const qint32 pending = std::exchange(m_pending, 0))
+        QTimer::singleShot(0, window, [show, pending] { show(pending); });
+}
 
 void connectPanning(ImagingCtl *before, ImagingCtl *after, clsImxPanImage *pan, QCheckBox *zoomToFit)
 {

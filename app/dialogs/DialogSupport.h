@@ -3,11 +3,14 @@
 #include <QPalette>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 
 #include "platform/OleColor.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/ScreenPointer.h"
+#include "platform/ZxError.h"
 
 // Small helpers the preview dialogs share.
 namespace DialogSupport {
@@ -34,6 +37,34 @@ public:
     ~WaitPointer() { ScreenPointer::setMousePointer(0); }
     WaitPointer(const WaitPointer &) = delete;
     WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+// The error of a failed preview. It disables Ok and is shown at once while the window is up; the
+// first preview's, made before the window shows, waits until it is shown and comes once.
+class PreviewErrors
+{
+public:
+    using Show = std::function<void(qint32 ErrorNo)>;
+    // 0, or the number of the error the step ended with (anything but the program's own error is
+    // memory running out).
+    template <typename F> static qint32 errorOf(F &&step) noexcept
+    {
+        try {
+            step();
+            return 0;
+        } catch (const ZxError &e) {
+            return e.number();
+        } catch (const std::exception &) {
+            return RuntimeErrors::OutOfMemory;
+        }
+    }
+    void failed(qint32 ErrorNo, QWidget *ok, const Show &show);
+    // The window's show event: a waiting error is shown after the event loop turns.
+    void shown(QWidget *window, const Show &show);
+
+private:
+    bool m_activated = false;
+    qint32 m_pending = 0;
 };
 
 // An element of a control array: "name_Index", with its Index as a dynamic property.

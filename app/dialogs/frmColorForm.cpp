@@ -38,6 +38,7 @@
 using namespace Qt::StringLiterals;
 using DialogLayout::named;
 using DialogSupport::BusyFlag;
+using DialogSupport::PreviewErrors;
 using DialogSupport::WaitPointer;
 using DialogSupport::indexedNamed;
 
@@ -286,7 +287,7 @@ void frmColorForm::ApplyColorAdjustments()
     qint32 errorNo = 0;
     {
         WaitPointer wait;
-        try {
+        errorNo = PreviewErrors::errorOf([&] {
             UpdateSliderLabels();
             PixelOps::Levels levels;
             levels.red = sliderLevel(Red_);
@@ -314,18 +315,10 @@ void frmColorForm::ApplyColorAdjustments()
             for (int i = 0; i < 5; ++i)
                 m_LastApplied[i] = sliderLevel(i);
             cmdOk->setEnabled(true);
-            return;
-        } catch (const ZxError &e) {
-            errorNo = e.number();
-        } catch (const std::exception &) {
-            errorNo = RuntimeErrors::OutOfMemory;
-        }
+        });
     }
-    cmdOk->setEnabled(false);
-    if (m_Activated)
-        ShowApplyError(errorNo);
-    else
-        m_PendingError = errorNo;
+    if (errorNo)
+        m_previewErrors.failed(errorNo, cmdOk, [this](qint32 e) { ShowApplyError(e); });
 }
 
 void frmColorForm::ShowApplyError(qint32 ErrorNo)
@@ -404,13 +397,7 @@ void frmColorForm::showHelp(qint32 id)
 void frmColorForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_Activated)
-        return;
-    m_Activated = true;
-    // Shown once: the error of the first preview, after the window is up.
-    const qint32 pending = std::exchange(m_PendingError, 0);
-    if (pending)
-        QTimer::singleShot(0, this, [this, pending] { ShowApplyError(pending); });
+    m_previewErrors.shown(this, [this](qint32 e) { ShowApplyError(e); });
 }
 
 bool frmColorForm::eventFilter(QObject *watched, QEvent *event)

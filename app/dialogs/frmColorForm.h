@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+#include "app/dialogs/DialogSupport.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -103,9 +105,8 @@ private:
     qint32 m_HelpContextID = 1500;
     bool m_Cancel = true;
     bool m_Busy = false;
-    bool m_Activated = false;
+    DialogSupport::PreviewErrors m_previewErrors;
     bool m_MouseDown = false;
-    qint32 m_PendingError = 0;
 };
 
 // The wrapper the engine's launcher calls: hands the switched-on levels of the settings to the

@@ -45,6 +45,7 @@
 using namespace Qt::StringLiterals;
 using DialogLayout::named;
 using DialogSupport::BusyFlag;
+using DialogSupport::PreviewErrors;
 using DialogSupport::WaitPointer;
 using DialogSupport::indexedNamed;
 
@@ -332,7 +333,7 @@ void frmCompressForm::ApplyCompression()
     qint32 errorNo = 0;
     {
         WaitPointer wait;
-        try {
+        errorNo = PreviewErrors::errorOf([&] {
             imxAfter->setPicture(imxBefore->BitmapCopy());
             abiImageSettings &s = *m_CurrImage->ImageSettings();
             s.setCompress(true);
@@ -359,18 +360,10 @@ void frmCompressForm::ApplyCompression()
                 throw ZxError(r, u"frmCompressForm.ApplyCompression"_s, QString());
             m_LastApplied = m;
             cmdOk->setEnabled(true);
-            return;
-        } catch (const ZxError &e) {
-            errorNo = e.number();
-        } catch (const std::exception &) {
-            errorNo = RuntimeErrors::OutOfMemory;
-        }
+        });
     }
-    cmdOk->setEnabled(false);
-    if (m_Activated)
-        ShowApplyError(errorNo);
-    else
-        m_PendingError = errorNo;
+    if (errorNo)
+        m_previewErrors.failed(errorNo, cmdOk, [this](qint32 e) { ShowApplyError(e); });
 }
 
 void frmCompressForm::ShowApplyError(qint32 ErrorNo)
@@ -525,12 +518,7 @@ void frmCompressForm::resizeEvent(QResizeEvent *event)
 void frmCompressForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_Activated)
-        return;
-    m_Activated = true;
-    const qint32 pending = std::exchange(m_PendingError, 0);
-    if (pending)
-        QTimer::singleShot(0, this, [this, pending] { ShowApplyError(pending); });
+    m_previewErrors.shown(this, [this](qint32 e) { ShowApplyError(e); });
 }
 
 bool frmCompressForm::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/dialogs/DialogSupport.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -128,9 +130,8 @@ private:
     bool m_Cancel = true;
     bool m_Busy = false;
     bool m_Ready = false;
-    bool m_Activated = false;
+    DialogSupport::PreviewErrors m_previewErrors;
     bool m_MouseDown = false;
-    qint32 m_PendingError = 0;
     qint32 m_LastApplied = -1;
     int m_menuHeight = 0;
 };
