@@ -73,8 +73,8 @@ void count(const abiImage &img, bool bAlreadySaved, BatchRunCounts &c)
         addThumb();
     else if (img.TNErrorIfSel() != 0)
         ++c.thumbErrors;
-    else
-        addThumb();
+    else if (img.ImageError() == 0)
+        addThumb();   // no thumbnail is made for an output that failed: the log must not count one
 }
 
 } // namespace

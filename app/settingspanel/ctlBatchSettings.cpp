@@ -422,9 +422,11 @@ void ctlBatchSettings::buildMenus()
     auto menu = [this](const char *name, const char *item, const QStringList &items) {
         auto *m = named(new QMenu(this), QString::fromLatin1(name));
         for (int i = 0; i < items.size(); ++i) {
-            auto *a = named(new QAction(items[i], m), element(item, i));
+            // A separator keeps no text: the style would draw it as a section heading.
+            const bool separator = items[i] == u"-"_s;
+            auto *a = named(new QAction(separator ? QString() : items[i], m), element(item, i));
             a->setProperty("Index", i);
-            if (items[i] == u"-"_s)
+            if (separator)
                 a->setSeparator(true);
             else
                 a->setCheckable(QByteArray(name) != "mnuResetCurrents");

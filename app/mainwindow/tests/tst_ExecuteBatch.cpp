@@ -141,6 +141,21 @@ TEST_F(ExecuteBatch, AFailedImageIsLoggedAndTheRunGoesOn)
     EXPECT_TRUE(log.filter(u"Statistics"_s).isEmpty()) << "level 0 has no statistics";
 }
 
+TEST_F(ExecuteBatch, AFailedImageCountsNoThumbnailAsCreated)
+{
+    gApp->clsOptions().UserDefSettings().setThumbNail(true);   // images never opened take the defaults
+    batchOf(3);
+    shell.failing = {u"p2.jpg"_s};
+    shell.failWith = modSubMain::MakeAppErrNo(44, 12);
+    prefs->setLogContentOpt(1);
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains(u"*** Batch Completed: Processed 2 of 3 Images (1 Image Error - 0 Thumbnail Errors)"_s));
+    const qsizetype created = log.indexOf(u"Output Files Created:"_s);
+    ASSERT_GE(created, 0);
+    EXPECT_EQ(log.mid(created + 1, 3), (QStringList{u"  Images         2"_s, u"  ThumbNails     2"_s, u"  Total Files    4"_s}));
+}
+
 TEST_F(ExecuteBatch, WithLoggingOffThePreviousLogGoesAndNothingIsWritten)
 {
     batchOf(2);

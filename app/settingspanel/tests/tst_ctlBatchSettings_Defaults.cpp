@@ -178,6 +178,8 @@ TEST_F(DefaultsTest, SaveCurrentSettingsAsDefaultsCarriesTheManualQuality)
     QTest::mouseClick(find(u"cmdReset"_s), Qt::LeftButton);
     auto *menu = find<QMenu>(u"mnuResetCurrents"_s);
     ASSERT_TRUE(menu->isVisible());
+    const QAction *line = menu->findChild<QAction *>(u"mnuResetCurrentsOpt_1"_s);
+    EXPECT_TRUE(line->isSeparator() && line->text().isEmpty()) << "a separator with a text shows as a heading";
     menu->findChild<QAction *>(u"mnuResetCurrentsOpt_2"_s)->trigger();
     menu->hide();
     EXPECT_EQ(options->UserDefSettings().CompressQIdxManual(), 42);
