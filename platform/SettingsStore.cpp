@@ -132,6 +132,18 @@ QStringList SettingsStore::keys(const QString &appName, const QString &section, 
     return s->childKeys();
 }
 
+bool SettingsStore::isWritable(const QString &appName, Scope scope)
+{
+    const QFileInfo file(open(appName, scope)->fileName());
+    if (file.exists())
+        return file.isWritable();
+    // Not made yet: the nearest folder that exists must take it (QSettings makes the rest).
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
 QString SettingsStore::fileName(const QString &appName, Scope scope)
 {
     return open(appName, scope)->fileName();

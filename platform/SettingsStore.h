@@ -40,6 +40,9 @@ public:
                            Scope scope = Scope::User);
     static QStringList keys(const QString &appName, const QString &section, Scope scope = Scope::User);
 
+    // False when the store's file (or, before it exists, its folder) cannot be written: values saved
+    // then last only as long as the process.
+    static bool isWritable(const QString &appName = {}, Scope scope = Scope::User);
     // The file that holds an application's settings in a scope.
     static QString fileName(const QString &appName, Scope scope = Scope::User);
     // A kill during a write can leave the file's lock ("<file>.lock") empty or naming a dead process;

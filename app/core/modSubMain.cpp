@@ -14,6 +14,7 @@
 #include "app/core/clsApplication.h"
 #include "app/model/SettingValues.h"
 #include "platform/Conversions.h"
+#include "platform/MessageBoxService.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
@@ -152,10 +153,23 @@ int Main()
     }
     // Without a window (too few colours, or no window could be made) the program ends here.
     int rc = 0;
-    if (anyWindowShown())
+    if (anyWindowShown()) {
+        WarnIfSettingsCannotBeSaved();
         rc = QApplication::exec();
+    }
     releaseProgramObjects();
     return rc;
+}
+
+void WarnIfSettingsCannotBeSaved()
+{
+    if (SettingsStore::isWritable())
+        return;
+    const QString file = SettingsStore::fileName(SettingsStore::programTitle());
+    MessageBoxService::msgBox(u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s
+                                  + u"\r\n\r\n"_s
+                                  + u"Options and defaults changed now last only until Pelmora closes."_s,
+                              MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle());
 }
 
 QString HelpFilePath()

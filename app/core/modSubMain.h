@@ -22,6 +22,10 @@ namespace modSubMain {
 // its description on standard error and no window. Releases gApp and gBatchLog before it returns.
 int Main();
 
+// Tells the user once, at the start, when the settings file (or its folder) cannot be written, so
+// that changed options and defaults are known to last only until the program closes.
+void WarnIfSettingsCannotBeSaved();
+
 // The program's folder with one trailing "/" followed by "Pelmora.chm".
 QString HelpFilePath();
 // Shows or hides every panel (widget) of the status bar.

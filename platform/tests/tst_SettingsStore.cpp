@@ -51,6 +51,31 @@ TEST(SettingsStore, MachineStoreRefusesAWriteTheUserMayNotMake)
     EXPECT_EQ(SettingsStore::getSetting(u"App"_s, u"Sec"_s, u"Key"_s, {}, SettingsStore::Scope::Machine), u"v1"_s);
 }
 
+TEST(SettingsStore, ARefusedUserStoreIsNotWritable)
+{
+    const QString file = SettingsStore::fileName(u"Pelmora"_s);
+    const QString folder = QFileInfo(file).absolutePath();
+    OrdinaryUser::openUpForOthers(QDir::tempPath());
+    // case: what exists (nothing, a folder, a file), made read-only or not
+    struct Case { bool makeFolder, makeFile, readOnly, writable; };
+    for (const Case c : {Case{false, false, false, true}, Case{true, false, true, false},
+                         Case{true, true, false, true}, Case{true, true, true, false}}) {
+        QDir(folder).removeRecursively();
+        ::chmod(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), 0777);
+        if (c.makeFolder)
+            QDir().mkpath(folder);
+        if (c.makeFile) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        OrdinaryUser::openUpForOthers(QFileInfo(folder).absolutePath());
+        if (c.readOnly)
+            ::chmod(QFile::encodeName(c.makeFile ? file : folder).constData(), c.makeFile ? 0444 : 0555);
+        const int rc = OrdinaryUser::run([&] { return SettingsStore::isWritable(u"Pelmora"_s) == c.writable ? 0 : 1; });
+        EXPECT_EQ(rc, 0) << c.makeFolder << c.makeFile << c.readOnly;
+    }
+}
+
 TEST(SettingsStore, UserReadsNeverFallBackToTheMachineStore)
 {
     SettingsStore::setMachineFolderForTests({});
