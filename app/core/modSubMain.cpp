@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/batch/clsBatchLog.h"
@@ -48,6 +49,15 @@ bool anyWindowShown()
 {
     const auto windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible(); });
+}
+
+// The main window when it is shown (not the splash, which goes away on its own).
+QWidget *shownMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == u"frmBatchStudio"_s)
+            return w;
+    return nullptr;
 }
 
 void releaseProgramObjects()
@@ -154,7 +164,17 @@ int Main()
     // Without a window (too few colours, or no window could be made) the program ends here.
     int rc = 0;
     if (anyWindowShown()) {
-        WarnIfSettingsCannotBeSaved();
+        // Once the main window is up (it follows the splash), so that the message shows over it.
+        auto *wait = new QTimer(qApp);
+        wait->setInterval(100);
+        QObject::connect(wait, &QTimer::timeout, [wait, tries = 0]() mutable {
+            if (!shownMainWindow() && ++tries < 300)
+                return;
+            wait->stop();
+            wait->deleteLater();
+            WarnIfSettingsCannotBeSaved();
+        });
+        wait->start();
         rc = QApplication::exec();
     }
     releaseProgramObjects();
@@ -169,7 +189,8 @@ void WarnIfSettingsCannotBeSaved()
     MessageBoxService::msgBox(u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s
                                   + u"\r\n\r\n"_s
                                   + u"Options and defaults changed now last only until Pelmora closes."_s,
-                              MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle());
+                              MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle(), {}, 0,
+                              shownMainWindow());
 }
 
 QString HelpFilePath()
