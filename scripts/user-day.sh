@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
 # A user's day with the real program under Xvfb, driven by real keys and clicks (xdotool): a batch
-# of real photographs (one truncated copy, one portrait carrying an Exif orientation) is opened,
-# walked, edited from the panel and the menus, cropped to a band, saved, executed, backed up, closed,
-# restored, and the program exits. Screenshots go to the folder given (default /tmp/pelmora-day),
-# never into the repository; every output and thumbnail must read back with djpeg.
+# of real photographs (one truncated copy, one portrait carrying an Exif orientation) is opened with
+# its own output and thumbnail folders and names, the defaults are set in the panel, the batch is
+# walked, edited from the panel, the menus and every image dialog, cropped to a band, saved,
+# executed (finish, up to here, all), a range printed to PDF, its log and results looked at, closed;
+# the program is started again, restores the batch, meets bad input (a vanished, an unreadable and
+# a full output folder, a broken backup, a read-only configuration folder) and exits.
+# Every output and thumbnail is read back by djpeg and ImageMagick and compared with its input;
+# the PDF is read back by pdftotext and pdftoppm. Screenshots go to the folder given (default
+# /tmp/pelmora-day), never into the repository. Run as root, the program runs as "nobody", so that
+# the permission cases are real.
 #
 #   bash scripts/user-day.sh [screenshot folder]
 set -euo pipefail
 source "$(dirname "$0")/xdrive.sh"
 xd_need
+for tool in identify compare pdftotext pdftoppm setpriv; do
+    command -v "$tool" >/dev/null || { echo "$0: '$tool' is missing (bash scripts/setup.sh)" >&2; exit 1; }
+done
 xd_shots=${1:-/tmp/pelmora-day}
 rm -rf "$xd_shots"; mkdir -p "$xd_shots"
 work=$(mktemp -d)
-trap 'kill ${xd_pid:-} 2>/dev/null; xd_stop_x; rm -rf "$work"' EXIT
+mounted=
+cleanup() {
+    kill ${xd_pid:-} 2>/dev/null || true
+    [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || true
+    xd_stop_x
+    chmod -R u+rwX "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "  FAILED: $*" >&2; failures=$((failures + 1)); }
 
 photos=$(bash "$root/scripts/fetch-photos.sh")
 batch=$work/photos
+out=$work/out                     # the output folder the batch names; it does not exist yet
+tn=$out/PMX_ThumbNails
+home=$work/home
 mkdir -p "$batch"
 n=0
 for f in "$photos"/*.jpg; do
@@ -24,45 +46,98 @@ for f in "$photos"/*.jpg; do
 done
 first=$(ls "$batch" | head -1)
 head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
-# A portrait photograph stored on its side, with the orientation tag that turns it upright.
+# A photograph stored on its side, with the orientation tag that turns it upright.
 convert "$batch/$first" -resize 1600x -rotate 90 -orient RightTop "$batch/portrait.jpg"
-count=$(ls "$batch" | wc -l)
+names=($(ls "$batch"))
+count=${#names[@]}
 echo "== $count photographs in $batch"
+if [ "$(id -u)" = 0 ]; then
+    xd_user=65534
+    chown -R "$xd_user:$xd_user" "$work"
+fi
+log=$home/.local/share/Pelmora/Temp/BatchLog.txt
+backup=$home/.local/share/Pelmora/Temp/BatchBackUp.dat
 
 xd_start_x
 echo "== start"
-xd_start_program "$batch" "$work/home"
+xd_start_program "$batch" "$home"
 xd_shot 01-start
 
-echo "== open the batch (File > Open Batch, all files, output options Ok)"
+# The window of a dialog by its title, shot alone.
+shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && import -window "$w" "$xd_shots/$2.png" && echo "  screenshot $2.png"; }
+# A message box over the main window: shot, answered with a key (Return by default).
+answer_box() { sleep 1; xd_shot "$1"; xd_answer "${2:-Return}"; }
+# Answers (with the key $2) every message box a command brings, and ends its run if it has one.
+settle() {
+    local i
+    for i in $(seq 6); do
+        sleep 1
+        if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then finish_progress; return 0; fi
+        xdotool search --onlyvisible --name 'ZxVisiTools' >/dev/null 2>&1 || return 0
+        xd_shot "$1-$i"; xd_answer "$2"
+    done
+}
+
+echo "== open the batch: output folder, thumbnail folder and names set in the output dialog"
 xd_keys ctrl+o
 xd_keys_to '^Open Batch' shift+Tab ctrl+a
 xd_click_in '^Open Batch' 407 197
-xd_wait_title 'Output' 20 >/dev/null
-xd_keys_to 'Output' Return
-xd_gone_title 'Output'
+out_dialog='Select Output Folder'
+xd_wait_title "$out_dialog" 20 >/dev/null
+sleep 0.5
+shot_dialog "$out_dialog" 02-output-folder-first
+xd_click_in "$out_dialog" 175 280                       # Show All Options: the tabs
+xd_click_in "$out_dialog" 33 71                         # Specify Folder
+xd_click_in "$out_dialog" 265 70; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 "$out/"
+shot_dialog "$out_dialog" 02-output-folder
+xd_click_in "$out_dialog" 263 21                        # ThumbNail Folder: a sub-folder
+xd_click_in "$out_dialog" 33 96
+shot_dialog "$out_dialog" 02-thumbnail-folder
+xd_click_in "$out_dialog" 432 21                        # File Names: "web_" before every output,
+xd_click_in "$out_dialog" 127 72                        # "tn_" before every thumbnail
+xd_click_in "$out_dialog" 284 72; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 web_
+xd_click_in "$out_dialog" 333 72                        # the text always, not only when needed
+xd_click_in "$out_dialog" 127 146
+xd_click_in "$out_dialog" 284 146; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 tn_
+shot_dialog "$out_dialog" 02-file-names
+xd_click_in "$out_dialog" 432 21
+xd_click_in "$out_dialog" 601 21; shot_dialog "$out_dialog" 02-advanced
+xd_click_in "$out_dialog" 290 280                       # Ok: the folder is to be made
+answer_box 02-create-folder
+xd_gone_title "$out_dialog" || fail "the output dialog stayed"
 sleep 2
+[ -d "$out" ] || fail "the output folder was not made"
 xd_shot_window 02-first-image
+
+echo "== the panel's defaults: resize Large, compression Med, a Med thumbnail"
+xd_click 663 83; sleep 0.5
+xd_click 558 198; xd_click 574 246; xd_click 574 318; xd_click 558 434
+xd_shot_window 03-defaults
+xd_click 571 110; sleep 1                                # Apply
+xd_click 583 82; sleep 0.5                               # Current Image: the first picture
+xd_click 698 110; sleep 0.5; xd_shot_window 03-defaults-menu   # takes the new defaults too
+xd_click 600 130; sleep 1.5
+xd_shot_window 03-first-with-defaults
 
 echo "== walk the batch"
 for i in $(seq 2 "$count"); do
     xd_keys ctrl+Next
     sleep 0.7
-    xd_shot_window "03-walk-$(printf %02d "$i")" >/dev/null
+    xd_shot_window "04-walk-$(printf %02d "$i")" >/dev/null
 done
-echo "  walked to $count; each picture in 03-walk-NN.png (the truncated copy and the portrait among them)"
+echo "  walked to $count; each picture in 04-walk-NN.png (the truncated copy and the portrait among them)"
 xd_keys ctrl+Home
 sleep 1
 
 echo "== menus and pop-ups"
-xd_keys alt+f; xd_shot_window 04-file-menu; xdotool key Escape; sleep 0.3
+xd_keys alt+f; xd_shot_window 05-file-menu; xdotool key Escape; sleep 0.3
 xd_click 63 33; xd_shot_window 05-batch-popup; xdotool key Escape; sleep 0.3
-xd_keys alt+v z; xd_shot_window 06-view-zoom; xdotool key Escape Escape; sleep 0.3
-xd_keys alt+i; xd_shot_window 07-image-menu; xdotool key Escape; sleep 0.3
-xd_keys alt+e; xd_shot_window 08-edit-menu; xdotool key Escape; sleep 0.3
+xd_keys alt+v z; xd_shot_window 05-view-zoom; xdotool key Escape Escape; sleep 0.3
+xd_keys alt+i; xd_shot_window 05-image-menu; xdotool key Escape; sleep 0.3
+xd_keys alt+e; xd_shot_window 05-edit-menu; xdotool key Escape; sleep 0.3
 
 echo "== a large picture scrolled to its far corner (End)"
-xd_keys End; sleep 0.5; xd_shot_window 09-far-corner; xd_keys Home; sleep 0.3
+xd_keys End; sleep 0.5; xd_shot_window 06-far-corner; xd_keys Home; sleep 0.3
 
 echo "== the image dialogs, each looked at and cancelled"
 # keys, window title, screenshot, then either nothing (Esc closes it) or the x y of the button that
@@ -72,96 +147,239 @@ dialog() {
     if xd_wait_title "$2" 15 >/dev/null; then
         sleep 1; xd_shot "$3"
         if [ $# -ge 5 ]; then xd_click_in "$2" "$4" "$5"; else xd_keys_to "$2" Escape; fi
-        xd_gone_title "$2" || { echo "  '$2' stayed open" >&2; xd_shot "$3-stayed"; }
-    else xd_shot "$3-missing"; echo "  no '$2' window" >&2; fi
+        xd_gone_title "$2" || { fail "'$2' stayed open"; xd_shot "$3-stayed"; }
+    else xd_shot "$3-missing"; fail "no '$2' window"; fi
     sleep 0.5
 }
 # The compression dialog: High, then Ok.
 xd_keys ctrl+j
 xd_wait_title 'Side by Side' 15 >/dev/null && sleep 1 && xd_click_in 'Side by Side' 20 440 && sleep 1
-dialog '' 'Side by Side' 10-compression 585 384
-dialog ctrl+i 'Information' 11-information
-dialog ctrl+t 'Thumbnail Preview' 12-thumbnail-preview 277 63
-xd_click 571 34; dialog '' 'Rotat' 13-free-rotate                               # the toolbar's Rotate
-xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 14-colour          # and Brightness
-dialog 'alt+v c' 'Compression' 15-compression-table
-dialog 'alt+v o' 'Output' 16-output-options
-xd_click 663 83; sleep 0.5; xd_shot_window 16-panel-defaults-tab            # the panel's Defaults tab
-xd_click 739 434; dialog '' 'Default ThumbNail' 16-thumbnail-defaults         # its thumbnail "More"
+dialog '' 'Side by Side' 07-compression 585 384
+dialog ctrl+i 'Information' 07-information
+dialog ctrl+t 'Thumbnail Preview' 07-thumbnail-preview 277 63
+xd_click 571 34; dialog '' 'Rotat' 07-free-rotate                               # the toolbar's Rotate
+xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 07-colour          # and Brightness
+dialog 'alt+v c' 'Compression' 07-compression-table
+dialog 'alt+v o' 'Output' 07-output-options
+xd_click 663 83; sleep 0.5                                                      # the panel's Defaults tab
+xd_click 739 434; dialog '' 'Default ThumbNail' 07-thumbnail-defaults         # its thumbnail "More"
 xd_click 583 82; sleep 0.5                                                      # back to Current Image
-xd_keys ctrl+p; sleep 1.5; xd_shot 16-print; xd_keys_to 'Print' Escape 2>/dev/null || xd_answer; sleep 0.5
 
 echo "== edit: resize small from the Image menu, a band cropped, saved"
 xd_keys alt+i r s; sleep 1.5
 xd_click 439 33                    # the toolbar's Select
-xd_drag 200 270 310 340; xd_shot_window 17-band; xd_drop
-xd_at 250 300; xdotool click 3; sleep 0.5; xd_shot_window 18-selection-popup; xdotool key Escape; sleep 0.3
+xd_drag 200 270 310 340; xd_shot_window 08-band; xd_drop
+xd_at 250 300; xdotool click 3; sleep 0.5; xd_shot_window 08-selection-popup; xdotool key Escape; sleep 0.3
 xd_keys alt+e r; sleep 1.5
-xd_shot_window 19-cropped
+xd_shot_window 08-cropped
 xd_keys ctrl+s; sleep 1.5
 
-# Runs a batch command and waits for its progress window (titled with the option) to end: its title
-# then shows the savings and its Cancel button has become Ok, which is clicked. Prints the seconds
-# from the command to the end of the run.
+# Marks the moment before a command that may start a run.
+mark_run() { touch "$work/run.mark"; sleep 0.05; }
+# Waits for the progress window (titled with the run's option) to end, then clicks its Ok (a click
+# before the end would cancel the run). A run has ended when its log, written anew since the last
+# mark_run, has its last line: the backup's.
 progress='^(Execute / Finish|Re-execute|Reset All|Print Batch)'
-run_batch() {
-    local start end w
-    start=$(date +%s.%N)
-    xd_keys "$@"
-    if ! w=$(xd_wait_title "$progress" 20); then
-        echo "  no progress window" >&2; xd_shot "no-progress-$1" >&2
-        return 0
-    fi
+finish_progress() {
+    local w
+    w=$(xd_wait_title "$progress" 20) || return 1
     for _ in $(seq 3000); do
-        xdotool getwindowname "$w" 2>/dev/null | grep -q 'Savings' && break
+        [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log" && break
         sleep 0.05
     done
-    end=$(date +%s.%N)
+    sleep 0.3
     xd_click_in "$progress" 335 17
-    xd_gone_title "$progress" || echo "  the progress window stayed" >&2
+    xd_gone_title "$progress" || fail "the progress window stayed"
+}
+# Runs a batch command (keys); prints the seconds from the command to the end of the run.
+run_batch() {
+    local start end
+    mark_run
+    start=$(date +%s.%N)
+    xd_keys "$@"
+    if ! xd_wait_title "$progress" 20 >/dev/null; then
+        fail "no progress window for $*"; xd_shot "no-progress-$1"; echo 0; return 0
+    fi
+    finish_progress
+    end=$(date +%s.%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }'
 }
-echo "== execute the batch (File > Batch Execute > Execute or Finish, then Re-execute All)"
+completed() { grep -a '^\*\*\* Batch Completed' "$log" | tr -d '\r' || true; }
+
+echo "== execute the batch: finish, up to here, all"
 # Walking the batch in the automatic save mode has saved what it left; a batch left unfinished runs.
 if xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1; then
     echo "  Execute or Finish: nothing left to do, as the walk saved every picture"
 else
-    echo "  Execute or Finish: $(run_batch ctrl+e) s"
+    echo "  Execute or Finish: $(run_batch ctrl+e) s; $(completed)"
 fi
-xd_shot_window 20-after-run
+xd_keys ctrl+Home; for _ in 1 2 3 4 5; do xd_keys ctrl+Next; sleep 0.3; done   # the sixth picture
+echo "  Re-execute Previous Images from the sixth: $(run_batch alt+f e p) s; $(completed)"
+completed | grep -q 'Processed 5 of 5' || fail "up to here did not run the five pictures before the sixth"
+xd_shot_window 09-after-previous
 all=$(run_batch alt+f e a)
 start=$(date +%s.%N)
 for f in "$batch"/*.jpg; do djpeg "$f" >/dev/null 2>&1 || true; done
 bare=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-echo "  Re-execute All: $all s; one bare djpeg decode of each photograph: $bare s "
-xd_keys ctrl+l; sleep 1; xd_shot 20-display-log; xd_answer; sleep 0.5
-xd_shot_window 20-after-run
-dialog ctrl+b 'Results' 21-results
+echo "  Re-execute All: $all s ($(completed)); one bare djpeg decode of each photograph: $bare s"
+completed | grep -q "of $count Images (1 Image Error" || fail "Re-execute All: $(completed)"
+xd_keys ctrl+l; sleep 1; xd_shot 09-display-log; xd_answer; sleep 0.5
+dialog ctrl+b 'Results' 09-results
 
-echo "== back up, close, restore"
-xd_keys alt+f b b; sleep 1
+echo "== print the second to fourth pictures to a PDF file, with their headers"
+pdf=$work/range.pdf
+xd_keys ctrl+p
+print_dialog='^Print  '
+xd_wait_title "$print_dialog" 15 >/dev/null; sleep 0.5
+xd_click_in "$print_dialog" 280 91                         # Print Setup: the printer dialog
+xd_wait_title '^Print$' 15 >/dev/null; sleep 0.5
+xd_click_in '^Print$' 189 118; xd_keys_to '^Print$' ctrl+a; xdotool type --delay 20 "$pdf"
+shot_dialog '^Print$' 10-print-setup
+xd_click_in '^Print$' 202 159
+xd_gone_title '^Print$' || fail "the printer dialog stayed"
+xd_click_in "$print_dialog" 20 143                         # Images From 2 to 4
+xd_click_in "$print_dialog" 125 143; xd_keys_to "$print_dialog" ctrl+a 2
+xd_click_in "$print_dialog" 180 143; xd_keys_to "$print_dialog" ctrl+a 4
+xd_click_in "$print_dialog" 20 227                         # Show Page Header
+shot_dialog "$print_dialog" 10-print
+mark_run
+xd_click_in "$print_dialog" 280 27
+finish_progress || fail "no progress window for the print run"
+sleep 1
+if [ -s "$pdf" ]; then
+    pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+    [ "$pages" = 3 ] || fail "the PDF has ${pages:-no} pages, not 3"
+    text=$(pdftotext "$pdf" - 2>/dev/null)
+    for i in 1 2 3; do
+        name=${names[$i]}
+        grep -qF "(In: $name) (Out: web_$name)" <<<"$text" || fail "no header for $name in the PDF"
+    done
+    pdftoppm -r 20 -png "$pdf" "$xd_shots/10-page"
+    for page in "$xd_shots"/10-page-*.png; do
+        mean=$(convert "$page" -colorspace Gray -format '%[fx:mean]' info:)
+        awk -v m="$mean" 'BEGIN { exit !(m < 0.97) }' || fail "$(basename "$page") is blank"
+    done
+    echo "  $pages pages; headers: $(grep -c '(In:' <<<"$text")"
+else
+    fail "no PDF file"
+fi
+
+echo "== close the batch, exit, start again, restore with one output gone"
 xd_keys alt+f c; sleep 1
-xd_shot 22-close-question; xd_answer; sleep 1
-xd_shot_window 23-closed
-# One output goes missing while the batch is closed: the restore says so and the picture is unsaved.
-gone=$(find "$batch" -mindepth 2 -name '*.jpg' | sort | head -1)
-[ -n "$gone" ] && rm -f "$gone" && echo "  removed $(basename "$gone") before the restore"
+xd_shot 11-close-question; xd_answer; sleep 1
+xd_shot_window 11-closed
+exit_program() {
+    mark_run
+    xd_keys ctrl+q; sleep 1
+    local rc
+    for i in $(seq 8); do
+        if ! kill -0 "$xd_pid" 2>/dev/null; then
+            rc=0; wait "$xd_pid" 2>/dev/null || rc=$?
+            [ "$rc" = 0 ] || fail "the program ended with status $rc"
+            return 0
+        fi
+        if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then
+            finish_progress
+        else
+            xd_shot "$1-$i"; xd_answer
+        fi
+        sleep 1
+    done
+    kill -0 "$xd_pid" 2>/dev/null && fail "the program did not exit"
+    return 0
+}
+exit_program 12-exit
+gone=$out/web_${names[2]}
+rm -f "$gone" && echo "  removed $(basename "$gone") while the program was closed"
+xd_start_program "$batch" "$home"
 xd_keys alt+f b r; sleep 3
-xd_shot 24-restore-message; xd_answer y; sleep 2
-xd_shot_window 24-restored
+answer_box 12-restore-message y
+sleep 2
+xd_shot_window 12-restored
+xdotool search --onlyvisible --name ' 1-Unsaved' >/dev/null 2>&1 || fail "the restored batch does not show the picture whose output is gone as unsaved"
+mark_run; xd_keys ctrl+e; finish_progress || fail "no run for the missing output"
+[ -s "$gone" ] || fail "finishing the restored batch did not write $(basename "$gone") again"
 
-echo "== exit"
-xd_keys ctrl+q; sleep 1
-for _ in $(seq 5); do
-    kill -0 "$xd_pid" 2>/dev/null || break
-    xd_shot "25-exit-question"; xd_answer; sleep 1
+echo "== outputs and thumbnails, read back"
+checked=0
+for i in $(seq 0 $((count - 1))); do
+    name=${names[$i]}; input=$batch/$name; output=$out/web_$name; thumb=$tn/tn_web_$name
+    if [ "$name" = zz_truncated.jpg ]; then
+        [ ! -e "$output" ] || fail "the truncated copy has an output"
+        continue
+    fi
+    [ -s "$output" ] || { fail "no output for $name"; continue; }
+    djpeg "$output" >/dev/null 2>&1 || fail "djpeg cannot read $output"
+    djpeg "$thumb" >/dev/null 2>&1 || fail "djpeg cannot read the thumbnail $thumb"
+    read -r w h q o <<<"$(identify -format '%w %h %Q %[orientation]' "$output")"
+    read -r tw th tq <<<"$(identify -format '%w %h %Q' "$thumb")"
+    read -r iw ih <<<"$(convert "$input" -auto-orient -format '%w %h' info:)"
+    [ "$o" = Undefined ] || [ "$o" = TopLeft ] || fail "$name: output orientation $o"
+    [ "$tw" -le 120 ] && [ "$th" -le 90 ] && [ $((tw == 120 || th == 90)) = 1 ] || fail "$name: thumbnail ${tw}x$th does not fit 120 x 90"
+    [ "$tq" = 100 ] || fail "$name: thumbnail quality $tq, not 100"
+    if [ "$i" = 0 ]; then
+        # Resized Small, then cropped to a band; its compression set High in the dialog.
+        [ "$w" -le 240 ] && [ "$h" -le 180 ] || fail "$name: ${w}x$h is not within 240 x 180"
+        [ "$q" -ge 55 ] && [ "$q" -le 62 ] || fail "$name: quality $q is not High"
+    else
+        read -r ew eh <<<"$(awk -v w="$iw" -v h="$ih" 'BEGIN { s = 640 / w; if (480 / h < s) s = 480 / h; if (s > 1) s = 1; printf "%d %d", w * s + 0.5, h * s + 0.5 }')"
+        [ $((w - ew)) -ge -1 ] && [ $((w - ew)) -le 1 ] && [ $((h - eh)) -ge -1 ] && [ $((h - eh)) -le 1 ] \
+            || fail "$name: ${w}x$h, expected ${ew}x$eh (fitted into 640 x 480)"
+        [ "$q" -ge 69 ] && [ "$q" -le 74 ] || fail "$name: quality $q is not Med"
+        # Upright and the same picture: compared with the input turned by its tag and scaled.
+        diff=$(convert "$input" -auto-orient -resize "${w}x${h}!" ppm:- | { compare -metric RMSE - "$output" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/')
+        awk -v d="$diff" 'BEGIN { exit !(d < 0.05) }' || fail "$name: differs from its input (RMSE $diff)"
+    fi
+    checked=$((checked + 1))
 done
+echo "  $checked outputs and their thumbnails checked; the portrait: $(identify -format '%wx%h' "$out/web_portrait.jpg")"
 
-echo "== outputs"
-bad=0; seen=0
-while IFS= read -r -d '' f; do
-    seen=$((seen + 1))
-    djpeg "$f" >/dev/null 2>&1 || { echo "  not a whole JPEG: $f"; bad=$((bad + 1)); }
-done < <(find "$batch" -path '*Output*' -name '*.jpg' -print0)
-echo "  $seen outputs and thumbnails, $bad unreadable"
-[ "$seen" -gt 0 ] && [ "$bad" -eq 0 ]
+echo "== bad input: the output folder vanished, unreadable, full"
+mv "$out" "$out.away"
+mark_run; xd_keys alt+f e a; settle 13-output-folder-vanished Return
+xd_shot_window 13-after-vanished
+mv "$out.away" "$out"
+if [ -n "${xd_user:-}" ]; then
+    chmod 000 "$out"
+    mark_run; xd_keys alt+f e a; settle 13-output-folder-unreadable Escape
+    xd_shot_window 13-after-unreadable
+    chmod 755 "$out"
+fi
+if [ "$(id -u)" = 0 ] && mkdir -p "$work/full" && mount -t tmpfs -o size=120k,uid=${xd_user:-0} tmpfs "$work/full"; then
+    mounted=$work/full
+    mv "$out" "$out.kept"; ln -s "$work/full" "$out"
+    mark_run; xd_keys alt+f e a; finish_progress || fail "no run on the full folder"
+    xd_shot_window 13-after-full
+    grep -a -q 'Disk Full\|Error Writing' "$log" || fail "the log does not say the folder is full"
+    for f in "$work/full"/*.jpg; do
+        [ -e "$f" ] || continue
+        djpeg "$f" >/dev/null 2>&1 || fail "a partial file was left on the full folder: $f"
+    done
+    umount "$work/full"; mounted=; rm "$out"; mv "$out.kept" "$out"
+fi
+
+echo "== bad input: a broken backup"
+xd_keys alt+f c; sleep 1; xd_answer; sleep 1
+cp "$backup" "$work/backup.good"
+printf 'broken' | dd of="$backup" bs=1 seek=40 conv=notrunc 2>/dev/null
+xd_keys alt+f b r; sleep 2
+answer_box 14-broken-backup
+xd_shot_window 14-after-broken-backup
+exit_program 14-exit
+
+echo "== bad input: a read-only configuration folder"
+ini=$home/.config/Pelmora/Pelmora.ini
+before=$(md5sum <"$ini")
+chmod a-w "$ini" "$home/.config/Pelmora"
+xd_start_program "$batch" "$home"
+answer_box 15-read-only-settings-message
+xd_click 663 83; sleep 0.5; xd_click 558 518; xd_click 571 110; sleep 1      # a default changed
+xd_shot 15-read-only-settings-applied
+exit_program 15-exit
+[ "$(md5sum <"$ini")" = "$before" ] || fail "the read-only settings file changed"
+chmod u+w "$ini" "$home/.config/Pelmora"
+
+echo "== the program's own messages on its standard error"
+grep -v '^$' "$home/program.log" | sort | uniq -c | sort -rn | head -5 || true
+if [ "$failures" -gt 0 ]; then echo "$failures checks FAILED"; exit 1; fi
+echo "the day went as it should"

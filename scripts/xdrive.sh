@@ -29,11 +29,17 @@ xd_start_x() {
 
 xd_stop_x() { [ -n "${xd_xpid:-}" ] && kill "$xd_xpid" 2>/dev/null; wait "$xd_xpid" 2>/dev/null || true; }
 
-# Starts the program in the folder $1 with the sandboxed home $2; sets xd_pid.
+# Starts the program in the folder $1 with the sandboxed home $2; sets xd_pid. With xd_user set
+# (a uid) and the script running as root, the program runs as that user, so that a folder the user
+# may not write is really refused (root ignores permissions); the caller hands the user its files.
 xd_start_program() {
-    local dir=$1 home=$2
+    local dir=$1 home=$2 as=()
     mkdir -p "$home"
-    (cd "$dir" && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    if [ -n "${xd_user:-}" ] && [ "$(id -u)" = 0 ]; then
+        as=(setpriv --reuid="$xd_user" --regid="$xd_user" --clear-groups --)
+        chown "$xd_user:$xd_user" "$home"
+    fi
+    (cd "$dir" && exec "${as[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" TMPDIR="$home" "$program" >>"$home/program.log" 2>&1) &
     xd_pid=$!
     xd_wait_title "^Pelmora" 30 >/dev/null
