@@ -193,9 +193,24 @@ void WarnIfSettingsCannotBeSaved()
                               shownMainWindow());
 }
 
+namespace {
+QString &helpFolderForTests()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 QString HelpFilePath()
 {
-    return clsFileTool::PreparePath(QCoreApplication::applicationDirPath()) + u"Pelmora.chm"_s;
+    const QString &folder = helpFolderForTests();
+    return (folder.isEmpty() ? clsFileTool::PreparePath(QCoreApplication::applicationDirPath()) : folder)
+           + u"Pelmora.chm"_s;
+}
+
+void setHelpFolderForTests(const QString &folder)
+{
+    helpFolderForTests() = folder;
 }
 
 void InitZoomLevels()

@@ -28,6 +28,9 @@ void WarnIfSettingsCannotBeSaved();
 
 // The program's folder with one trailing "/" followed by "Pelmora.chm".
 QString HelpFilePath();
+// Tests put the help file in a folder of their own (with one trailing "/"); empty restores the
+// program's folder.
+void setHelpFolderForTests(const QString &folder);
 // Shows or hides every panel (widget) of the status bar.
 void SetStatusPanelsVisible(QStatusBar *statusBar, bool visible);
 

@@ -1,4 +1,9 @@
 // Help topics reaching the help service: F1 on controls and menu items, and the Help menu.
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWhatsThis>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -8,6 +13,7 @@
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/EventHook.h"
 #include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/RealEngineFixture.h"
 #include "miscctls/App.h"
 #include "testsupport/MessageBoxAnswers.h"
 
@@ -109,6 +115,63 @@ TEST_F(Help, HelpWithoutAHelpFileSaysSo)
     EXPECT_EQ(boxes.last().title, u"Help"_s);
     EXPECT_EQ(boxes.last().style, MsgBox::vbCritical | MsgBox::vbOKOnly);
     EXPECT_FALSE(help());
+}
+
+// The real settings panel, with a help file of its own: What's This reaches the help service.
+class WhatsThisHelp : public RealEngineWindow
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineWindow::SetUp();
+        previous = HelpService::setHandler([](const HelpService::Request &) { return true; });
+    }
+    void TearDown() override
+    {
+        HelpService::setHandler(previous);
+        modSubMain::setHelpFolderForTests({});
+        RealEngineWindow::TearDown();
+    }
+    HelpService::Handler previous;
+};
+
+TEST_F(WhatsThisHelp, WithTheHelpFileTheClickedControlsTopicShows)
+{
+    const QString program = QDir::tempPath() + u"/program/"_s;
+    ASSERT_TRUE(QDir().mkpath(program));
+    QFile chm(program + u"Pelmora.chm"_s);
+    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    chm.close();
+    modSubMain::setHelpFolderForTests(program);
+    const QString file = modSubMain::HelpFilePath();
+    ZxMiscCtlsV3::App::setHelpFile(file);
+    form->show();
+    QWidget *control = nullptr;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (w->isVisible() && w->property("WhatsThisHelpID").toInt() != 0) {
+            control = w;
+            break;
+        }
+    ASSERT_TRUE(control);
+    HelpService::clearLastRequest();
+    bool inMode = false;
+    QString fileInMode;
+    QTimer::singleShot(50, control, [&] {
+        inMode = QWhatsThis::inWhatsThisMode();
+        fileInMode = ZxMiscCtlsV3::App::HelpFile();
+        QHelpEvent click(QEvent::WhatsThis, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(control, &click);
+    });
+    form->ctlBatchSettings_WhatsThisMode();
+    EXPECT_TRUE(inMode);
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode()) << "one click ends the mode";
+    const auto help = HelpService::lastRequest();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->command, qint32(HelpService::WhatsThis));
+    EXPECT_EQ(help->contextId, control->property("WhatsThisHelpID").toInt());
+    EXPECT_EQ(help->helpFile, file + u"::/batchsetswhatsthishelp.txt"_s);
+    EXPECT_EQ(fileInMode, file + u"::/batchsetswhatsthishelp.txt"_s);
+    EXPECT_EQ(ZxMiscCtlsV3::App::HelpFile(), file) << "the plain help file again after the mode";
 }
 
 TEST_F(Help, AboutShowsTheAboutBoxModallyOverTheWindow)
