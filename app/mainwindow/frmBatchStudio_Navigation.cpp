@@ -126,7 +126,7 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
                 mclsImageEditor->BroadcastPictureInfo(Image);
                 UpdateSaveStatus(Image, false, true);
             } else if (!bRefresh && !savingError && clsFileTool::ValidFileExists(Image.OutputFName())) {
-                e = mclsImageEditor->LoadSavedImage(Image, true);
+                e = mclsImageEditor->LoadSavedImage(Image, true, false);
             } else {
                 e = mclsImageEditor->EditAll(Image, true);
             }
