@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -254,6 +255,37 @@ TEST_F(MenuWindow, OpeningTheImageMenuSetsFreeRotateAndCropSelection)
     form->ShowImageError(form->CurrImage()->ImageError());
     open(u"mnuImage"_s);
     EXPECT_FALSE(item(u"mnuImageRotateFree"_s)->isEnabled());
+}
+
+// Ctrl+F reaches the item without the menu having opened and set its state.
+TEST_F(MenuWindow, TheFreeRotateShortcutKeepsTheMenusRule)
+{
+    openBatch();
+    std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto ctrlF = [&] {
+        editor->launches.clear();
+        QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+        return editor->launches.contains(u"Rotate(1)"_s);
+    };
+    prefs->setTempInputEnabled(false);
+    EXPECT_FALSE(ctrlF()) << "without temporary inputs, before the menu ever opened";
+    open(u"mnuImage"_s);
+    form->CurrImage()->setImageError(modSubMain::MakeAppErrNo(30, 5));
+    form->ShowImageError(form->CurrImage()->ImageError());
+    form->CurrImage()->setImageError(0);
+    form->ShowImageError(0);
+    EXPECT_FALSE(ctrlF()) << "nor once a notice came and went";
+
+    prefs->setTempInputEnabled(true);
+    form->CurrImage()->setImageError(modSubMain::MakeAppErrNo(30, 5));
+    form->ShowImageError(form->CurrImage()->ImageError());
+    EXPECT_FALSE(ctrlF()) << "nor under the notice";
+    form->CurrImage()->setImageError(0);
+    form->ShowImageError(0);
+    EXPECT_TRUE(ctrlF());
 }
 
 TEST_F(MenuWindow, CropSelectionNeedsASelection)
