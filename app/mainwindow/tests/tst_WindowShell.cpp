@@ -26,6 +26,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/tests/DialogDriver.h"
@@ -69,13 +70,8 @@ protected:
         clsPreferences::setProgramFolderForTests(home + u"prog/"_s);
         for (const QString &f : {in(), out()})
             QDir().mkpath(f);
-        for (int i = 0; i < 3; ++i) {
-            QImage pic(320 + 40 * i, 240, QImage::Format_RGB32);
-            for (int y = 0; y < pic.height(); ++y)
-                for (int x = 0; x < pic.width(); ++x)
-                    pic.setPixel(x, y, qRgb((x * 255) / pic.width(), (y * 255) / pic.height(), 60 * i));
-            ASSERT_TRUE(pic.save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
-        }
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(gradientPicture(320 + 40 * i, 240, 60 * i).save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
         gApp = std::make_unique<clsApplication>();
         gApp->setMRUInputFolder(in());
         installMainWindowParts();
