@@ -297,6 +297,9 @@ void frmBatchStudio::mclsImageEditor_SettingChange(abiImageSettings &Settings, q
         if (abiImageSettings *panel = m_ctlBatchSettings->CurrentSettings())
             panel->Equals(Settings);
     });
+    // The free rotation resets crop, rotation, mirror and size without the dispatcher, which sets the
+    // marks otherwise; Mirror toggles from its own mark, so a stale one made its next click do nothing.
+    ignoreErrors([&] { SyncImageMenus(Settings); });
 }
 
 void frmBatchStudio::mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &, const QString &)
