@@ -177,7 +177,7 @@ public:
     qint32 MarkEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkEdited(i))
     qint32 MarkThumbnailEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkThumbnailEdited(i))
     qint32 BroadcastPictureInfo(abiImage &i) override PELMORA_ENGINE_CALL(BroadcastPictureInfo(i))
-    qint32 LoadSavedImage(abiImage &i, bool d) override PELMORA_ENGINE_CALL(LoadSavedImage(i, d))
+    qint32 LoadSavedImage(abiImage &i, bool d, bool q) override PELMORA_ENGINE_CALL(LoadSavedImage(i, d, q))
     qint32 PeekColor(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekColor(i, p))
     qint32 PeekCompression(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekCompression(i, p))
     void PrefetchInput(const QString &p) override

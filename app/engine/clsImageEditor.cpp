@@ -1,5 +1,7 @@
 #include "app/engine/clsImageEditor.h"
 
+#include <QScopedValueRollback>
+
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
 #include "app/engine/EngineGeometry.h"
@@ -156,8 +158,9 @@ qint32 clsImageEditor::EditAll(abiImage &CurrImage, bool bForce)
     }, [&] { SetBitmapDirty(true); });
 }
 
-qint32 clsImageEditor::LoadSavedImage(abiImage &CurrImage, bool bDisplay)
+qint32 clsImageEditor::LoadSavedImage(abiImage &CurrImage, bool bDisplay, bool bQuiet)
 {
+    const QScopedValueRollback<bool> quiet(mbQuiet, mbQuiet || bQuiet);
     return editFrame(CurrImage, false, Tail::Always, [&] {
         SetCacheStage(8);
         qint32 context = 31;

@@ -50,7 +50,8 @@ public:
 
     // ---- edit entry points ----
     qint32 EditAll(abiImage &CurrImage, bool bForce);
-    qint32 LoadSavedImage(abiImage &CurrImage, bool bDisplay);
+    // bQuiet (a batch run): a device error while reading the output is not offered for retry.
+    qint32 LoadSavedImage(abiImage &CurrImage, bool bDisplay, bool bQuiet = false);
     qint32 EditCropResizeAuto(abiImage &CurrImage, bool bSelectionOnly);
     qint32 EditCropResizeManual(abiImage &CurrImage, bool bSelectionOnly);
     qint32 EditCompression(abiImage &CurrImage);

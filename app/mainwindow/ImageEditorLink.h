@@ -73,7 +73,7 @@ public:
     virtual qint32 MarkEdited(abiImage &Image) = 0;
     virtual qint32 MarkThumbnailEdited(abiImage &Image) = 0;
     virtual qint32 BroadcastPictureInfo(abiImage &Image) = 0;
-    virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay) = 0;
+    virtual qint32 LoadSavedImage(abiImage &Image, bool bDisplay, bool bQuiet) = 0;
     virtual qint32 PeekColor(abiImage &Image, bool bPeeking) = 0;
     virtual qint32 PeekCompression(abiImage &Image, bool bPeeking) = 0;
     // Starts decoding an input the user is likely to move to next, in the background, so that the

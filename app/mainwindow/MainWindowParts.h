@@ -50,7 +50,10 @@ public:
     qint32 MarkEdited(abiImage &Image) override;
     qint32 MarkThumbnailEdited(abiImage &Image) override;
     qint32 BroadcastPictureInfo(abiImage &Image) override { return m_editor.BroadcastPictureInfo(Image); }
-    qint32 LoadSavedImage(abiImage &Image, bool bDisplay) override { return m_editor.LoadSavedImage(Image, bDisplay); }
+    qint32 LoadSavedImage(abiImage &Image, bool bDisplay, bool bQuiet) override
+    {
+        return m_editor.LoadSavedImage(Image, bDisplay, bQuiet);
+    }
     qint32 PeekColor(abiImage &Image, bool bPeeking) override { return m_editor.PeekColor(Image, bPeeking); }
     qint32 PeekCompression(abiImage &Image, bool bPeeking) override
     {

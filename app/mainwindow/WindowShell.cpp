@@ -169,7 +169,8 @@ bool WindowBatchShell::PrintRange(qint16 &FromPage, qint16 &ToPage)
 qint32 WindowBatchShell::LoadSavedImage(abiImage &img)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
-    return engine ? engine->LoadSavedImage(img, false) : 91;
+    // Only a print run reads a saved output back: like its saves, it asks nothing.
+    return engine ? engine->LoadSavedImage(img, false, true) : 91;
 }
 
 qint32 WindowBatchShell::PrintImage(abiImage &img, bool bLastPage)

@@ -44,7 +44,8 @@ public:
     virtual void ShowBatchLog() = 0;
     // The print range of the print options; False when there are no print options yet.
     virtual bool PrintRange(qint16 &FromPage, qint16 &ToPage) = 0;
-    // Loads a saved image's output into the display control without showing it; the error number.
+    // Loads a saved image's output into the display control without showing it, offering no retry
+    // of a device error (a batch run asks nothing); the error number.
     virtual qint32 LoadSavedImage(abiImage &img) = 0;
     // Prints one page of a print run; the error number. bLastPage ends the print job.
     virtual qint32 PrintImage(abiImage &img, bool bLastPage) = 0;

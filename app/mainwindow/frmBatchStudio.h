@@ -444,6 +444,8 @@ private:
     // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
     void wireImageMenu();
     void mnuImage_Click();
+    // Free rotation writes a temporary input and needs a picture: the menu's rule, also for Ctrl+F.
+    bool freeRotateAllowed() const;
     // The crop type, resize, thumbnail, compression and rotation arrays by their group's SettingID.
     void mnuImageOption_Click(qint32 SettingID, qint16 Index);
     void mnuImageCompSubSampleOpt_Click(qint16 Index);

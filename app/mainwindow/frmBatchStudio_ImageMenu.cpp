@@ -106,7 +106,11 @@ void frmBatchStudio::wireImageMenu()
     connectClick(this, Item(u"mnuImageRotateMirror"_s), [this] { mnuImageMirror_Click(); });
 
     connectClick(this, Item(u"mnuImageThumbNailPreview"_s), [this] { mnuImageThumbNailPreview_Click(); });
-    connectClick(this, Item(u"mnuImageRotateFree"_s), [this] { mnuImageRotateFree_Click(); });
+    // A shortcut reaches the item without the menu having opened and set its state.
+    connectClick(this, Item(u"mnuImageRotateFree"_s), [this] {
+        if (freeRotateAllowed())
+            mnuImageRotateFree_Click();
+    });
     connectClick(this, Item(u"mnuImageBrightnessContrastColor"_s),
                  [this] { mnuImageBrightnessContrastColor_Click(); });
     connectClick(this, Item(u"mnuImageInformation"_s), [this] { mnuImageInformation_Click(); });
@@ -127,12 +131,13 @@ void frmBatchStudio::mnuImage_Click()
         Item(u"mnuImageRotateMirror"_s)->setVisible(false);
         Item(u"sepImageRotate1"_s)->setVisible(false);
     });
-    // The free rotation writes its result as a temporary input file.
-    ignoreErrors([&] {
-        const bool temp = m_Preferences && m_Preferences->TempInputEnabled();
-        setItemEnabled(u"mnuImageRotateFree"_s, temp && mlbErrorLabel->isHidden());
-    });
+    ignoreErrors([&] { setItemEnabled(u"mnuImageRotateFree"_s, freeRotateAllowed()); });
     ignoreErrors([&] { setItemEnabled(u"mnuImageCropSelection"_s, SelectionRect1->Selected()); });
+}
+
+bool frmBatchStudio::freeRotateAllowed() const
+{
+    return m_Preferences && m_Preferences->TempInputEnabled() && mlbErrorLabel->isHidden();
 }
 
 // The value goes into the panel's live settings and through the dispatcher, as a change made in

@@ -126,7 +126,7 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
                 mclsImageEditor->BroadcastPictureInfo(Image);
                 UpdateSaveStatus(Image, false, true);
             } else if (!bRefresh && !savingError && clsFileTool::ValidFileExists(Image.OutputFName())) {
-                e = mclsImageEditor->LoadSavedImage(Image, true);
+                e = mclsImageEditor->LoadSavedImage(Image, true, false);
             } else {
                 e = mclsImageEditor->EditAll(Image, true);
             }
@@ -297,6 +297,9 @@ void frmBatchStudio::mclsImageEditor_SettingChange(abiImageSettings &Settings, q
         if (abiImageSettings *panel = m_ctlBatchSettings->CurrentSettings())
             panel->Equals(Settings);
     });
+    // The free rotation resets crop, rotation, mirror and size without the dispatcher, which sets the
+    // marks otherwise; Mirror toggles from its own mark, so a stale one made its next click do nothing.
+    ignoreErrors([&] { SyncImageMenus(Settings); });
 }
 
 void frmBatchStudio::mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &, const QString &)

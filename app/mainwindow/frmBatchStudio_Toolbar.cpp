@@ -122,10 +122,10 @@ void frmBatchStudio::Toolbar1_ButtonClick(QAction *Button)
                 mclsImageEditor->StartCropAndResizeMode();
         } else if (key == u"Compress"_s || key == u"CreateThumbNail"_s || key == u"Rotate"_s
                    || key == u"Brightness"_s) {
-            // The dialogs open from here even while their menu items are disabled (the Rotate
-            // button under the error notice), so the commands are called, not their items.
+            // The dialogs open from here even while their menu items are disabled (the Compress
+            // and Rotate buttons under the error notice), so the commands are called, not their items.
             if (key == u"Compress"_s)
-                run("mnuImageCompSideBySide");
+                mnuImageCompSideBySide_Click();
             else if (key == u"CreateThumbNail"_s)
                 mnuImageThumbNailPreview_Click();
             else if (key == u"Rotate"_s)

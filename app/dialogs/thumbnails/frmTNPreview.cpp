@@ -152,13 +152,21 @@ void frmTNPreview::buildWindow()
 
     StatusBar1 = named(new QStatusBar(m_client), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
+    // The pages' small font: the panels' longest texts then fit the window's design width.
+    StatusBar1->setFont(small);
     const char *const keys[] = {"Space", "NewFileSize", "Savings", "DownLoadTime"};
     const QString designs[] = {QString(), u"New Size 2k "_s, u"Savings 90% "_s, u"Loads in 1 s "_s};
     const QString tips[] = {QString(), u"New File Size"_s, u"File Size Savings"_s,
                             u"Down load time in seconds @ 28.8 kb"_s};
+    // Room for the longest texts (sizes in the millions of bytes), so that no panel is ever cut; where
+    // a wider font needs more, the window's minimum width makes room for them all.
+    const QString longest[] = {QString(), u"New Size 9,999k  "_s, u"Savings 9,999k (100%)  "_s,
+                               u"Loads in 9,999 secs  "_s};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = named(new QLabel(designs[i], StatusBar1), keys[i]);
         m_panels[i]->setToolTip(tips[i]);
+        if (i > 0)
+            m_panels[i]->setMinimumWidth(m_panels[i]->fontMetrics().horizontalAdvance(longest[i]));
         StatusBar1->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
 

@@ -63,7 +63,7 @@ void frmTNPreview::FitFormToControl(QWidget *ctl)
     const QRectF ok = twipsOf(cmdOk);
     const QRectF c = twipsOf(ctl);
     const double statusHeight = twipsOf(StatusBar1).height();
-    const double minWidth = 4860;
+    const double minWidth = std::max(4860.0, Twips::fromPixelsX(StatusBar1->minimumSizeHint().width()));
     const double minHeight = (ok.height() + 50) * 4 + 150 + tabStripHeight + statusHeight + 120;
     const double w = std::max(c.width() + ok.width() + 180, minWidth);
     const double h = std::max(c.height() + tabStripHeight + statusHeight + 120, minHeight);

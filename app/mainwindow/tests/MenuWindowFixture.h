@@ -17,66 +17,12 @@
 #include "app/mainwindow/SettingsPanelLink.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/Twips.h"
 #include "testsupport/MessageBoxAnswers.h"
-
-// A panel with live settings of its own that records what the window asks of it.
-class RecordingPanel final : public SettingsPanelLink
-{
-public:
-    RecordingPanel(QWidget *parent, std::shared_ptr<QStringList> log)
-        : m_widget(new QWidget(parent))
-        , m_log(std::move(log))
-    {
-        m_widget->setObjectName(QStringLiteral("ctlBatchSettings"));
-        m_widget->resize(Twips::toPixelsX(3900), 400);
-    }
-
-    QWidget *widget() const override { return m_widget; }
-    SettingsPanelEvents &events() override { return m_events; }
-    void setClsOptions(clsOptions *) override {}
-    abiImageSettings *CurrentSettings() override { return &settings; }
-    void SettingsForNewImage(abiImageSettings &Settings) override { settings.Equals(Settings); }
-    bool SettingsEnabled() const override { return m_enabled; }
-    void setSettingsEnabled(bool v) override { m_enabled = v; }
-    bool DefTabCtlsEnabled() const override { return true; }
-    void setDefTabCtlsEnabled(bool) override {}
-    bool EnableApplyAndCancel() const override { return m_applyAndCancel; }
-    void setEnableApplyAndCancel(bool v) override { m_applyAndCancel = v; }
-    bool EnableApplyAndCancelDef() const override { return false; }
-    void setEnableApplyAndCancelDef(bool) override {}
-    bool DefaultsAreDirty() const override { return false; }
-    bool EnableTNPreview() const override { return true; }
-    void setEnableTNPreview(bool) override {}
-    void setSelectedTab(qint16) override {}
-    bool PeekEnabled() const override { return false; }
-    void setPeekEnabled(bool) override {}
-    bool Hide() const override { return m_hidden; }
-    void setHide(bool v) override
-    {
-        m_hidden = v;
-        m_widget->setVisible(!v);
-        Q_EMIT m_events.HideChanged(v);
-    }
-    void UomChange() override { *m_log << QStringLiteral("UomChange"); }
-    void ReloadDefSettingsAndSettingValues() override { *m_log << QStringLiteral("ReloadDefSettings"); }
-    void SetScrollAction() override { *m_log << QStringLiteral("SetScrollAction"); }
-    void SetUIColorCodes() override { *m_log << QStringLiteral("SetUIColorCodes"); }
-    void UpdateCompFactorsInUI() override { *m_log << QStringLiteral("UpdateCompFactorsInUI"); }
-
-    clsImageSettings settings;
-
-private:
-    QWidget *m_widget;
-    SettingsPanelEvents m_events;
-    std::shared_ptr<QStringList> m_log;
-    bool m_enabled = true;
-    bool m_applyAndCancel = false;
-    bool m_hidden = false;
-};
 
 // The scripted engine with the dialog launchers: each is recorded with the image number and
 // returns its scripted answer.
@@ -124,36 +70,14 @@ private:
     }
 };
 
-// A loaded window over the launcher engine and the recording panel; openBatch gives it a batch of
-// three images standing on the first.
-class MenuWindow : public ::testing::Test
+// A loaded window over the launcher engine and a recording panel of the real one's width; openBatch
+// gives it a batch of three images standing on the first.
+class MenuWindow : public ScriptedWindow<LauncherEditor>
 {
 protected:
-    void SetUp() override
+    MenuWindow()
+        : ScriptedWindow(3900)
     {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        ImageEditorLink::setFactory([this] {
-            auto e = std::make_unique<LauncherEditor>(log);
-            editor = e.get();
-            return e;
-        });
-        SettingsPanelLink::setFactory([this](QWidget *parent) {
-            auto p = std::make_unique<RecordingPanel>(parent, panelLog);
-            panel = p.get();
-            return p;
-        });
-        form = std::make_unique<frmBatchStudio>();
-        form->Load();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
     }
 
     void openBatch()
@@ -203,10 +127,4 @@ protected:
                     d->reject();
         });
     }
-
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    std::shared_ptr<QStringList> panelLog = std::make_shared<QStringList>();
-    LauncherEditor *editor = nullptr;
-    RecordingPanel *panel = nullptr;
-    std::unique_ptr<frmBatchStudio> form;
 };

@@ -59,7 +59,7 @@ public:
     qint32 MarkEdited(abiImage &) override { return call("MarkEdited") * 0; }
     qint32 MarkThumbnailEdited(abiImage &) override { return call("MarkThumbnailEdited") * 0; }
     qint32 BroadcastPictureInfo(abiImage &) override { return call("BroadcastPictureInfo") * 0; }
-    qint32 LoadSavedImage(abiImage &, bool) override { return call("LoadSavedImage"); }
+    qint32 LoadSavedImage(abiImage &, bool, bool) override { return call("LoadSavedImage"); }
     qint32 PeekColor(abiImage &, bool) override { return call("PeekColor"); }
     qint32 PeekCompression(abiImage &, bool) override { return call("PeekCompression"); }
     // Kept apart from ops: it is no operation on the current image.

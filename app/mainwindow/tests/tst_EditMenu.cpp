@@ -271,6 +271,25 @@ TEST_F(EditMenu, TwoRequestsBeforeTheTickOpenTheCompressionDialogOnce)
     EXPECT_FALSE(form->ErrorNoticeShown());
 }
 
+// As the Rotate button: the Compress button is not among the commands the notice takes away.
+TEST_F(EditMenu, UnderTheNoticeTheCompressButtonStillOpensTheDialog)
+{
+    openThree();
+    showActive();
+    editor->result = loadError;
+    form->Item(u"mnuImageCompSideBySide"_s)->trigger();
+    QTest::qWait(30);
+    ASSERT_TRUE(form->ErrorNoticeShown());
+    editor->result = 0;
+    editor->ops.clear();
+    EXPECT_TRUE(form->Button(u"Compress"_s)->isEnabled());
+    click("Compress");
+    QTest::qWait(30);
+    EXPECT_EQ(editor->ops.count(u"ShowCompressForm"_s), 1);
+    EXPECT_FALSE(form->ErrorNoticeShown());
+    EXPECT_FALSE(form->Button(u"Compress"_s)->isChecked());
+}
+
 TEST_F(EditMenu, ADoubleClickOnTheFileNamePanelSwitchesTheName)
 {
     openThree();

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -256,6 +257,37 @@ TEST_F(MenuWindow, OpeningTheImageMenuSetsFreeRotateAndCropSelection)
     EXPECT_FALSE(item(u"mnuImageRotateFree"_s)->isEnabled());
 }
 
+// Ctrl+F reaches the item without the menu having opened and set its state.
+TEST_F(MenuWindow, TheFreeRotateShortcutKeepsTheMenusRule)
+{
+    openBatch();
+    std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto ctrlF = [&] {
+        editor->launches.clear();
+        QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+        return editor->launches.contains(u"Rotate(1)"_s);
+    };
+    prefs->setTempInputEnabled(false);
+    EXPECT_FALSE(ctrlF()) << "without temporary inputs, before the menu ever opened";
+    open(u"mnuImage"_s);
+    form->CurrImage()->setImageError(modSubMain::MakeAppErrNo(30, 5));
+    form->ShowImageError(form->CurrImage()->ImageError());
+    form->CurrImage()->setImageError(0);
+    form->ShowImageError(0);
+    EXPECT_FALSE(ctrlF()) << "nor once a notice came and went";
+
+    prefs->setTempInputEnabled(true);
+    form->CurrImage()->setImageError(modSubMain::MakeAppErrNo(30, 5));
+    form->ShowImageError(form->CurrImage()->ImageError());
+    EXPECT_FALSE(ctrlF()) << "nor under the notice";
+    form->CurrImage()->setImageError(0);
+    form->ShowImageError(0);
+    EXPECT_TRUE(ctrlF());
+}
+
 TEST_F(MenuWindow, CropSelectionNeedsASelection)
 {
     openBatch();
@@ -460,3 +492,40 @@ TEST_F(RealEngineWindow, ThePreviewAndTheFreeRotationOpenThroughTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// The free rotation describes its new input afresh: no crop, rotation or mirror and a manual size.
+// The Image menu's marks show it, and its Mirror, which toggles its own mark, mirrors.
+TEST_F(RealEngineWindow, AfterAFreeRotationTheImageMenuShowsTheSettingsItLeft)
+{
+    form->NavigateTo(0, 0);
+    gApp->clsOptions().Preferences()->setTempInputEnabled(true);
+    form->Item(u"mnuImageRotateOpt_0"_s)->trigger();
+    form->Item(u"mnuImageMirror"_s)->trigger();
+    ASSERT_TRUE(form->Item(u"mnuImageMirror"_s)->isChecked());
+    DialogFactory::setRotateFormForTests([](ImagingCtl *, abiPreferences &prefs, bool, QString &name, bool createNew,
+                                            QString &, float &angle, quint32 &, QWidget *) {
+        if (createNew)
+            name = prefs.GetNewTmpDataFName(name);
+        angle = 10;
+        return true;
+    });
+    form->mnuImageRotateFree_Click();
+    DialogFactory::setRotateFormForTests({});
+    ASSERT_FALSE(form->ErrorNoticeShown());
+    const abiImageSettings &s = *form->CurrImage()->ImageSettings();
+    ASSERT_FALSE(s.Mirror());
+    ASSERT_FALSE(s.Rotate());
+    ASSERT_EQ(s.ResizeSelSize(), 3);
+    EXPECT_FALSE(form->Item(u"mnuImageMirror"_s)->isChecked());
+    EXPECT_FALSE(form->Item(u"mnuImageRotateMirror"_s)->isChecked());
+    EXPECT_TRUE(form->Item(u"mnuImageRotateOpt_3"_s)->isChecked());
+    EXPECT_TRUE(form->Item(u"mnuImageCropType_2"_s)->isChecked());
+    EXPECT_EQ(form->Item(u"mnuImageResizeOpt_3"_s)->isChecked(), s.Resize());
+    form->Item(u"mnuImageMirror"_s)->trigger();
+    EXPECT_TRUE(form->CurrImage()->ImageSettings()->Mirror());
+}
+
+} // namespace
+

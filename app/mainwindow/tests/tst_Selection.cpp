@@ -20,6 +20,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
@@ -36,45 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A settings panel that only holds the current image's settings.
-class SettingsHolder final : public SettingsPanelLink
-{
-public:
-    explicit SettingsHolder(QWidget *parent)
-        : m_widget(new QWidget(parent))
-    {
-        m_widget->setObjectName(u"ctlBatchSettings"_s);
-        m_widget->resize(200, 400);
-    }
-    QWidget *widget() const override { return m_widget; }
-    SettingsPanelEvents &events() override { return m_events; }
-    void setClsOptions(clsOptions *) override {}
-    abiImageSettings *CurrentSettings() override { return &settings; }
-    void SettingsForNewImage(abiImageSettings &s) override { settings.Equals(s); }
-    bool SettingsEnabled() const override { return true; }
-    void setSettingsEnabled(bool) override {}
-    bool DefTabCtlsEnabled() const override { return true; }
-    void setDefTabCtlsEnabled(bool) override {}
-    bool EnableApplyAndCancel() const override { return false; }
-    void setEnableApplyAndCancel(bool) override {}
-    bool EnableApplyAndCancelDef() const override { return false; }
-    void setEnableApplyAndCancelDef(bool) override {}
-    bool DefaultsAreDirty() const override { return false; }
-    bool EnableTNPreview() const override { return true; }
-    void setEnableTNPreview(bool) override {}
-    void setSelectedTab(qint16) override {}
-    bool PeekEnabled() const override { return false; }
-    void setPeekEnabled(bool) override {}
-    bool Hide() const override { return false; }
-    void setHide(bool) override {}
-
-    clsImageSettings settings;
-
-private:
-    QWidget *m_widget;
-    SettingsPanelEvents m_events;
-};
-
 // Drags with the left button from one point of the widget to another, as a user would.
 void drag(QWidget *w, QPoint from, QPoint to)
 {
@@ -89,25 +51,16 @@ void drag(QWidget *w, QPoint from, QPoint to)
 
 // A loaded window on a batch of three images whose view shows a 400 x 300 picture; the engine is
 // scripted and the panel holds the settings.
-class SelectionWindow : public ::testing::Test
+class SelectionWindow : public ScriptedWindow<ScriptedEditor>
 {
 protected:
+    SelectionWindow()
+        : ScriptedWindow(3000)
+    {
+    }
     void SetUp() override
     {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        ImageEditorLink::setFactory([this] {
-            auto e = std::make_unique<ScriptedEditor>(log);
-            editor = e.get();
-            return e;
-        });
-        SettingsPanelLink::setFactory([this](QWidget *parent) {
-            auto p = std::make_unique<SettingsHolder>(parent);
-            panel = p.get();
-            return p;
-        });
-        form = std::make_unique<frmBatchStudio>();
-        form->Load();
+        ScriptedWindow::SetUp();
         form->resize(900, 700);
         auto batch = std::make_unique<clsBatch>();
         for (int i = 1; i <= 3; ++i)
@@ -119,15 +72,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         showPicture(400, 300);
         editor->ops.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
     }
     void showPicture(int w, int h, float zoom = 1)
     {
@@ -171,11 +115,6 @@ protected:
         return a;
     }
     void crop() { form->Item(u"mnuEditCrop"_s)->trigger(); }
-
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    ScriptedEditor *editor = nullptr;
-    SettingsHolder *panel = nullptr;
-    std::unique_ptr<frmBatchStudio> form;
 };
 
 TEST_F(SelectionWindow, ABandDrawnOnThePictureSelectsItAndCaptionsItsSize)
@@ -458,46 +397,21 @@ TEST_F(SelectionWindow, SelectAllOnATinyPictureSaysItIsTooSmall)
 }
 
 // The window over the real engine and panel: a band drawn on a photo and cropped, twice.
-class RealEngineSelection : public ::testing::Test
+class RealEngineSelection : public RealEngineBase
 {
 protected:
     void SetUp() override
     {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        installMainWindowParts();
-        folder = QDir::tempPath() + u"/photos/"_s;
-        QDir().mkpath(folder);
-        QImage pic(320, 240, QImage::Format_RGB32);
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                pic.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 240, 90));
-        ASSERT_TRUE(pic.save(folder + u"pic.jpg"_s, "JPEG", 90));
-        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = gApp->MainForm();
-        form->Load();
+        RealEngineBase::SetUp();
+        ASSERT_TRUE(gradientPicture(320, 240, 90).save(folder + u"pic.jpg"_s, "JPEG", 90));
         form->resize(1000, 760);
-        auto batch = std::make_unique<clsBatch>();
-        batch->setInputFolder(folder);
-        batch->Images().Add(u"pic.jpg"_s);
-        form->setClsBatch(std::move(batch));
-        form->EnableBatchUI(&form->clsBatch()->Images());
+        openBatch({u"pic.jpg"_s});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         // The view shows once a batch has started.
         form->SelectionCtl1()->setCtlVisible(true);
         form->NavigateTo(0, 0);
         ASSERT_EQ(form->CurrImage()->ImageError(), 0);
-    }
-    void TearDown() override
-    {
-        gApp->setMainFormForTests(nullptr);
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        frmBatchFileList::setDecodedInputSource({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
     }
     DynaPic *picture() const { return form->findChild<DynaPic *>(u"DynaPic1"_s); }
     SelectionRect *rect() const { return form->findChild<SelectionRect *>(u"SelectionRect1"_s); }
@@ -523,13 +437,10 @@ protected:
     Scale scale()
     {
         Scale sc;
-        auto *engine = static_cast<EngineLink *>(form->clsImageEditor());
-        EXPECT_EQ(engine->editor().GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
+        EXPECT_EQ(engine()->editor().GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
         return sc;
     }
 
-    QString folder;
-    frmBatchStudio *form = nullptr;
     MessageBoxAnswers noBoxes;
 };
 

@@ -1,6 +1,7 @@
 // A batch opened, saved, run, printed, closed and restored through the window's own shell, over
 // the real engine and the real settings panel, on small generated photographs.
 #include <QApplication>
+#include <cerrno>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -25,11 +26,13 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
+#include "platform/FileFaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -67,13 +70,8 @@ protected:
         clsPreferences::setProgramFolderForTests(home + u"prog/"_s);
         for (const QString &f : {in(), out()})
             QDir().mkpath(f);
-        for (int i = 0; i < 3; ++i) {
-            QImage pic(320 + 40 * i, 240, QImage::Format_RGB32);
-            for (int y = 0; y < pic.height(); ++y)
-                for (int x = 0; x < pic.width(); ++x)
-                    pic.setPixel(x, y, qRgb((x * 255) / pic.width(), (y * 255) / pic.height(), 60 * i));
-            ASSERT_TRUE(pic.save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
-        }
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(gradientPicture(320 + 40 * i, 240, 60 * i).save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
         gApp = std::make_unique<clsApplication>();
         gApp->setMRUInputFolder(in());
         installMainWindowParts();
@@ -120,6 +118,27 @@ protected:
             QTest::mouseClick(child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
         });
         form->OpenBatch();
+    }
+
+    // The current printer prints into a PDF file, whose path is returned.
+    static QString selectPdfPrinter()
+    {
+        const QString pdf = QDir::tempPath() + u"/Laser.pdf"_s;
+        CurrentPrinter::instance().resetForTests();
+        CurrentPrinter::instance().setPrintersForTests(QList<CurrentPrinter::TestPrinter>{{u"Laser"_s, pdf}});
+        EXPECT_TRUE(CurrentPrinter::instance().SelectPrinter(u"Laser"_s));
+        return pdf;
+    }
+    // File > Print, with All chosen in the print dialog.
+    void printAll()
+    {
+        QTimer::singleShot(0, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->findChild<QRadioButton *>(u"optPrintRange_1"_s), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdPrint"_s), Qt::LeftButton);
+        });
+        form->Item(u"mnuFilePrint"_s)->trigger();
     }
 
     QString home;
@@ -191,23 +210,38 @@ TEST_F(WindowShell, ClosingTheWindowBacksTheBatchUpAndASecondProgramRestoresIt)
 
 TEST_F(WindowShell, PrintingAllImagesPutsEachOnAPageOfOneJob)
 {
-    const QString pdf = QDir::tempPath() + u"/Laser.pdf"_s;
-    CurrentPrinter::instance().resetForTests();
-    CurrentPrinter::instance().setPrintersForTests(QList<CurrentPrinter::TestPrinter>{{u"Laser"_s, pdf}});
-    ASSERT_TRUE(CurrentPrinter::instance().SelectPrinter(u"Laser"_s));
+    const QString pdf = selectPdfPrinter();
     openThree();
     ASSERT_NE(form->clsBatch(), nullptr);
-    QTimer::singleShot(0, [] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->findChild<QRadioButton *>(u"optPrintRange_1"_s), Qt::LeftButton);
-        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdPrint"_s), Qt::LeftButton);
-    });
-    form->Item(u"mnuFilePrint"_s)->trigger();
+    printAll();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     QProcess info;
     info.start(u"pdfinfo"_s, {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
     EXPECT_FALSE(CurrentPrinter::instance().JobOpen());
+}
+
+TEST_F(WindowShell, APrintRunAsksNothingWhenASavedOutputCannotBeReadBack)
+{
+    selectPdfPrinter();
+    openThree();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    const QString logName = prefs->LogFName();
+    ASSERT_TRUE(QFile::remove(logName));
+    // No backup after the run: its own device check is not what this looks at.
+    prefs->setEnableBatchBackups(false);
+    MessageBoxAnswers boxes;
+    {
+        // The volume goes away once the run has checked it and begun its log.
+        FileFaults::Scope notReady([logName](FileFaults::Op op, const QString &) {
+            return op == FileFaults::Op::StatRoot && QFileInfo::exists(logName) ? ENOMEDIUM : 0;
+        });
+        printAll();
+    }
+    EXPECT_EQ(boxes.count(), 0) << qPrintable(boxes.prompts().join(u" | "_s));
+    QFile log(logName);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(u"Image Not Printed"_s), 3);
 }

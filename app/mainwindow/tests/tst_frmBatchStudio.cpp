@@ -23,6 +23,7 @@
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
@@ -69,29 +70,9 @@ TEST(frmBatchStudio, TheFirstActivationClearsTheFlag)
 }
 
 // The application object and a loaded window with a scripted engine.
-class LoadedWindow : public ::testing::Test
+class LoadedWindow : public ScriptedWindow<ScriptedEditor>
 {
 protected:
-    void SetUp() override
-    {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        ImageEditorLink::setFactory([this] {
-            auto e = std::make_unique<ScriptedEditor>(log);
-            editor = e.get();
-            return e;
-        });
-        form = std::make_unique<frmBatchStudio>();
-        form->Load();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ImageEditorLink::setFactory({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
-    }
     QAction *item(const char *name) const
     {
         QAction *a = form->Item(QString::fromLatin1(name));
@@ -105,6 +86,22 @@ protected:
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
+    // The window shown active at the size, laid out.
+    void showAt(int width, int height)
+    {
+        showActive();
+        form->resize(width, height);
+        QApplication::processEvents();
+    }
+    // The window shown active at 900 x 700, its view showing a blank picture of the size.
+    void showInView(int width, int height)
+    {
+        showAt(900, 700);
+        SelectionCtl *frame = form->SelectionCtl1();
+        frame->setCtlVisible(true);
+        frame->setPicture(QImage(width, height, QImage::Format_RGB32));
+        form->CenterImage();
+    }
     void openBatchOf(int images)
     {
         auto batch = std::make_unique<clsBatch>();
@@ -113,10 +110,6 @@ protected:
         form->setClsBatch(std::move(batch));
         form->clsBatch()->Images().GetFirstImage();
     }
-
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    ScriptedEditor *editor = nullptr;
-    std::unique_ptr<frmBatchStudio> form;
 };
 
 TEST_F(LoadedWindow, AfterLoadingNoBatchCommandIsUsable)
@@ -284,9 +277,7 @@ TEST_F(LoadedWindow, TheBatchPopupShowsOnlyExecuteAndBackup)
 
 TEST_F(LoadedWindow, TheErrorNoticeTakesThePicturesPlaceAndHasItsHelpMenu)
 {
-    showActive();
-    form->resize(900, 700);
-    QApplication::processEvents();
+    showAt(900, 700);
     QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
     auto *notice = form->findChild<MsgLabelEx *>(u"mlbErrorLabel"_s);
     ASSERT_NE(notice, nullptr);
@@ -324,9 +315,7 @@ TEST_F(LoadedWindow, TheErrorNoticeTakesThePicturesPlaceAndHasItsHelpMenu)
 
 TEST_F(LoadedWindow, LayoutAt96Dpi)
 {
-    showActive();
-    form->resize(1000, 700);
-    QApplication::processEvents();
+    showAt(1000, 700);
     QWidget *client = form->centralWidget();
     QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
     QWidget *panel = form->ctlBatchSettings()->widget();
@@ -710,13 +699,7 @@ TEST_F(WindowWithBatch, APeekOnAnImageWithAnErrorDoesNothing)
 
 TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
 {
-    showActive();
-    form->resize(900, 700);
-    QApplication::processEvents();
-    SelectionCtl *frame = form->SelectionCtl1();
-    frame->setCtlVisible(true);
-    frame->setPicture(QImage(5000, 4000, QImage::Format_RGB32));
-    form->CenterImage();
+    showInView(5000, 4000);
     auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
     auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
     QWidget *document = form->findChild<QWidget *>(u"picDocument"_s);
@@ -741,13 +724,7 @@ TEST_F(LoadedWindow, EveryPixelOfALargePictureCanBeScrolledIntoView)
 
 TEST_F(LoadedWindow, TheCornerBetweenTheBarsJumpsToTheFarCornerAndBack)
 {
-    showActive();
-    form->resize(900, 700);
-    QApplication::processEvents();
-    SelectionCtl *frame = form->SelectionCtl1();
-    frame->setCtlVisible(true);
-    frame->setPicture(QImage(3000, 2000, QImage::Format_RGB32));
-    form->CenterImage();
+    showInView(3000, 2000);
     auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
     auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
     QWidget *filler = form->findChild<QWidget *>(u"picScrollBarFiller"_s);
@@ -820,9 +797,7 @@ namespace {
 
 TEST_F(LoadedWindow, TheSplitterBarIsDraggedThroughTheWindowsOwnMouseEvents)
 {
-    showActive();
-    form->resize(1000, 700);
-    QApplication::processEvents();
+    showAt(1000, 700);
     QWidget *client = form->centralWidget();
     QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
     QWidget *panel = form->ctlBatchSettings()->widget();

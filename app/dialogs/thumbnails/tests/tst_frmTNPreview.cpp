@@ -166,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, TNPreviewStatus, ::testing::Values(
     StatusCase{"NoInputSizeGivesNA", 2048, 0, 28800, u"New Size 2k  "_s, u"Savings N/A  "_s, u"Loads in 1 secs  "_s}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Sizes in the millions of bytes: each panel shows its whole text, and the window keeps its size.
+TEST_F(TNPreviewTest, ThePanelsHoldTheirLongestTexts)
+{
+    showForm([&] {
+        const QSize before = win->size();
+        const auto *bar = child<QStatusBar>(u"StatusBar1"_s);
+        for (const auto &[tnSize, origSize] : {std::pair{9999999, 9999999}, std::pair{2048, 9999999}}) {
+            clsImage other;
+            other.setTNFileSize(tnSize);
+            other.setOrigFileSize(origSize);
+            Q_EMIT engine.ThumbNailInfo(other);
+            QCoreApplication::processEvents();
+            for (const char *key : {"NewFileSize", "Savings", "DownLoadTime"}) {
+                const auto *p = child<QLabel>(QString::fromLatin1(key));
+                const QRect shown = p->contentsRect().translated(p->mapTo(bar, QPoint()));
+                EXPECT_GE(shown.width(), p->fontMetrics().horizontalAdvance(p->text().trimmed()))
+                    << key << ": " << qPrintable(p->text());
+                EXPECT_LE(shown.right(), bar->contentsRect().right()) << key << ": " << qPrintable(p->text());
+            }
+        }
+        EXPECT_EQ(bar->width(), inner().width());
+        EXPECT_EQ(win->size(), before);
+        press(u"cmdOk"_s);
+    });
+}
+
 TEST_F(TNPreviewTest, TheNoticeReplacesThePreviewAndReloadBringsItBack)
 {
     showForm([&] {
