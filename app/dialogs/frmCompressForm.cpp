@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +58,9 @@ constexpr qint32 helpScrollAction = 1602;
 constexpr qint32 helpReload = 1603;
 const char *const panelKeys[] = {"Blank", "FileName", "OldFileSize", "NewFileSize", "Savings", "LoadTime"};
 const char *const panelTexts[] = {"", "FileName.jpg", "Old Size:", "New Size:", "Savings:", "Load in 10 secs @28.8 kb "};
+// The panels showing sizes keep room for the texts of this size, so that a photograph below 100 MB never
+// cuts them and the bar keeps its layout while the sizes change.
+constexpr qint32 largestSize = 99999 * 1024;
 
 int px(double twips) { return Twips::toPixelsX(twips); }
 int py(double twips) { return Twips::toPixelsY(twips); }
@@ -99,12 +103,20 @@ frmCompressForm::frmCompressForm(QWidget *parent)
 
     QFont bold = font();
     bold.setBold(true);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
     Label1 = named(new QLabel(u"Before:"_s, this), "Label1");
     lblAfterLabel = named(new QLabel(u"After:"_s, this), "lblAfterLabel");
     lblOldFileSize2 = named(new QLabel(u"10,000k"_s, this), "lblOldFileSize2");
     lblNewStats = named(new QLabel(u"10,000k"_s, this), "lblNewStats");
     for (QLabel *l : {Label1, lblAfterLabel}) {
         l->setFont(bold);
+        l->adjustSize();
+    }
+    // In the small font the sizes and load times of a large photograph fit above the views at the
+    // window's design width.
+    for (QLabel *l : {lblOldFileSize2, lblNewStats}) {
+        l->setFont(small);
         l->adjustSize();
     }
 
@@ -116,8 +128,6 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     fraCompCtls = named(new QFrame(this), "fraCompCtls");
     fraCompCtls->setFrameShape(QFrame::StyledPanel);
     const QString levelTexts[] = {u"&Low"_s, u"&Med"_s, u"&High"_s, u"M&anual"_s};
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
     for (int i = 0; i < 4; ++i) {
         optCompressLevel[i] = indexedNamed(new QRadioButton(levelTexts[i], fraCompCtls), "optCompressLevel", i);
         DialogLayout::placeTextTw(optCompressLevel[i], 120, 150 + i * 420, 900, 285);
@@ -187,6 +197,8 @@ frmCompressForm::frmCompressForm(QWidget *parent)
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
+    // The small font lets the panels' longest texts share the window's design width.
+    StatusBar1->setFont(small);
     for (int i = 0; i < 6; ++i) {
         auto *panel = named(new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1), panelKeys[i]);
         StatusBar1->addWidget(panel, i == 0 ? 0 : 1);
@@ -269,6 +281,19 @@ void frmCompressForm::Form_Load()
             sldCompressQIdxManual->setRange(m_CompFactors->LowBound(), m_CompFactors->UpBound());
     });
     ignoreErrors([&] { UpdateScrollActionMenu(); });
+    ignoreErrors([&] {
+        // After the speed is known: it is part of the load time's text. The largest savings are those
+        // of an output of no size.
+        const auto same = statusTexts(largestSize, largestSize);
+        const auto none = statusTexts(largestSize, 0);
+        for (size_t i = 0; i < same.size(); ++i) {
+            if (auto *panel = StatusBar1->findChild<QLabel *>(QString::fromLatin1(same[i].first))) {
+                const QFontMetrics fm = panel->fontMetrics();
+                panel->setMinimumWidth(std::max(fm.horizontalAdvance(same[i].second), fm.horizontalAdvance(none[i].second)));
+            }
+        }
+    });
+    ignoreErrors([&] { keepRoomForTexts(); });
     ignoreErrors([&] {
         auto prefs = gApp->clsOptions().Preferences();
         const quint32 user = quint32(prefs->UIColors(0));
@@ -394,21 +419,45 @@ void frmCompressForm::setPanel(const char *key, const QString &text)
         panel->setText(text);
 }
 
+std::array<std::pair<const char *, QString>, 4> frmCompressForm::statusTexts(qint32 o, qint32 n) const
+{
+    return {{{"OldFileSize", u"Old Size "_s + kilobytes(o) + u" "_s},
+             {"NewFileSize", u"New Size "_s + kilobytes(n) + u" "_s},
+             {"Savings", u"Savings "_s + modSubMain::SavingsText(o, n, true, false) + u" "_s},
+             {"LoadTime", loadText(n) + u" "_s}}};
+}
+
 void frmCompressForm::mclsPictureInfo_PictureInfo(abiImage &image)
 {
     ignoreErrors([&] {
         const qint32 o = image.OrigFileSize();
         const qint32 n = image.NewFileSize();
-        setPanel("OldFileSize", u"Old Size "_s + kilobytes(o) + u" "_s);
+        for (const auto &[key, text] : statusTexts(o, n))
+            setPanel(key, text);
         lblOldFileSize2->setText(kilobytes(o) + u"    ("_s + loadText(o) + u")"_s);
         lblOldFileSize2->adjustSize();
-        setPanel("NewFileSize", u"New Size "_s + kilobytes(n) + u" "_s);
-        setPanel("Savings", u"Savings "_s + modSubMain::SavingsText(o, n, true, false) + u" "_s);
-        setPanel("LoadTime", loadText(n) + u" "_s);
         lblNewStats->setText(kilobytes(n) + u"    ("_s + loadText(n) + u")"_s);
         lblNewStats->adjustSize();
         setPanel("FileName", QFileInfo(image.OriginalInputFileName()).fileName());
     });
+    ignoreErrors([&] { keepRoomForTexts(); });
+}
+
+void frmCompressForm::keepRoomForTexts()
+{
+    // Each line of sizes fits above its view, and the status bar holds every panel's text; the window
+    // never grows past the work area for them.
+    const int line = std::max(Label1->width() + px(180) + lblOldFileSize2->width(),
+                              lblAfterLabel->width() + px(180) + lblNewStats->width());
+    // The bar's layouts are not told of their panels' new texts while the window is hidden.
+    for (QLayout *l : StatusBar1->findChildren<QLayout *>())
+        l->invalidate();
+    int needed = std::max(2 * line + px(225), StatusBar1->minimumSizeHint().width());
+    qint32 workLeft = 0, workTop = 0, workWidth = 0, workHeight = 0;
+    modSubMain::GetWorkArea(workLeft, workTop, workWidth, workHeight);
+    if (workWidth > 0)
+        needed = std::min(needed, px(workWidth) - (frameGeometry().width() - width()));
+    setMinimumWidth(std::max(needed, px(8800)));
 }
 
 void frmCompressForm::selectManual()
@@ -496,9 +545,11 @@ void frmCompressForm::Form_Resize()
         imxBefore->setGeometry(px(75), top + py(360), w, h);
         imxAfter->setGeometry(imxBefore->geometry().right() + 1 + px(75), top + py(360), w, h);
         Label1->move(px(75), top + py(90));
-        lblOldFileSize2->move(Label1->geometry().right() + px(180), top + py(90));
         lblAfterLabel->move(imxAfter->x(), top + py(90));
-        lblNewStats->move(lblAfterLabel->geometry().right() + px(180), top + py(90));
+        // The sizes stand on the headings' baseline.
+        const int statsTop = top + py(90) + Label1->fontMetrics().ascent() - lblNewStats->fontMetrics().ascent();
+        lblOldFileSize2->move(Label1->geometry().right() + px(180), statsTop);
+        lblNewStats->move(lblAfterLabel->geometry().right() + px(180), statsTop);
         cmdOk->move(imxAfter->geometry().right() + 1 - cmdOk->width(), b + py(100));
         cmdCancel->move(cmdOk->x(), cmdOk->geometry().bottom() + 1 + py(75));
         cmdHelp->move(cmdCancel->x(), cmdCancel->geometry().bottom() + 1 + py(75));

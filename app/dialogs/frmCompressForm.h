@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/dialogs/DialogSupport.h"
 
@@ -87,6 +88,10 @@ private:
     void popUpOptions(const QPoint &globalPos);
     void showHelp(qint32 id);
     QString loadText(qint32 bytes) const;
+    // The keys and texts of the panels that show sizes, for the old size o and the new size n.
+    std::array<std::pair<const char *, QString>, 4> statusTexts(qint32 o, qint32 n) const;
+    // Raises the window's minimum width to hold the texts it shows now.
+    void keepRoomForTexts();
     void setPanel(const char *key, const QString &text);
 
     QMenuBar *menuBar = nullptr;

@@ -155,6 +155,64 @@ TEST_F(CompressDialog, NoInputSizeGivesNoSavings)
     });
 }
 
+struct RoomCase
+{
+    const char *label;
+    QString name;
+    qint32 oldSize, newSize;
+    bool designWidth; // at 96 dpi the window keeps the width it was designed with
+};
+
+void PrintTo(const RoomCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class CompressDialogRoom : public CompressDialog, public ::testing::WithParamInterface<RoomCase>
+{
+};
+
+// A label shows its whole text inside the given right edge (in the window's coordinates).
+void expectWhole(const QLabel *l, int right)
+{
+    const QRect shown = l->contentsRect().translated(l->mapTo(l->window(), QPoint()));
+    EXPECT_GE(shown.width(), l->fontMetrics().horizontalAdvance(l->text().trimmed()))
+        << qPrintable(l->objectName() + u": "_s + l->text());
+    EXPECT_LE(shown.left() + l->fontMetrics().horizontalAdvance(l->text().trimmed()), right + 1)
+        << qPrintable(l->objectName() + u": "_s + l->text());
+}
+
+TEST_P(CompressDialogRoom, EveryTextOfSizesAndNameIsWhole)
+{
+    const RoomCase &c = GetParam();
+    image.setOriginalInputFileName(c.name);
+    image.setOrigFileSize(c.oldSize);
+    auto compress = engine.CompressInto;
+    engine.CompressInto = [&](ImagingCtl &ctl, abiImage &i) {
+        const qint32 r = compress(ctl, i);
+        i.setNewFileSize(c.newSize);
+        info.BroadCastInfo(i);
+        return r;
+    };
+    open([&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        EXPECT_EQ(dlg->width() == Twips::toPixelsX(9480), c.designWidth) << dlg->width();
+        for (const char *key : {"FileName", "OldFileSize", "NewFileSize", "Savings", "LoadTime"})
+            expectWhole(find<QLabel>(QString::fromLatin1(key)), dlg->width() - 1);
+        expectWhole(find<QLabel>(u"lblOldFileSize2"_s), find<QWidget>(u"imxBefore"_s)->geometry().right());
+        expectWhole(find<QLabel>(u"lblNewStats"_s), dlg->width() - 1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompressDialogRoom,
+    ::testing::Values(RoomCase{"A16MBPhotoKeepsTheDesignWidth", u"IMG_0042.jpg"_s, 16 << 20, 3 << 20, true},
+                      RoomCase{"AnOutputLargerThanItsInput", u"IMG_0042.jpg"_s, 12 << 20, 16 << 20, true},
+                      RoomCase{"ALongNameWidensTheWindow",
+                               u"Summer holiday at the lake house, the whole family.jpg"_s, 16 << 20,
+                               2 << 20, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(CompressDialog, CancelAndTheCloseBoxLeaveTheImageAndShowItAgain)
 {
     for (bool closeBox : {false, true}) {
