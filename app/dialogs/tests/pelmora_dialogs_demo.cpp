@@ -1,7 +1,8 @@
 // Shows one of the image dialogs on the real libraries, for looking at it under a real X server
 // (run it with HOME pointing at a scratch folder):
-//   pelmora_dialogs_demo colour | compress | rotate-drag | rotate-fill | factors | info
-// Each mode puts the dialog into the state worth looking at and leaves it open.
+//   pelmora_dialogs_demo colour | compress | rotate-drag | rotate-fill | factors | info [large]
+// Each mode puts the dialog into the state worth looking at and leaves it open; "large" gives it the
+// values of a big photograph with a long name (16 MB, 5640 x 3172).
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -60,7 +61,9 @@ int main(int argc, char **argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("colour");
     gApp = std::make_unique<clsApplication>();
     abiPreferences &prefs = *gApp->clsOptions().Preferences();
-    const QImage photo = TestImages::photoLike(900, 640);
+    const bool large = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("large");
+    const QImage photo = large ? TestImages::photoLike(5640, 3172) : TestImages::photoLike(900, 640);
+    const QString longName = QStringLiteral("Summer holiday at the lake house with the whole family 2026 (uncut).jpg");
 
     if (mode == QLatin1String("colour")) {
         clsImageSettings settings;
@@ -71,8 +74,8 @@ int main(int argc, char **argv)
         DialogFactory::ShowColorForm(photo, settings, nullptr);
     } else if (mode == QLatin1String("compress")) {
         clsImage image;
-        image.setOriginalInputFileName(QStringLiteral("IMG_0042.jpg"));
-        image.setOrigFileSize(412 * 1024);
+        image.setOriginalInputFileName(large ? longName : QStringLiteral("IMG_0042.jpg"));
+        image.setOrigFileSize(large ? 16 * 1024 * 1024 : 412 * 1024);
         image.ImageSettings()->setCompressSelLevel(3);
         image.ImageSettings()->setCompressQIdxManual(30);
         CompressServices engine;
@@ -89,8 +92,10 @@ int main(int argc, char **argv)
             ctl.Save();
             ctl.LoadFromMemory(ctl.MemoryHandle());
             i.setNewFileSize(qint32(ctl.FileSize()));
-            if (auto *dlg = qobject_cast<frmCompressForm *>(QApplication::activeModalWidget()))
-                dlg->mclsPictureInfo_PictureInfo(i);
+            // The first compression comes before the window shows, as the engine's broadcast does.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dlg = qobject_cast<frmCompressForm *>(w))
+                    dlg->mclsPictureInfo_PictureInfo(i);
             return 0;
         };
         later(600, [] {
@@ -115,7 +120,7 @@ int main(int argc, char **argv)
                 if (auto *b = child<QPushButton>("cmdSelectColor"))
                     b->click();
         });
-        QString name = QStringLiteral("IMG_0042.jpg"), caption;
+        QString name = large ? longName : QStringLiteral("IMG_0042.jpg"), caption;
         float angle = 0;
         quint32 colour = 0;
         DialogFactory::ShowRotateForm(&cache, prefs, true, name, true, caption, angle, colour, nullptr);
@@ -134,13 +139,13 @@ int main(int argc, char **argv)
         DialogFactory::ShowEditCompFactors(nullptr);
     } else if (mode == QLatin1String("info")) {
         clsImage image;
-        image.setOriginalInputFileName(QStringLiteral("Summer holiday at the lake house with the whole family 2026 (uncut).jpg"));
-        image.setOrigFileSize(2410 * 1024);
-        image.setInIWidth(4000);
-        image.setInIHeight(3000);
-        image.setIWidth(1024);
-        image.setIHeight(768);
-        image.setNewFileSize(212 * 1024);
+        image.setOriginalInputFileName(longName);
+        image.setOrigFileSize(large ? 16 * 1024 * 1024 : 2410 * 1024);
+        image.setInIWidth(large ? 5640 : 4000);
+        image.setInIHeight(large ? 3172 : 3000);
+        image.setIWidth(large ? 5640 : 1024);
+        image.setIHeight(large ? 3172 : 768);
+        image.setNewFileSize(large ? 9876 * 1024 : 212 * 1024);
         image.ImageSettings()->setThumbNail(true);
         image.setTNIWidth(120);
         image.setTNIHeight(90);
