@@ -189,7 +189,9 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
                 const auto *zx = dynamic_cast<const ZxError *>(&e);
                 const qint32 number = zx ? zx->number() : RuntimeErrors::OutOfMemory;
                 const QString description = zx ? zx->description() : QString::fromLocal8Bit(e.what());
-                if (isDeviceError(number)) {
+                // After a run nothing is asked: the progress window is up, and the run's log tells of
+                // the failure.
+                if (Mode != 4 && isDeviceError(number)) {
                     EErrorReturnCodes answer = UnrecoverableError_fop;
                     ignoreErrors([&] {
                         answer = gclQyrVisiToolErrors::instance().DirErrors(number, spec.Dir, spec.FName,

@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -172,6 +173,26 @@ TEST_F(BackupBatch, AReadOnlyVolumeIsOfferedForRetry)
     EXPECT_TRUE(QFileInfo::exists(backupName()));
     EXPECT_FALSE(batch.BackupPending());
 }
+
+// The device errors that the other modes offer for retry: after a run they ask nothing either.
+class BackupBatchAfterARun : public BackupBatch, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(BackupBatchAfterARun, ADeviceErrorShowsNothingAndStaysPending)
+{
+    clsBatch &batch = openBatch({u"a.jpg"_s});
+    batch.setBackupPending(true);
+    MessageBoxAnswers boxes;
+    FileFaults::Scope fault(failCreate(GetParam()));
+    EXPECT_FALSE(backup(4));
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? qPrintable(boxes.last().prompt) : "");
+    EXPECT_TRUE(batch.BackupPending());
+    EXPECT_FALSE(QFileInfo::exists(backupName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BackupBatchAfterARun, ::testing::Values(EROFS, EACCES, EIO, ENOMEDIUM),
+                         [](const auto &info) { return std::string(strerrorname_np(info.param)); });
 
 TEST_F(BackupBatch, ARetryGivenUpEndsInTheFailurePrompt)
 {

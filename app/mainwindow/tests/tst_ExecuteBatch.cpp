@@ -5,6 +5,7 @@
 
 #include "app/core/frmProgress.h"
 #include "app/core/modSubMain.h"
+#include "platform/FileFaults.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
@@ -122,6 +123,20 @@ TEST_F(ExecuteBatch, CancelPartWayStopsAfterThatImageAndStillBacksUp)
     EXPECT_TRUE(shell.calls.contains(u"Navigate(5,2)"_s));
     EXPECT_TRUE(logLines().contains(u"*** Batch Cancelled: Processed 2 of 5 Images (0 Image Errors - 0 Thumbnail Errors)"_s));
     EXPECT_FALSE(batch.BackupPending());
+    EXPECT_TRUE(form->UIEnabled());
+}
+
+TEST_F(ExecuteBatch, AReadOnlyBackupFolderIsOnlyLogged)
+{
+    clsBatch &batch = batchOf(2);
+    FileFaults::Scope readOnly([&](FileFaults::Op op, const QString &path) {
+        return op == FileFaults::Op::Create && path == prefs->BackupFNameTmp() ? EROFS : 0;
+    });
+    MessageBoxAnswers boxes;
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? qPrintable(boxes.last().title) : "");
+    EXPECT_EQ(logLines().at(logLines().size() - 2), u"*** Batch Backup Failed."_s);
+    EXPECT_TRUE(batch.BackupPending()) << "the next backup tries again";
     EXPECT_TRUE(form->UIEnabled());
 }
 
