@@ -1,6 +1,7 @@
 #include "platform/imaging/JpegCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <csetjmp>
@@ -760,13 +761,54 @@ std::vector<int> stripEnds(int height, int rowsPerImcu, int threads)
     return ends;
 }
 
-// The rows of a picture runDecode left to strips, decoded on up to eight threads. Every strip
-// decodes the same data as far as its end, so the last one meets the first damage a single
-// decoder would: its code is the decode's.
+// A decode's strips end together at about the time of the last strip's entropy decoding of the
+// whole data, whatever their number; each further strip costs another pass over the data above it.
+// Four come within a few percent of eight at half the processor time.
+constexpr int kDecodeStrips = 4;
+
+// The threads the strips of all decodes hold at once stay within the cores: inputs are decoded
+// ahead side by side, and a strip beyond the cores only slows the others down.
+std::atomic<int> gStripThreads{0};
+
+// Up to kDecodeStrips threads for one decode's strips (the calling thread counted), or one when
+// fewer than two are free; held while it lives.
+class StripThreads
+{
+public:
+    StripThreads()
+    {
+        const int cores = int(std::thread::hardware_concurrency());
+        int busy = gStripThreads.load();
+        do {
+            m_count = std::min(kDecodeStrips, cores - busy);
+            if (m_count < 2) {
+                m_count = 1;
+                return;
+            }
+        } while (!gStripThreads.compare_exchange_weak(busy, busy + m_count));
+        m_held = true;
+    }
+    ~StripThreads()
+    {
+        if (m_held)
+            gStripThreads -= m_count;
+    }
+    StripThreads(const StripThreads &) = delete;
+    StripThreads &operator=(const StripThreads &) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 1;
+    bool m_held = false;
+};
+
+// The rows of a picture runDecode left to strips, decoded on the threads to be had (one strip on
+// this thread is a whole decode). Every strip decodes the same data as far as its end, so the last
+// one meets the first damage a single decoder would: its code is the decode's.
 int decodeInStrips(const DecodeJob &job)
 {
-    const int threads = int(std::min(8u, std::thread::hardware_concurrency()));
-    const std::vector<int> ends = stripEnds(job.outHeight, job.rowsPerImcu, std::max(1, threads));
+    const StripThreads threads;
+    const std::vector<int> ends = stripEnds(job.outHeight, job.rowsPerImcu, threads.count());
     const int count = int(ends.size());
     std::vector<int> codes(ends.size(), ImxError::Ok);
     auto one = [&](int k) {

@@ -52,7 +52,7 @@ IMAGING_EXPORT qint16 readInfo(QIODevice &device, Info &info);
 // Arithmetic-coded data that ends before the picture does is damaged (ReadError), as it is for
 // Huffman-coded data.
 // A single-scan Huffman-coded grey or YCbCr picture of a megapixel or more (as decoded) is
-// decoded in horizontal strips on up to eight threads, joined before this returns; the pixels and
+// decoded in horizontal strips on up to four threads, joined before this returns; the pixels and
 // codes are those of one thread's decode.
 IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out,
                              Info *info = nullptr, qint64 budget = ImxError::DefaultBudget);
