@@ -357,10 +357,16 @@ void setOutput(jpeg_decompress_struct &cinfo, int reduction)
 // before, for the upsampling's context). That gives the same pixels as one decoder for a single
 // scan of grey or of YCbCr sampled 4:4:4, 4:2:2 or 4:2:0, the layouts checked against one decoder.
 // Arithmetic-coded data needs its scans watched (see watchScans) and is left to one decoder.
-bool stripsFit(const jpeg_decompress_struct &cinfo, qint64 minPixels)
+bool stripsFit(const jpeg_decompress_struct &cinfo, qint64 minPixels, std::size_t dataSize)
 {
+    const qint64 pixels = qint64(cinfo.output_width) * cinfo.output_height;
     if (minPixels < 0 || cinfo.arith_code || jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))
-        || qint64(cinfo.output_width) * cinfo.output_height < minPixels)
+        || pixels < minPixels)
+        return false;
+    // Every strip repeats the entropy decoding of the data above it (some 10 ns a byte), so strips
+    // only pay where the rows' own work (some 2 ns a decoded pixel) is a fair share beside it: not
+    // for a strongly reduced decode of a dense file.
+    if (minPixels > 0 && pixels * 2 < qint64(dataSize))
         return false;
     const jpeg_component_info *c = cinfo.comp_info;
     if (cinfo.jpeg_color_space == JCS_GRAYSCALE)
@@ -468,7 +474,7 @@ int runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return ImxError::TooLarge;
     }
-    if (stripsFit(cinfo, job->stripPixels)) {
+    if (stripsFit(cinfo, job->stripPixels, job->size)) {
         job->inStrips = true;
         job->bits = bits;
         job->bytesPerLine = bpl;
