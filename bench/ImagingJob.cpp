@@ -16,6 +16,7 @@ QSize fitInto(const QSize &src, const QSize &box)
 
 qint16 decodeOnly(const QByteArray &jpeg, QImage &out)
 {
+    const JpegCodec::StripDecoding oneThread(-1);
     return JpegCodec::decode(reinterpret_cast<const uchar *>(jpeg.constData()), size_t(jpeg.size()), 0, out);
 }
 

@@ -36,7 +36,8 @@ QSize fitInto(const QSize &src, const QSize &box);
 
 Result run(const QByteArray &jpeg, const Settings &settings);
 
-// Only the full-size decode, the floor against which the job is measured.
+// Only the full-size decode, on one thread as djpeg decodes: the floor against which the job is
+// measured.
 qint16 decodeOnly(const QByteArray &jpeg, QImage &out);
 
 } // namespace ImagingJob

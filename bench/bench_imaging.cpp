@@ -78,6 +78,18 @@ void BM_DecodeFull(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeFull)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The same on one thread, as djpeg decodes: beside the strips of the decode above.
+void BM_DecodeOneThread(benchmark::State &state)
+{
+    const JpegCodec::StripDecoding oneThread(-1);
+    largeJpeg();
+    for (auto _ : state) {
+        QImage out;
+        benchmark::DoNotOptimize(JpegCodec::decode(data(), size(), int(state.range(0)), out));
+    }
+}
+BENCHMARK(BM_DecodeOneThread)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 void BM_ResampleShrinkFromFull(benchmark::State &state)
 {
     const QImage &src = largePicture();

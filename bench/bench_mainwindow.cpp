@@ -6,8 +6,9 @@
 // open dialog would, without the dialog. Prints each figure with its goal after the benchmarks:
 // every figure is a median, the window's share is the time outside the engine's calls (its handlers
 // of the engine's events included), and the moves and crops are set beside bare decodes of the same
-// files (the machines are shared: the ratios say more than the times). Peak picture memory counts
-// the open picture's buffers in the three imaging controls, the view and the memo.
+// files on one thread, as djpeg decodes (the machines are shared: the ratios say more than the
+// times). Peak picture memory counts the open picture's buffers in the three imaging controls,
+// the view and the memo.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -47,6 +48,7 @@
 #include "picctls/SelectionRect.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
 
 using namespace Qt::StringLiterals;
@@ -376,6 +378,7 @@ double bareDecodeMs(const QString &path, int reduction)
 {
     QElapsedTimer t;
     t.start();
+    const JpegCodec::StripDecoding oneThread(-1);   // as djpeg decodes
     QImage picture;
     PictureCodec::FileInfo info;
     PictureCodec::loadFile(path, reduction, 0, picture, info);
@@ -437,7 +440,7 @@ void NextPicture(benchmark::State &state)
         }()) / median(bare));
     }
     recordSteps(state, figure, steps);
-    record(state, figure + " (bare decode)", bare);
+    record(state, figure + " (bare one-thread decode)", bare);
     record(state, figure + " (ratio)", ratio);
 }
 
@@ -568,7 +571,7 @@ void CropSelection(benchmark::State &state)
         ratio.push_back((steps.back().total + steps.back().paint) / bare.back());
     }
     recordSteps(state, figure, steps);
-    record(state, figure + " (bare full decode)", bare);
+    record(state, figure + " (bare one-thread full decode)", bare);
     record(state, figure + " (ratio)", ratio);
 }
 
@@ -687,8 +690,8 @@ int main(int argc, char **argv)
         line(next, "< 150 ms");
         line(std::string(next) + " (window's share)", "< 5 ms");
         line(std::string(next) + " (paint)", "");
-        line(std::string(next) + " (bare decode)", "");
-        std::printf("%-52s %8.2f x\n", (std::string(next) + " / bare decode").c_str(), gMs[std::string(next) + " (ratio)"]);
+        line(std::string(next) + " (bare one-thread decode)", "");
+        std::printf("%-52s %8.2f x\n", (std::string(next) + " / bare one-thread decode").c_str(), gMs[std::string(next) + " (ratio)"]);
     }
     line("revisit of a saved image", "<< 150 ms");
     line("revisit of a saved image (window's share)", "< 5 ms");
@@ -698,8 +701,8 @@ int main(int argc, char **argv)
         const std::string crop = std::string("crop to a selection") + size;
         line(crop, "< 150 ms");
         line(crop + " (window's share)", "");
-        line(crop + " (bare full decode)", "");
-        std::printf("%-52s %8.2f x\n", (crop + " / bare full decode").c_str(), gMs[crop + " (ratio)"]);
+        line(crop + " (bare one-thread full decode)", "");
+        std::printf("%-52s %8.2f x\n", (crop + " / bare one-thread full decode").c_str(), gMs[crop + " (ratio)"]);
         for (const char *what : {"zoom change", "scrolling"})
             line(std::string(what) + size, "< 150 ms");
     }

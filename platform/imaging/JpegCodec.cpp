@@ -1,13 +1,17 @@
 #include "platform/imaging/JpegCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -289,6 +293,26 @@ struct DecodeJob
     bool progressive, exif, adobe;
     JOCTET *icc;             // malloc'd by libjpeg; the caller frees it on both paths
     unsigned int iccSize;
+    qint64 stripPixels;      // decoded pixels from which the pixels may be left to strips; < 0 never
+    bool inStrips;           // the header is read and the picture allocated, its rows not decoded
+    uchar *bits;             // the picture's rows, for the strips
+    qsizetype bytesPerLine;
+    int outHeight;
+    int rowsPerImcu;         // decoded rows per row of MCUs
+};
+
+// One horizontal strip of a decode: rows [first, end) of the decoded picture, decoded by a
+// decompressor of its own over the same data.
+struct StripJob
+{
+    const uchar *data;
+    std::size_t size;
+    int reduction;
+    qint64 budget;
+    uchar *bits;
+    qsizetype bytesPerLine;
+    int first, end;
+    bool last;               // reads on to the end of the data, as a whole decode does
 };
 
 void cmykRowToRgb32(const JSAMPLE *in, uchar *out, int width, bool inverted)
@@ -319,6 +343,53 @@ qint64 coefficientBytes(const jpeg_decompress_struct &cinfo)
                  * qint64(sizeof(JBLOCK));
     }
     return bytes;
+}
+
+// The output every decompressor of a picture uses: strips must decode exactly as one does.
+void setOutput(jpeg_decompress_struct &cinfo, int reduction)
+{
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1u << reduction;
+    cinfo.dct_method = JDCT_ISLOW;
+}
+
+// Strips skip to their first row: the rows above are entropy-decoded only (plus the row of MCUs
+// before, for the upsampling's context). That gives the same pixels as one decoder for a single
+// scan of grey or of YCbCr sampled 4:4:4, 4:2:2 or 4:2:0, the layouts checked against one decoder.
+// Arithmetic-coded data needs its scans watched (see watchScans) and is left to one decoder.
+bool stripsFit(const jpeg_decompress_struct &cinfo, qint64 minPixels, std::size_t dataSize)
+{
+    const qint64 pixels = qint64(cinfo.output_width) * cinfo.output_height;
+    if (minPixels < 0 || cinfo.arith_code || jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo))
+        || pixels < minPixels)
+        return false;
+    // Every strip repeats the entropy decoding of the data above it (some 10 ns a byte), so strips
+    // only pay where the rows' own work (some 2 ns a decoded pixel) is a fair share beside it: not
+    // for a strongly reduced decode of a dense file.
+    if (minPixels > 0 && pixels * 2 < qint64(dataSize))
+        return false;
+    const jpeg_component_info *c = cinfo.comp_info;
+    if (cinfo.jpeg_color_space == JCS_GRAYSCALE)
+        return cinfo.num_components == 1 && c[0].h_samp_factor == 1 && c[0].v_samp_factor == 1;
+    if (cinfo.jpeg_color_space != JCS_YCbCr || cinfo.num_components != 3 || cinfo.out_color_space != kRgb32Space)
+        return false;
+    for (int i = 1; i < 3; ++i)
+        if (c[i].h_samp_factor != 1 || c[i].v_samp_factor != 1)
+            return false;
+    const int h = c[0].h_samp_factor, v = c[0].v_samp_factor;
+    return (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
+}
+
+// Decoded rows straight into the picture, up to row end.
+void readRows(jpeg_decompress_struct &cinfo, uchar *bits, qsizetype bytesPerLine, unsigned end)
+{
+    JSAMPROW rows[16];
+    while (cinfo.output_scanline < end) {
+        const unsigned left = std::min(16u, end - cinfo.output_scanline);
+        for (unsigned i = 0; i < left; ++i)
+            rows[i] = bits + qsizetype(cinfo.output_scanline + i) * bytesPerLine;
+        jpeg_read_scanlines(&cinfo, rows, left);
+    }
 }
 
 int runDecode(DecodeJob *job)
@@ -380,9 +451,7 @@ int runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return ImxError::TooLarge;
     }
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1u << job->reduction;
-    cinfo.dct_method = JDCT_ISLOW;
+    setOutput(cinfo, job->reduction);
     jpeg_calc_output_dimensions(&cinfo);
     const qint64 pictureBytes = qint64(cinfo.output_width) * cinfo.output_height * 4;
     const qint64 turnBytes = ExifOrientation::swapsSides(job->orientation) ? pictureBytes : 0;
@@ -405,6 +474,15 @@ int runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return ImxError::TooLarge;
     }
+    if (stripsFit(cinfo, job->stripPixels, job->size)) {
+        job->inStrips = true;
+        job->bits = bits;
+        job->bytesPerLine = bpl;
+        job->outHeight = int(cinfo.output_height);
+        job->rowsPerImcu = cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size;
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::Ok;
+    }
     jpeg_start_decompress(&cinfo);
     const int width = int(cinfo.output_width);
     if (cmyk) {
@@ -416,15 +494,44 @@ int runDecode(DecodeJob *job)
             cmykRowToRgb32(row[0], out, width, cinfo.saw_Adobe_marker);
         }
     } else {
-        JSAMPROW rows[16];
-        while (cinfo.output_scanline < cinfo.output_height) {
-            const unsigned left = std::min(16u, cinfo.output_height - cinfo.output_scanline);
-            for (unsigned i = 0; i < left; ++i)
-                rows[i] = bits + qsizetype(cinfo.output_scanline + i) * bpl;
-            jpeg_read_scanlines(&cinfo, rows, left);
-        }
+        readRows(cinfo, bits, bpl, cinfo.output_height);
     }
     jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return err.code;
+}
+
+// Every strip reads the header again; only its own rows are written. A strip other than the last
+// stops after its rows: the data below them is the later strips' (the last one sees all of it, so
+// all the damage a whole decode meets).
+int runStrip(StripJob *job)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorMgr err;
+    DataSource memory;
+    initErrors(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.code ? err.code : ImxError::ReadError;
+    }
+    jpeg_create_decompress(&cinfo);
+    initDataSource(memory, job->data, job->size);
+    cinfo.src = &memory.pub;
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = kRgb32Space;
+    setOutput(cinfo, job->reduction);
+    cinfo.mem->max_memory_to_use = long(std::min<qint64>(job->budget, LONG_MAX));
+    jpeg_start_decompress(&cinfo);
+    if (job->first > 0 && jpeg_skip_scanlines(&cinfo, JDIMENSION(job->first)) != JDIMENSION(job->first)) {
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::ReadError;
+    }
+    readRows(cinfo, job->bits, job->bytesPerLine, unsigned(job->end));
+    if (job->last)
+        jpeg_finish_decompress(&cinfo);
+    else
+        jpeg_abort_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return err.code;
 }
@@ -548,6 +655,11 @@ uchar *allocateRgb32(void *ctx, int width, int height, qsizetype *bytesPerLine)
     return static_cast<uchar *>(pixels);
 }
 
+// Below this many decoded pixels one thread is as quick: the strips' share of the work, all
+// but the entropy decoding, is too small to pay for their threads.
+constexpr qint64 kDecodeStripPixels = 1'000'000;
+thread_local qint64 tDecodeStripPixels = kDecodeStripPixels;
+
 DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
 {
     DecodeJob job{};
@@ -555,6 +667,7 @@ DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
     job.size = size;
     job.reduction = reduction;
     job.allocate = allocateRgb32;
+    job.stripPixels = -1;
     return job;
 }
 
@@ -613,6 +726,111 @@ qint16 readInfo(QIODevice &device, Info &info)
 }
 
 namespace {
+// Runs one(0) .. one(count - 1), each but the first on a thread of its own; all joined on return.
+// Work no thread could be had for runs here.
+template <typename One> void onThreads(int count, One one)
+{
+    std::vector<std::thread> workers;
+    int started = 1;
+    try {
+        for (; started < count; ++started)
+            workers.emplace_back(one, started);
+    } catch (const std::system_error &) {
+    }
+    one(0);
+    for (int i = started; i < count; ++i)
+        one(i);
+    for (std::thread &w : workers)
+        w.join();
+}
+
+// Where each strip of a decode ends (decoded rows; strips start on rows of MCUs). A strip
+// entropy-decodes all the data above its end, which costs about as much as all the rest of
+// decoding its own rows: so each strip gets about half the rows of the one above it, and all of
+// them end at about the same time.
+std::vector<int> stripEnds(int height, int rowsPerImcu, int threads)
+{
+    const int imcuRows = (height + rowsPerImcu - 1) / rowsPerImcu;
+    const int count = std::min(threads, imcuRows);
+    std::vector<int> ends;
+    double whole = 0;
+    for (int k = 0; k < count; ++k)
+        whole += std::ldexp(1.0, -k);
+    double share = 0;
+    int end = 0;
+    for (int k = 0; k < count; ++k) {
+        share += std::ldexp(1.0, -k);
+        const int rows = int(std::lround(share / whole * imcuRows));
+        end = std::clamp(rows, end + 1, imcuRows - (count - 1 - k));
+        ends.push_back(std::min(end * rowsPerImcu, height));
+    }
+    return ends;
+}
+
+// A decode's strips end together at about the time of the last strip's entropy decoding of the
+// whole data, whatever their number; each further strip costs another pass over the data above it.
+// Four come within a few percent of eight at half the processor time.
+constexpr int kDecodeStrips = 4;
+
+// The threads the strips of all decodes hold at once stay within the cores: inputs are decoded
+// ahead side by side, and a strip beyond the cores only slows the others down.
+std::atomic<int> gStripThreads{0};
+
+// Up to kDecodeStrips threads for one decode's strips (the calling thread counted), or one when
+// fewer than two are free; held while it lives.
+class StripThreads
+{
+public:
+    StripThreads()
+    {
+        const int cores = int(std::thread::hardware_concurrency());
+        int busy = gStripThreads.load();
+        do {
+            m_count = std::min(kDecodeStrips, cores - busy);
+            if (m_count < 2) {
+                m_count = 1;
+                return;
+            }
+        } while (!gStripThreads.compare_exchange_weak(busy, busy + m_count));
+        m_held = true;
+    }
+    ~StripThreads()
+    {
+        if (m_held)
+            gStripThreads -= m_count;
+    }
+    StripThreads(const StripThreads &) = delete;
+    StripThreads &operator=(const StripThreads &) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 1;
+    bool m_held = false;
+};
+
+// The rows of a picture runDecode left to strips, decoded on the threads to be had (one strip on
+// this thread is a whole decode). Every strip decodes the same data as far as its end, so the last
+// one meets the first damage a single decoder would: its code is the decode's.
+int decodeInStrips(const DecodeJob &job)
+{
+    const StripThreads threads;
+    const std::vector<int> ends = stripEnds(job.outHeight, job.rowsPerImcu, threads.count());
+    const int count = int(ends.size());
+    std::vector<int> codes(ends.size(), ImxError::Ok);
+    auto one = [&](int k) {
+        StripJob strip{job.data, job.size, job.reduction, job.budget, job.bits, job.bytesPerLine,
+                       k == 0 ? 0 : ends[std::size_t(k) - 1], ends[std::size_t(k)], k == count - 1};
+        codes[std::size_t(k)] = runStrip(&strip);
+    };
+    onThreads(count, one);
+    if (codes.back() != ImxError::Ok)
+        return codes.back();
+    for (int c : codes)   // what only one strip meets: its own memory
+        if (c != ImxError::Ok)
+            return c;
+    return ImxError::Ok;
+}
+
 // After runDecode: the embedded profile converted from and the orientation applied, as decode gives.
 qint16 finishDecode(int code, DecodeJob &job, QImage &decoded, QImage &out, Info *info)
 {
@@ -644,9 +862,16 @@ qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, I
     DecodeJob job = makeJob(data, size, reduction);
     job.budget = budget;
     job.ctx = &decoded;
-    const int code = runDecode(&job);
+    job.stripPixels = std::thread::hardware_concurrency() >= 2 ? tDecodeStripPixels : -1;
+    int code = runDecode(&job);
+    if (code == ImxError::Ok && job.inStrips)
+        code = decodeInStrips(job);
     return finishDecode(code, job, decoded, out, info);
 }
+
+StripDecoding::StripDecoding(qint64 minPixels) : m_saved(tDecodeStripPixels) { tDecodeStripPixels = minPixels; }
+
+StripDecoding::~StripDecoding() { tDecodeStripPixels = m_saved; }
 
 int reductionFor(int width, int height, int minWidth, int minHeight)
 {
@@ -776,17 +1001,6 @@ qint16 joinStrips(const std::vector<QByteArray> &parts, const Strips &plan, int 
     joined.append("\xff\xd9", 2);
     out = std::move(joined);
     return ImxError::Ok;
-}
-
-// Runs one(0) .. one(count - 1), each but the first on a thread of its own; all joined on return.
-template <typename One> void onThreads(int count, One one)
-{
-    std::vector<std::thread> workers;
-    for (int i = 1; i < count; ++i)
-        workers.emplace_back(one, i);
-    one(0);
-    for (std::thread &w : workers)
-        w.join();
 }
 
 // Encodes the strips, each on a thread of its own (the first on this one); all are joined here.

@@ -51,8 +51,26 @@ IMAGING_EXPORT qint16 readInfo(QIODevice &device, Info &info);
 // allocated; more gives ImxError::TooLarge, as does a stored side over ImxError::MaxSide.
 // Arithmetic-coded data that ends before the picture does is damaged (ReadError), as it is for
 // Huffman-coded data.
+// A single-scan Huffman-coded grey or YCbCr picture of a megapixel or more as decoded, with at
+// least a decoded pixel for every two bytes of data, is decoded in horizontal strips on up to four
+// threads, joined before this returns; the pixels and codes are those of one thread's decode.
 IMAGING_EXPORT qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out,
                              Info *info = nullptr, qint64 budget = ImxError::DefaultBudget);
+
+// While one lives, decode on the calling thread leaves pictures of minPixels decoded pixels or
+// more to strips where they pay (0: every picture strips can decode, paying or not; -1: none), so
+// that tests and benchmarks can set the two ways beside each other. Guards nest.
+class IMAGING_EXPORT StripDecoding
+{
+public:
+    explicit StripDecoding(qint64 minPixels);
+    ~StripDecoding();
+    StripDecoding(const StripDecoding &) = delete;
+    StripDecoding &operator=(const StripDecoding &) = delete;
+
+private:
+    qint64 m_saved;
+};
 
 
 // The largest reduction 0-3 whose decoded picture is still at least minWidth x minHeight. The

@@ -46,8 +46,16 @@ bool readInto(const QByteArray *jpeg, Header *h)
     return true;
 }
 
+struct Coding
+{
+    bool arithmetic = false;
+    bool progressive = false;
+    int lumH = 0, lumV = 0;   // 0: libjpeg's default sampling
+    int restartRows = 0;
+};
+
 bool encodeInto(int components, bool ycck, const std::array<int, 4> *c, int width, int height,
-                const QImage *img, bool arithmetic, bool progressive, unsigned char **out, unsigned long *size)
+                const QImage *img, const Coding *coding, unsigned char **out, unsigned long *size)
 {
     jpeg_compress_struct cinfo;
     Err err;
@@ -67,8 +75,13 @@ bool encodeInto(int components, bool ycck, const std::array<int, 4> *c, int widt
     if (components == 4)
         jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
     jpeg_set_quality(&cinfo, 95, TRUE);
-    cinfo.arith_code = arithmetic;
-    if (progressive)
+    cinfo.arith_code = coding->arithmetic;
+    if (coding->lumH) {
+        cinfo.comp_info[0].h_samp_factor = coding->lumH;
+        cinfo.comp_info[0].v_samp_factor = coding->lumV;
+    }
+    cinfo.restart_in_rows = coding->restartRows;
+    if (coding->progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(width) * components);
@@ -78,7 +91,9 @@ bool encodeInto(int components, bool ycck, const std::array<int, 4> *c, int widt
     while (cinfo.next_scanline < cinfo.image_height) {
         if (img) {
             const auto *px = reinterpret_cast<const QRgb *>(img->constScanLine(int(cinfo.next_scanline)));
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; components == 1 && x < width; ++x)
+                row[size_t(x)] = (unsigned char)qGray(px[x]);
+            for (int x = 0; components == 3 && x < width; ++x) {
                 row[size_t(x) * 3] = (unsigned char)qRed(px[x]);
                 row[size_t(x) * 3 + 1] = (unsigned char)qGreen(px[x]);
                 row[size_t(x) * 3 + 2] = (unsigned char)qBlue(px[x]);
@@ -106,22 +121,42 @@ QByteArray encodeRaw(int components, bool ycck, const std::array<int, 4> &c, int
     unsigned char *buf = nullptr;
     unsigned long size = 0;
     QByteArray result;
-    if (encodeInto(components, ycck, &c, width, height, nullptr, false, false, &buf, &size))
+    const Coding coding;
+    if (encodeInto(components, ycck, &c, width, height, nullptr, &coding, &buf, &size))
         result = QByteArray(reinterpret_cast<const char *>(buf), qsizetype(size));
     std::free(buf);
     return result;
 }
 
-QByteArray encodeArithmetic(const QImage &img, bool progressive)
+namespace {
+QByteArray encodePicture(const QImage &img, int components, const Coding &coding)
 {
     const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
     unsigned char *buf = nullptr;
     unsigned long size = 0;
     QByteArray result;
-    if (encodeInto(3, false, nullptr, rgb.width(), rgb.height(), &rgb, true, progressive, &buf, &size))
+    if (encodeInto(components, false, nullptr, rgb.width(), rgb.height(), &rgb, &coding, &buf, &size))
         result = QByteArray(reinterpret_cast<const char *>(buf), qsizetype(size));
     std::free(buf);
     return result;
+}
+} // namespace
+
+QByteArray encodeArithmetic(const QImage &img, bool progressive)
+{
+    Coding coding;
+    coding.arithmetic = true;
+    coding.progressive = progressive;
+    return encodePicture(img, 3, coding);
+}
+
+QByteArray encodeSampled(const QImage &img, int lumH, int lumV, int restartRows)
+{
+    Coding coding;
+    coding.lumH = lumH;
+    coding.lumV = lumV;
+    coding.restartRows = restartRows;
+    return encodePicture(img, lumH ? 3 : 1, coding);
 }
 
 QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload)

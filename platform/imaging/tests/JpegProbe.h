@@ -28,6 +28,11 @@ QByteArray encodeRaw(int components, bool ycck, const std::array<int, 4> &c, int
 // The picture arithmetic-coded (which the program never writes), sequential or progressive.
 QByteArray encodeArithmetic(const QImage &img, bool progressive);
 
+// The picture as baseline YCbCr with the luminance sampled lumH x lumV against the chroma (1 x 1:
+// 4:4:4, 2 x 1: 4:2:2, 2 x 2: 4:2:0), or as grey for lumH 0; a restart marker every restartRows
+// rows of MCUs (0: none).
+QByteArray encodeSampled(const QImage &img, int lumH, int lumV, int restartRows);
+
 // The JPEG with a segment (marker 0xE0-0xEF, 0xFE ...) inserted right after its SOI.
 QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "JpegProbe.h"
 #include "platform/imaging/ImxErrors.h"
@@ -287,5 +288,109 @@ TEST(JpegDecode, ArithmeticCodedDataThatEndsEarlyIsDamagedLikeHuffmanCodedData)
         QImage out = flat(3, 3, Qt::red);
         EXPECT_EQ(decodeBytes(c.bytes, out), c.code);
         EXPECT_EQ(out.size(), c.code == ImxError::Ok ? photo.size() : QSize(3, 3));
+    }
+}
+
+namespace {
+
+// One decode through one thread and one through strips, wherever the file allows them.
+struct TwoDecodes
+{
+    qint16 oneCode, stripCode;
+    QImage one, strips;
+};
+
+TwoDecodes decodeBothWays(const QByteArray &bytes, int reduction)
+{
+    TwoDecodes d;
+    d.one = d.strips = flat(3, 3, Qt::red);
+    {
+        const JpegCodec::StripDecoding never(-1);
+        d.oneCode = decodeBytes(bytes, d.one, reduction);
+    }
+    const JpegCodec::StripDecoding always(0);
+    d.stripCode = decodeBytes(bytes, d.strips, reduction);
+    return d;
+}
+
+bool sameBytes(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const auto rowBytes = std::size_t(a.width()) * std::size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct StripCase { const char *label; int width, height, lumH, lumV, restartRows, orientation; };
+class JpegStrips : public ::testing::TestWithParam<StripCase> {};
+
+// Each strip skips to its first row of MCUs and decodes only its own rows; the seams, the
+// upsampled chroma across them, odd edges and restarts must come out exactly as one decoder's.
+TEST_P(JpegStrips, DecodeExactlyAsOneThreadDoesAtEveryReduction)
+{
+    const StripCase &c = GetParam();
+    QByteArray bytes = JpegProbe::encodeSampled(photoLike(c.width, c.height), c.lumH, c.lumV, c.restartRows);
+    ASSERT_FALSE(bytes.isEmpty());
+    if (c.orientation != 1)
+        bytes = JpegProbe::withSegment(bytes, 0xE1, JpegProbe::exifPayload(c.orientation));
+    for (int reduction = 0; reduction <= 3; ++reduction) {
+        SCOPED_TRACE(reduction);
+        const TwoDecodes d = decodeBothWays(bytes, reduction);
+        ASSERT_EQ(d.oneCode, ImxError::Ok);
+        EXPECT_EQ(d.stripCode, ImxError::Ok);
+        EXPECT_TRUE(sameBytes(d.one, d.strips));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegStrips, ::testing::Values(
+    StripCase{"Subsampled420OddSides", 301, 203, 2, 2, 0, 1},
+    StripCase{"Subsampled420RestartEveryRow", 301, 203, 2, 2, 1, 1},
+    StripCase{"Subsampled420RestartsOffTheStrips", 333, 250, 2, 2, 3, 1},
+    StripCase{"Subsampled420TurnedByExif", 299, 201, 2, 2, 0, 6},
+    StripCase{"Subsampled420TwoRowsOfMcus", 97, 17, 2, 2, 0, 1},
+    StripCase{"Subsampled422OddSides", 299, 205, 2, 1, 0, 1},
+    StripCase{"Subsampled422WithRestarts", 320, 161, 2, 1, 2, 1},
+    StripCase{"Full444OddSides", 257, 139, 1, 1, 0, 1},
+    StripCase{"Full444WithRestarts", 256, 160, 1, 1, 1, 1},
+    StripCase{"GreyOddSides", 301, 203, 0, 0, 0, 1},
+    StripCase{"GreyWithRestartsMirroredByExif", 250, 129, 0, 0, 4, 2}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The last strip decodes all the data, as one thread does: damage gives the same code, and damage
+// libjpeg only warns of gives the same picture.
+TEST(JpegStrips, DamagedDataGivesOneThreadsCodeAndPicture)
+{
+    const QByteArray good = JpegProbe::encodeSampled(photoLike(301, 203), 2, 2, 0);
+    const QByteArray restarts = JpegProbe::encodeSampled(photoLike(301, 203), 2, 2, 1);
+    const qsizetype sos = good.indexOf("\xff\xda");
+    ASSERT_GT(sos, 0);
+    auto damaged = [](QByteArray b, qsizetype at, const QByteArray &with) { return b.replace(at, with.size(), with); };
+    QByteArray lostRestart = restarts;
+    const qsizetype rst = lostRestart.indexOf("\xff\xd3");
+    ASSERT_GT(rst, 0);
+    lostRestart[rst + 1] = char(0xd5);
+    struct Case { const char *label; QByteArray bytes; };
+    for (const Case &c : {Case{"cutInTheFirstStrip", good.left(sos + (good.size() - sos) / 8)},
+                          Case{"cutInTheMiddle", good.left(good.size() / 2)},
+                          Case{"cutInTheLastRows", good.left(good.size() - 40)},
+                          Case{"noEndMarker", good.left(good.size() - 2)},
+                          Case{"zerosInTheMiddle", damaged(good, good.size() / 2, QByteArray(64, 0))},
+                          Case{"bytesChangedInTheMiddle", damaged(good, good.size() / 2, "\xd9\xd9")},
+                          Case{"endMarkerInTheMiddle", damaged(good, good.size() / 2, "\xff\xd9")},
+                          Case{"secondScanAfterTheFirst", good.left(good.size() - 2) + good.mid(sos)},
+                          Case{"restartOutOfTurn", lostRestart},
+                          Case{"restartsCut", restarts.left(restarts.size() * 2 / 3)}}) {
+        SCOPED_TRACE(c.label);
+        for (int reduction : {0, 2}) {
+            SCOPED_TRACE(reduction);
+            const TwoDecodes d = decodeBothWays(c.bytes, reduction);
+            EXPECT_EQ(d.stripCode, d.oneCode);
+            EXPECT_TRUE(sameBytes(d.one, d.strips));
+        }
     }
 }
