@@ -293,7 +293,7 @@ struct DecodeJob
     bool progressive, exif, adobe;
     JOCTET *icc;             // malloc'd by libjpeg; the caller frees it on both paths
     unsigned int iccSize;
-    qint64 stripPixels;      // decoded pixels from which the pixels may be left to strips; < 0 never
+    qint64 stripPixels;      // decoded pixels from which the rows may be left to strips; < 0 never
     bool inStrips;           // the header is read and the picture allocated, its rows not decoded
     uchar *bits;             // the picture's rows, for the strips
     qsizetype bytesPerLine;
