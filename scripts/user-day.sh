@@ -67,6 +67,8 @@ xd_shot 01-start
 shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && import -window "$w" "$xd_shots/$2.png" && echo "  screenshot $2.png"; }
 # A message box over the main window: shot, answered with a key (Return by default).
 answer_box() { sleep 1; xd_shot "$1"; xd_answer "${2:-Return}"; }
+# Replaces the text of the box at x y of the named window: type_into title x y text
+type_into() { xd_click_in "$1" "$2" "$3"; xd_keys_to "$1" ctrl+a; xdotool type --delay 20 "$4"; }
 # Answers (with the key $2) every message box a command brings, and ends its run if it has one.
 settle() {
     local i
@@ -88,17 +90,17 @@ sleep 0.5
 shot_dialog "$out_dialog" 02-output-folder-first
 xd_click_in "$out_dialog" 175 280                       # Show All Options: the tabs
 xd_click_in "$out_dialog" 33 71                         # Specify Folder
-xd_click_in "$out_dialog" 265 70; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 "$out/"
+type_into "$out_dialog" 265 70 "$out/"
 shot_dialog "$out_dialog" 02-output-folder
 xd_click_in "$out_dialog" 263 21                        # ThumbNail Folder: a sub-folder
 xd_click_in "$out_dialog" 33 96
 shot_dialog "$out_dialog" 02-thumbnail-folder
 xd_click_in "$out_dialog" 432 21                        # File Names: "web_" before every output,
 xd_click_in "$out_dialog" 127 72                        # "tn_" before every thumbnail
-xd_click_in "$out_dialog" 284 72; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 web_
+type_into "$out_dialog" 284 72 web_
 xd_click_in "$out_dialog" 333 72                        # the text always, not only when needed
 xd_click_in "$out_dialog" 127 146
-xd_click_in "$out_dialog" 284 146; xd_keys_to "$out_dialog" ctrl+a; xdotool type --delay 20 tn_
+type_into "$out_dialog" 284 146 tn_
 shot_dialog "$out_dialog" 02-file-names
 xd_click_in "$out_dialog" 432 21
 xd_click_in "$out_dialog" 601 21; shot_dialog "$out_dialog" 02-advanced
@@ -233,13 +235,13 @@ print_dialog='^Print  '
 xd_wait_title "$print_dialog" 15 >/dev/null; sleep 0.5
 xd_click_in "$print_dialog" 280 91                         # Print Setup: the printer dialog
 xd_wait_title '^Print$' 15 >/dev/null; sleep 0.5
-xd_click_in '^Print$' 189 118; xd_keys_to '^Print$' ctrl+a; xdotool type --delay 20 "$pdf"
+type_into '^Print$' 189 118 "$pdf"
 shot_dialog '^Print$' 10-print-setup
 xd_click_in '^Print$' 202 159
 xd_gone_title '^Print$' || fail "the printer dialog stayed"
 xd_click_in "$print_dialog" 20 143                         # Images From 2 to 4
-xd_click_in "$print_dialog" 125 143; xd_keys_to "$print_dialog" ctrl+a 2
-xd_click_in "$print_dialog" 180 143; xd_keys_to "$print_dialog" ctrl+a 4
+type_into "$print_dialog" 125 143 2
+type_into "$print_dialog" 180 143 4
 xd_click_in "$print_dialog" 20 227                         # Show Page Header
 shot_dialog "$print_dialog" 10-print
 mark_run
