@@ -173,8 +173,6 @@ QByteArray Reader::readHead(qint64 max)
 {
     if (m_fd < 0 || max <= 0)
         return {};
-    if (const BeforeReadHook hook = gBeforeRead.load())
-        hook(m_path);
     QByteArray bytes(std::min(max, size()), Qt::Uninitialized);
     const qint64 got = readAt(bytes.data(), bytes.size(), 0);
     if (got <= 0)

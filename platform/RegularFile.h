@@ -61,8 +61,8 @@ private:
     struct stat m_status {};
 };
 
-// Tests: called with the file's name once a file is opened and its size taken, before its bytes
-// are read (to change the file at that moment). Returns the previous hook; nullptr for none.
+// Tests: called with the file's name in readAll, once the file is opened and its size taken and
+// before its bytes are read (to change the file at that moment). Called on any thread. Returns the previous hook; nullptr for none.
 using BeforeReadHook = void (*)(const QString &path);
 PLATFORM_EXPORT BeforeReadHook setBeforeReadHook(BeforeReadHook hook);
 
