@@ -89,14 +89,13 @@ Reader::Reader(const QString &path, Links links) : m_path(path)
         m_error = errno;
         return;
     }
-    if (::fstat(fd, &m_status) != 0 || !S_ISREG(m_status.st_mode)) {
-        m_error = S_ISDIR(m_status.st_mode) ? EISDIR : NotRegular;
-        if (m_status.st_mode == 0)
-            m_error = errno;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        m_error = opened.st_mode == 0 ? errno : S_ISDIR(opened.st_mode) ? EISDIR : NotRegular;
         ::close(fd);
-        m_status = {};
         return;
     }
+    m_status = opened;
     m_fd = fd;
 }
 

@@ -78,7 +78,7 @@ using Group = QHash<QString, QString>;
 QHash<QString, Group> readGroups(const QString &path)
 {
     QHash<QString, Group> groups;
-    // Anyone may put a desktop entry in their data folder; a real one is small.
+    // Desktop entries lie in folders other programs write to; a real one is small.
     RegularFile::Reader f(path);
     QByteArray bytes;
     if (!f.readAll(bytes, 1 << 20))

@@ -13,11 +13,11 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "platform/RegularFile.h"
 #include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PixelOps.h"
 #include "platform/imaging/TgaCodec.h"
-#include "platform/RegularFile.h"
 
 namespace PictureCodec {
 namespace {
