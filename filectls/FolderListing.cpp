@@ -126,7 +126,9 @@ std::vector<FolderEntry> FolderListing::read(const QString &folder, const QStrin
         if (attrs & attrExclusionMask)
             continue;
         if (unsafe) {
-            if (S_ISDIR(st.st_mode) || allFiles || filter.contains(paddedExt(QString::fromUtf8(raw)), Qt::CaseInsensitive))
+            const bool listed = S_ISDIR(st.st_mode) || allFiles
+                                || filter.contains(paddedExt(QString::fromUtf8(raw)), Qt::CaseInsensitive);
+            if (listed)
                 ++*leftOut;
             continue;
         }

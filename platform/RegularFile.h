@@ -19,7 +19,7 @@ namespace RegularFile {
 
 enum Links { FollowLinks, NoFollow };
 
-// The errno of a name that opens but is not a regular file (EISDIR for a folder).
+// The error of a name that is there but is no regular file (a folder gives EISDIR).
 constexpr int NotRegular = EACCES;
 
 class PLATFORM_EXPORT Reader
@@ -38,8 +38,6 @@ public:
     // what is not a regular file, EFBIG for readAll over its limit, EIO when the file changed while
     // it was read; 0 when all went well.
     int error() const { return m_error; }
-    int fd() const { return m_fd; }
-    const struct stat &status() const { return m_status; }
     // The size the file had when it was opened: reads end there.
     qint64 size() const { return qint64(m_status.st_size); }
 
@@ -62,7 +60,8 @@ private:
 };
 
 // Tests: called with the file's name in readAll, once the file is opened and its size taken and
-// before its bytes are read (to change the file at that moment). Called on any thread. Returns the previous hook; nullptr for none.
+// before its bytes are read (to change the file at that moment); on the thread that reads.
+// setBeforeReadHook returns the previous hook; nullptr is none.
 using BeforeReadHook = void (*)(const QString &path);
 PLATFORM_EXPORT BeforeReadHook setBeforeReadHook(BeforeReadHook hook);
 
