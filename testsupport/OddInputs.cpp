@@ -16,6 +16,14 @@
 
 #include "platform/RegularFile.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ODD_INPUTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ODD_INPUTS_UNDER_ASAN 1
+#endif
+#endif
+
 namespace OddInputs {
 namespace {
 
@@ -90,7 +98,7 @@ int GrowWhileRead::grown() { return gGrown; }
 
 AddressSpaceCap::AddressSpaceCap(qint64 extra)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(ODD_INPUTS_UNDER_ASAN)
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly) || ::getrlimit(RLIMIT_AS, &m_old) != 0)
         return;
