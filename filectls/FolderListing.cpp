@@ -92,8 +92,11 @@ QString FolderListing::attributeText(bool readOnly)
     return readOnly ? u" R"_s : u" "_s;
 }
 
-std::vector<FolderEntry> FolderListing::read(const QString &folder, const QString &filter, qint32 attrExclusionMask)
+std::vector<FolderEntry> FolderListing::read(const QString &folder, const QString &filter, qint32 attrExclusionMask,
+                                             int *leftOut)
 {
+    if (leftOut)
+        *leftOut = 0;
     const QByteArray path = QFile::encodeName(folder);
     DirCloser dir{::opendir(path.constData())};
     if (!dir.d)
@@ -103,7 +106,11 @@ std::vector<FolderEntry> FolderListing::read(const QString &folder, const QStrin
     std::vector<FolderEntry> out;
     while (dirent *de = ::readdir(dir.d)) {
         const QByteArray raw(de->d_name);
-        if (raw.startsWith('.') || ZxFileCtlsV3::detail::NameIsUnsafe(raw))
+        if (raw.startsWith('.'))
+            continue;
+        // An unsafe name goes through the same tests, so that only what would be listed is counted.
+        const bool unsafe = ZxFileCtlsV3::detail::NameIsUnsafe(raw);
+        if (unsafe && !leftOut)
             continue;
         // Files the filter leaves out need no system call beyond the directory read.
         if (!allFiles && de->d_type == DT_REG && !filter.contains(paddedExt(QString::fromUtf8(raw)), Qt::CaseInsensitive))
@@ -118,6 +125,13 @@ std::vector<FolderEntry> FolderListing::read(const QString &folder, const QStrin
         const qint32 attrs = (readOnly ? 1 : 0) | (S_ISDIR(st.st_mode) ? 16 : 0);
         if (attrs & attrExclusionMask)
             continue;
+        if (unsafe) {
+            const bool listed = S_ISDIR(st.st_mode) || allFiles
+                                || filter.contains(paddedExt(QString::fromUtf8(raw)), Qt::CaseInsensitive);
+            if (listed)
+                ++*leftOut;
+            continue;
+        }
         FolderEntry e;
         e.name = QString::fromUtf8(raw);
         e.isFolder = S_ISDIR(st.st_mode);

@@ -25,13 +25,16 @@ struct ZXFILECTLSV3_EXPORT FolderEntry
 // listed; names that hold "|", CR or LF, or that are not valid UTF-8, are left out too, because the
 // selection lists built from these names use those characters as separators. Folders are always
 // listed; files only when their padded, upper-case extension occurs in the filter ("*.*": all).
+// leftOut, when given, receives the number of names left out for their characters that would
+// otherwise have been listed.
 class ZXFILECTLSV3_EXPORT FolderListing
 {
 public:
     enum SortKey : int { ByName = 0, BySize = 1, ByType = 2, ByModified = 3, ByAttributes = 4 };
 
     // Throws ZxError with the mapped system error when the folder cannot be opened.
-    static std::vector<FolderEntry> read(const QString &folder, const QString &filter, qint32 attrExclusionMask);
+    static std::vector<FolderEntry> read(const QString &folder, const QString &filter, qint32 attrExclusionMask,
+                                         int *leftOut = nullptr);
     // Ascending by name puts folders (their text starts with a space) before files.
     static void sort(std::vector<FolderEntry> &entries, int key, bool descending);
     static bool lessThan(const FolderEntry &a, const FolderEntry &b, int key);

@@ -112,6 +112,10 @@ public:
     bool bWhatsThisHelp() const { return m_help.mode(); }
     void setbWhatsThisHelp(bool v);
 
+    // Names of the folder shown that the list leaves out because it can't show them (a line break,
+    // "|", bytes that are not UTF-8) but would list otherwise.
+    int leftOutCount() const { return m_leftOutCount; }
+
     void InitProperties();
     void ReadProperties(const PropertyBag &bag);
     void WriteProperties(PropertyBag &bag) const;
@@ -124,6 +128,7 @@ Q_SIGNALS:
     void SelectionCount(qint16 iCount, qint32 &SelFileSizeInK, ESelectionStyleQyr &SelStyle);
     void ItemOutOfDate();
     void PropertyChanged(const QString &key);
+    void leftOutCountChanged(int count);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -216,6 +221,7 @@ private:
     bool m_HideSelection = false;
     bool m_listMultiSelect = false;
     bool m_listCheckBoxes = false;
+    int m_leftOutCount = 0;
     bool m_settingChecks = false;
     QTreeWidgetItem *m_editedItem = nullptr;
     int m_sortKey = 0;

@@ -91,11 +91,16 @@ void FolderView::ListFolder(QString &folder, bool bKeepCurSelection)
     folder = clsFileTool::PreparePath(folder);
     clsFileTool::LockFolder(folder);
     std::vector<FolderEntry> entries;
+    int leftOut = 0;
     try {
-        entries = FolderListing::read(folder, m_Filter, m_AttrExclusionMask);
+        entries = FolderListing::read(folder, m_Filter, m_AttrExclusionMask, &leftOut);
     } catch (...) {
         ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
         throw;
+    }
+    if (leftOut != m_leftOutCount) {
+        m_leftOutCount = leftOut;
+        Q_EMIT leftOutCountChanged(leftOut);
     }
     if (m_sortKey != 0 || m_sortDescending)
         FolderListing::sort(entries, m_sortKey, m_sortDescending);

@@ -1,10 +1,10 @@
 #include "filedialogs/PreviewViewer.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPalette>
 
 #include "filedialogs/basFileDialog.h"
+#include "platform/RegularFile.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
 
@@ -62,11 +62,7 @@ void PreviewViewer::releasePicture()
 qint16 PreviewViewer::loadFile(const QString &path)
 {
     releasePicture();
-    QByteArray head;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        head = f.read(headSize);
-    f.close();
+    const QByteArray head = RegularFile::Reader(path).readHead(headSize);
     setLoadReduction(reductionForFile(path, m_target));
     if (!LoadFile(path))
         return LastError();

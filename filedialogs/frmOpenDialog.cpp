@@ -52,6 +52,9 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     Frames_0 = named(new QGroupBox(u"Properties:"_s, this), "Frames_0");
     Frames_1 = named(new QGroupBox(this), "Frames_1");
     lblSelectionCnt = named(new QLabel(u"0 Items Selected"_s, this), "lblSelectionCnt");
+    lblNamesLeftOut = named(new QLabel(this), "lblNamesLeftOut");
+    lblNamesLeftOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblNamesLeftOut->hide();
     Frames_0->setProperty("Index", 0);
     Frames_1->setProperty("Index", 1);
 
@@ -110,6 +113,7 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     placeTw(Frames_0, 120, 3680, 3975, 2335);
     placeTw(Frames_1, 4200, 3680, 2535, 2335);
     placeAutoTw(lblSelectionCnt, 120, 6120);
+    placeTw(lblNamesLeftOut, 2400, 6120, 4335, 255);
     placeAutoTw(lblImageFormatCaption, 120, 360);
     placeAutoTw(lblFileSizeCaption, 120, 600);
     placeAutoTw(lblImageSizeCaption, 120, 840);
@@ -147,6 +151,7 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     connect(FolderView1, &FolderView::SelectionCount, this,
             [this](qint16 iCount, qint32 &size, ESelectionStyleQyr &style) { SelectionCount(iCount, size, style); });
     connect(FolderView1, &FolderView::ItemOutOfDate, this, [this] { PathView1->setFocus(); });
+    connect(FolderView1, &FolderView::leftOutCountChanged, this, &frmOpenDialog::showNamesLeftOut);
     connect(ImagingCtl1, &PreviewViewer::DblClick, this, &frmOpenDialog::showFullSize);
     wireControls();
     ShowPropertyLabels(false);
@@ -511,4 +516,13 @@ bool frmOpenDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return FileDialogWindow::eventFilter(watched, event);
+}
+
+// The list leaves out names it can't show (a line break, "|", bytes that are not UTF-8); say how
+// many, so that the folder does not look as if they were not there.
+void frmOpenDialog::showNamesLeftOut(int count)
+{
+    lblNamesLeftOut->setText(count == 1 ? u"1 name in this folder cannot be shown"_s
+                                        : u"%1 names in this folder cannot be shown"_s.arg(count));
+    lblNamesLeftOut->setVisible(count > 0);
 }

@@ -60,6 +60,7 @@ private:
     void showFullSize();
     void mnuOrientation_Click(QAction *entry);
     void layoutPropertyValues();
+    void showNamesLeftOut(int count);
 
     QLabel *lblLookIn = nullptr;
     QWidget *fraCheckBoxes = nullptr;
@@ -70,6 +71,7 @@ private:
     QGroupBox *Frames_0 = nullptr;
     QGroupBox *Frames_1 = nullptr;
     QLabel *lblSelectionCnt = nullptr;
+    QLabel *lblNamesLeftOut = nullptr;   // how many names of the folder the list can't show
     QLabel *lblImageFormatCaption = nullptr;
     QLabel *lblImageFormat = nullptr;
     QLabel *lblFileSizeCaption = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/RegularFile.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 
@@ -432,6 +433,20 @@ namespace {
                   QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
 }
 
+// A read that failed with errno err (RegularFile::Reader).
+[[noreturn]] void fileError(int err, const QString &path)
+{
+    qint32 n = RuntimeErrors::PathFileAccessError;
+    if (err == ENOENT || err == ENOTDIR)
+        n = QFileInfo(path).absoluteDir().exists() ? RuntimeErrors::FileNotFound : RuntimeErrors::PathNotFound;
+    else if (err == EACCES || err == EPERM || err == EISDIR)
+        n = RuntimeErrors::PermissionDenied;
+    else if (err == EIO)
+        n = RuntimeErrors::DeviceIOError;
+    throw ZxError(n, QStringLiteral("PropertyBag"),
+                  QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
+}
+
 } // namespace
 
 void PropertyBag::saveToFile(const QString &path) const
@@ -452,13 +467,13 @@ void PropertyBag::saveToFile(const QString &path) const
 
 PropertyBag PropertyBag::loadFromFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fileError(f, path);
+    RegularFile::Reader f(path);
+    if (!f.isOpen())
+        fileError(f.error(), path);
     if (f.size() > maxBytes)
         badData(QStringLiteral("it is larger than any such file can be"));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        fileError(f, path);
+    QByteArray bytes;
+    if (!f.readAll(bytes, maxBytes))
+        fileError(f.error(), path);
     return fromContents(bytes);
 }

@@ -3,13 +3,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "platform/RegularFile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,12 +78,14 @@ using Group = QHash<QString, QString>;
 QHash<QString, Group> readGroups(const QString &path)
 {
     QHash<QString, Group> groups;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Desktop entries lie in folders other programs write to; a real one is small.
+    RegularFile::Reader f(path);
+    QByteArray bytes;
+    if (!f.readAll(bytes, 1 << 20))
         return groups;
     QString current;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

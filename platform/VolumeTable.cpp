@@ -201,7 +201,15 @@ int VolumeTable::volumeOf(const QString &path, Volume &out)
                                        [&](const Volume &v) { return v.device == device; });
         if (!known && attempt == 0)
             continue; // mounted since the table was read
-        if (const Volume *v = longestPrefix(entries, real)) {
+        const Volume *v = longestPrefix(entries, real);
+        // A table read before one volume was unmounted and another mounted elsewhere knows the
+        // device under the old mount point, and the new one's paths fall to the volume above it.
+        // The entry found must be the path's own mount; when it is not, the table is read again.
+        // (A file on an overlay or in a nested subvolume has a device of its own: after the second
+        // reading, the mount point above it is the answer.)
+        if (v && v->device != device && attempt == 0)
+            continue;
+        if (v) {
             out = *v;
             return 0;
         }

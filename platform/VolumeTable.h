@@ -5,7 +5,8 @@
 #include <QString>
 
 // The mounted volumes, as the "drives" of the file tools see them. The mount table is read from
-// /proc/self/mountinfo once and cached; it is read again when the device of a path is not in it.
+// /proc/self/mountinfo once and cached; it is read again when the device of a path is not in it,
+// or is not the device of the mount point the path lies under.
 // Nothing here probes a volume other than the one asked about, so a dead network mount cannot freeze
 // a listing. "/" is always a volume: when the table has no entry for it (a chroot, a container, no
 // /proc), the root file system stands in with its type from statfs, so the drive list is never empty. Functions that touch the system return 0 or the errno of the failure.

@@ -572,9 +572,16 @@ void Engine::makeFolders(const Native &folder)
 void Engine::copyFile(int srcDir, const Native &srcName, const Native &src, const Native &dst,
                       const struct stat &st)
 {
-    const Fd in(::openat(srcDir, srcName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // The name may have become a FIFO since it was looked at: open it without waiting for a writer,
+    // and copy only the regular file that was seen.
+    const Fd in(::openat(srcDir, srcName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         fail(src, errno);
+    struct stat opened;
+    if (::fstat(in.get(), &opened) != 0)
+        fail(src, errno);
+    if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+        fail(src, EACCES);
     Fd out(::open(dst.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         fail(dst, errno);

@@ -8,6 +8,7 @@
 #include "app/core/modSubMain.h"
 #include "app/model/clsCompFactors.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
@@ -329,13 +330,10 @@ void clsPreferences::CarryOverCompFactors(const QString &oldName)
     // Two names of one file (a folder reached through a link): copying would destroy the only copy.
     if (FileIdentity::isSameFile(oldName, newName))
         return;
-    QFile source(oldName);
-    if (!source.open(QIODevice::ReadOnly))
+    // Checked above by its name, which may have been replaced since: the opened file decides.
+    QByteArray bytes;
+    if (!RegularFile::Reader(oldName, RegularFile::NoFollow).readAll(bytes))
         return;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return;
-    source.close();
     if (!OwnFiles::replaceContents(newName, bytes))
         return; // the old file stays; the table reads the new, still empty name as no custom factors
     OwnFiles::removeOwnFile(oldName);

@@ -8,6 +8,7 @@
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/abiImageSettings.h"
 #include "platform/Conversions.h"
+#include "platform/RegularFile.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
@@ -59,11 +60,9 @@ bool isReducibleStage(qint32 stage) { return stage == 0 || stage == 3 || stage =
 // The stored size of a JPEG from its header; empty for other formats or an unreadable file.
 QSize jpegStoredSize(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    RegularFile::Reader f(path);
     // The frame header follows the metadata segments; a megabyte holds it in every camera picture.
-    const QByteArray head = f.read(1 << 20);
+    const QByteArray head = f.readHead(1 << 20);
     JpegCodec::Info info;
     if (JpegCodec::readInfo(reinterpret_cast<const uchar *>(head.constData()), size_t(head.size()), info) != 0)
         return {};

@@ -15,6 +15,7 @@
 #include "app/model/SettingValues.h"
 #include "platform/FileFaults.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RegularFile.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
@@ -98,21 +99,10 @@ clsCompFactors::ReadResult clsCompFactors::readFile(const QString &path)
         return ReadResult::Invalid;
     if (FileFaults::check(FileFaults::Op::Read, path))
         return ReadResult::Unreadable;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return ReadResult::Unreadable;
-    QByteArray bytes(FileSize, '\0');
-    qsizetype done = 0;
-    while (done < FileSize) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size_t(FileSize - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    if (done != FileSize)
+    // The name may have been replaced since (by a FIFO, say): the opened file decides.
+    RegularFile::Reader file(path, RegularFile::NoFollow);
+    QByteArray bytes;
+    if (!file.readAll(bytes, FileSize) || bytes.size() != FileSize)
         return ReadResult::Unreadable;
 
     std::array<Entry, EntryCount> read{};

@@ -44,8 +44,29 @@ TEST(FolderListing, ListsFoldersFirstAndLeavesOutDotNamesAndUnsafeNames)
     t.file(u"pipe|name.jpg"_s);
     t.file(u"line\nbreak.jpg"_s);
     t.rawFile(QByteArray("bad\xff\xfe.jpg"));
-    const auto entries = FolderListing::read(t.root(), u"*.*"_s, 6);
+    int leftOut = -1;
+    const auto entries = FolderListing::read(t.root(), u"*.*"_s, 6, &leftOut);
     EXPECT_EQ(texts(entries), QStringList({u" zeta"_s, u"alpha.jpg"_s, u"Beta.TXT"_s}));
+    EXPECT_EQ(leftOut, 3);
+    EXPECT_EQ(texts(FolderListing::read(t.root(), u"*.*"_s, 6)), texts(entries));
+}
+
+// Only names that would be listed but for their characters are counted: a folder always, a file
+// when the filter takes it, a dot name never.
+TEST(FolderListing, CountsTheNamesItLeavesOutForTheirCharacters)
+{
+    FileTree t;
+    t.file(u"a.jpg"_s);
+    t.file(u"line\nbreak.jpg"_s);
+    t.file(u"line\nbreak.txt"_s);
+    t.file(u".dot\nname.jpg"_s);
+    t.folder(u"folder|name"_s);
+    t.rawFile(QByteArray("bad\xff.JPG"));
+    int leftOut = -1;
+    EXPECT_EQ(texts(FolderListing::read(t.root(), u".JPG"_s, 6, &leftOut)), QStringList({u"a.jpg"_s}));
+    EXPECT_EQ(leftOut, 3);
+    EXPECT_EQ(texts(FolderListing::read(t.root(), u".TXT"_s, 6, &leftOut)), QStringList());
+    EXPECT_EQ(leftOut, 2);
 }
 
 TEST(FolderListing, FolderAndFileItemsCarryTheirColumnTexts)

@@ -241,6 +241,33 @@ TEST(OpenDialog, TypedFolderIsShownAndSelectedFolderIsEntered)
     EXPECT_TRUE(o.fd.Cancel());
 }
 
+// The list leaves out names it can't show; the dialog says how many, and only while there are any.
+TEST(OpenDialog, SaysHowManyNamesOfTheFolderCannotBeShown)
+{
+    Opening o;
+    o.tree.file(u"pics/line\nbreak.jpg"_s);
+    o.tree.folder(u"pics/sub/one|more"_s);
+    o.tree.folder(u"pics/sub/clean"_s);
+    QFile raw(QFile::decodeName(QFile::encodeName(o.pics) + "bad\xff.jpg"));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.close();
+    o.run([&](QWidget *dlg) {
+        auto *fv = child<FolderView>(dlg, "FolderView1");
+        auto *label = child<QLabel>(dlg, "lblNamesLeftOut");
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), u"2 names in this folder cannot be shown"_s);
+        clickItem(list(dlg), u"sub"_s);
+        click(dlg, "cmdOpen");
+        ASSERT_EQ(fv->CurrFolder(), o.pics + u"sub/"_s);
+        EXPECT_EQ(label->text(), u"1 name in this folder cannot be shown"_s);
+        clickItem(list(dlg), u"clean"_s);
+        click(dlg, "cmdOpen");
+        ASSERT_EQ(fv->CurrFolder(), o.pics + u"sub/clean/"_s);
+        EXPECT_FALSE(label->isVisible()) << "a folder without such names says nothing";
+        cancelIfOpen(dlg);
+    });
+}
+
 TEST(OpenDialog, NothingSelectedDisablesOpen)
 {
     Opening o;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -12,6 +13,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "platform/RegularFile.h"
 #include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PixelOps.h"
@@ -442,17 +444,12 @@ qint16 decodeBytes(const QByteArray &data, int reduction, int page, qint64 budge
     return ImxError::Ok;
 }
 
-qint16 openForReading(const QString &path, QFile &file)
+qint16 openForReading(const QString &path, RegularFile::Reader &file)
 {
     if (const qint16 code = checkFileName(path))
         return code;
-    const QFileInfo fi(path);
-    if (!fi.exists() || fi.isDir())
-        return ImxError::CantOpen;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImxError::CantOpen;
-    return ImxError::Ok;
+    file = RegularFile::Reader(path);
+    return file.isOpen() ? ImxError::Ok : ImxError::CantOpen;
 }
 
 } // namespace
@@ -470,12 +467,15 @@ qint16 loadFile(const QString &path, int reduction, int page, QImage &out, FileI
         return code;
     if (reduction < 0 || reduction > 3 || page < 0)
         return ImxError::InvalidArgument;
-    QFile file;
+    RegularFile::Reader file;
     if (const qint16 code = openForReading(path, file))
         return code;
+    // The file is held whole while it is decoded: one larger than the budget can't be loaded.
+    if (file.size() > budget)
+        return ImxError::TooLarge;
     // Read rather than map: a file cut short while mapped would kill the process.
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!file.readAll(data, budget))
         return ImxError::ReadError;
     return decodeBytes(data, reduction, page, budget, out, info);
 }
@@ -489,15 +489,17 @@ qint16 readHeader(const QString &path, int page, FileInfo &info)
 {
     if (page < 0)
         return ImxError::InvalidArgument;
-    QFile file;
-    if (const qint16 code = openForReading(path, file))
+    RegularFile::Reader opened;
+    if (const qint16 code = openForReading(path, opened))
         return code;
     // Enough for the signatures, and mostly for the blocks of a GIF before its first frame.
-    const QByteArray head = file.read(64 << 10);
-    if (head.isEmpty() || !file.seek(0))
+    const QByteArray head = opened.readHead(64 << 10);
+    const std::unique_ptr<QIODevice> device = opened.device();
+    QIODevice &file = *device;
+    if (head.isEmpty())
         return ImxError::ReadError;
     FileInfo found;
-    found.fileSize = file.size();
+    found.fileSize = opened.size();
     if (JpegCodec::looksLikeJpeg(reinterpret_cast<const uchar *>(head.constData()), std::size_t(head.size()))) {
         JpegCodec::Info jinfo;
         if (const qint16 code = JpegCodec::readInfo(file, jinfo))
@@ -522,8 +524,8 @@ qint16 readHeader(const QString &path, int page, FileInfo &info)
     if (const qint16 code = readReaderHeader(reader, number, head, page, h))
         return code;
     if (number == FormatTiff) {
-        QFile again(path);
-        found.format = again.open(QIODevice::ReadOnly) ? tiffFormat(again, page) : FormatTiff;
+        const std::unique_ptr<QIODevice> again = opened.device();
+        found.format = tiffFormat(*again, page);
     } else {
         found.format = number;
     }

@@ -2,8 +2,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "platform/VolumeTable.h"
 #include "testsupport/QtPrinters.h"
@@ -128,8 +134,9 @@ TEST_F(Table, IsReadAgainOnlyWhenADeviceIsUnknown)
     const QString other = mkdir(u"other"_s);
     use("1 0 254:254 / / rw - ext4 /dev/vda rw\n");
     EXPECT_EQ(mountOf(vol), u"/"_s);
-    // Newly mounted: the device of vol is not in the cached table, so the table is read again.
-    use("1 0 " + devOf(u"/"_s) + " / / rw - ext4 /dev/vda rw\n"
+    // Newly mounted: the device of vol is not in the cached table, so the table is read again. (The
+    // root entry carries the device of the temporary folder, so that "other" is rightly under it.)
+    use("1 0 " + devOf(other) + " / / rw - ext4 /dev/vda rw\n"
         "2 1 " + devOf(vol) + " / " + QFile::encodeName(vol) + " rw - ext4 /dev/sdb1 rw\n");
     EXPECT_EQ(mountOf(vol), vol);
     // A known device uses the cache: a change of the file alone is not seen.
@@ -187,3 +194,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootlessTable, ::testing::Values(
                                                "6 1 0:6 / /dev rw - devtmpfs udev rw\n"},
     RootlessCase{"UnreadableLines", "garbage\n"}),
     [](const auto &info) { return std::string(info.param.label); });
+
+namespace {
+
+// A tmpfs mounted at a folder for the life of the object.
+struct TmpfsMount
+{
+    QString point;
+    int error = 0;
+    explicit TmpfsMount(const QString &at) : point(at)
+    {
+        QDir().mkpath(at);
+        error = ::mount("none", QFile::encodeName(at).constData(), "tmpfs", 0, "size=64k") == 0 ? 0 : errno;
+    }
+    ~TmpfsMount() { unmount(); }
+    void unmount()
+    {
+        if (error == 0 && ::umount2(QFile::encodeName(point).constData(), MNT_DETACH) == 0)
+            error = -1;
+    }
+    quint64 device() const
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(point).constData(), &st) == 0 ? quint64(st.st_dev) : 0;
+    }
+};
+
+} // namespace
+
+// The table read while one tmpfs was mounted still knows its device when another one, mounted
+// elsewhere later, is given the same number: a path on the new one must not fall to "/".
+TEST(VolumeTableMounts, APathOnANewMountWithAReusedDeviceGetsItsOwnVolume)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    VolumeTable::setMountInfoFile({});
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).canonicalPath();
+    std::optional<TmpfsMount> first(std::in_place, base + u"/first"_s);
+    if (first->error != 0)
+        GTEST_SKIP() << "mounting a tmpfs was refused: " << std::strerror(first->error);
+    const quint64 used = first->device();
+    EXPECT_EQ(mountOf(first->point + u"/photo.jpg"_s), first->point);
+    first.reset();
+
+    // The kernel gives the freed number to the next such mount, unless another program took it.
+    std::optional<TmpfsMount> second;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        second.emplace(base + u"/second"_s);
+        ASSERT_EQ(second->error, 0) << std::strerror(second->error);
+        if (second->device() == used)
+            break;
+        second.reset();
+    }
+    if (!second)
+        GTEST_SKIP() << "no new tmpfs got the device number of the one unmounted";
+    EXPECT_EQ(mountOf(second->point + u"/photo.jpg"_s), second->point);
+    VolumeTable::Volume v;
+    ASSERT_EQ(VolumeTable::volumeOf(second->point, v), 0);
+    EXPECT_EQ(v.fsType, u"tmpfs"_s);
+    EXPECT_EQ(VolumeTable::driveType(v), VolumeTable::RamDisk);
+}

@@ -9,6 +9,9 @@
 #include "platform/ZxError.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/OddInputs.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -176,5 +179,42 @@ TEST_F(Files, ATemporaryInputReportsContext32)
     }
     EXPECT_EQ(context, 32);
 }
+
+} // namespace
+
+namespace {
+
+class OddInput : public ::testing::TestWithParam<OddInputs::Case>, public EngineFixture
+{
+};
+
+// What is not a picture file is the load error of an input that can't be opened (a folder is
+// one that is not there), at once: a FIFO without a writer must not block, /dev/zero must not be
+// read. A file still being written is damaged data. The next picture loads as usual.
+TEST_P(OddInput, IsAnErroredImageAndTheNextLoads)
+{
+    const OddInputs::Case &c = GetParam();
+    TestImage good;
+    good.input = writeJpeg("good.jpg", TestImages::corners(160, 120));
+    img.input = folder() + QString::fromLatin1(c.label) + u".jpg"_s;
+    JpegCodec::EncodeParams p;
+    QByteArray bytes;
+    ASSERT_EQ(PictureCodec::encode(TestImages::corners(160, 120), PictureCodec::SaveJpeg, p, bytes), 0);
+    ASSERT_TRUE(OddInputs::make(c.kind, img.input, bytes));
+    OddInputs::GrowWhileRead grow(img.input);
+    OddInputs::AddressSpaceCap cap(ImxError::DefaultBudget + (qint64(1) << 30));
+    const qint32 detail = c.kind == OddInputs::Kind::Growing ? 2 : c.kind == OddInputs::Kind::Folder ? 8 : 4;
+    EXPECT_EQ(engine.EditAll(img, true), app(30, detail));
+    EXPECT_EQ(img.ImageError(), app(30, detail));
+    if (c.kind == OddInputs::Kind::Growing) {
+        EXPECT_GE(OddInputs::GrowWhileRead::grown(), 1);
+    }
+    host.current = &good;
+    EXPECT_EQ(engine.EditAll(good, true), 0);
+    EXPECT_EQ(display.IWidth(), 160);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddInput, ::testing::ValuesIn(OddInputs::kCases),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

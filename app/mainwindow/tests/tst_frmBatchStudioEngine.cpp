@@ -14,7 +14,10 @@
 #include "app/batch/clsBatchLog.h"
 #include "app/batch/frmBatchFileList.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
+#include "app/core/clsOptions.h"
+#include "app/core/modSubMain.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
@@ -26,6 +29,8 @@
 #include "picctls/SelectionCtl.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/ImxErrors.h"
+#include "testsupport/OddInputs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -144,5 +149,56 @@ TEST_F(RealEngineWindow, TheBatchListFollowsTheWindowAndMovesIt)
     menu->trigger();
     EXPECT_EQ(form->BatchFileList(), nullptr);
 }
+
+class OddInputRun : public RealEngineBase, public ::testing::WithParamInterface<OddInputs::Case>
+{
+};
+
+// An input that is no picture file (a FIFO would block the run for good, /dev/zero would be read
+// until memory ran out) is an errored image with its message in the log, and the run goes on.
+TEST_P(OddInputRun, IsAnErroredImageAndTheRunGoesOn)
+{
+    const OddInputs::Case &c = GetParam();
+    const QString odd = QString::fromLatin1(c.label) + u".jpg"_s;
+    ASSERT_TRUE(gradientPicture(320, 240, 0).save(folder + u"pic1.jpg"_s, "JPEG", 90));
+    ASSERT_TRUE(gradientPicture(400, 240, 60).save(folder + u"pic3.jpg"_s, "JPEG", 90));
+    QByteArray picture;
+    {
+        QFile good(folder + u"pic1.jpg"_s);
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        picture = good.readAll();
+    }
+    ASSERT_TRUE(OddInputs::make(c.kind, folder + odd, picture));
+    OddInputs::GrowWhileRead grow(folder + odd);
+    const auto prefs = gApp->clsOptions().Preferences();
+    prefs->setEnableBatchLogging(true);
+    prefs->setLogContentOpt(0);
+    openBatch({u"pic1.jpg"_s, odd, u"pic3.jpg"_s});
+    const QString out = folder + u"out/"_s;
+    QDir().mkpath(out);
+    form->clsBatch()->setOutPutFolder(out);
+    form->clsBatch()->setTNOutPutFolder(out);
+    OddInputs::AddressSpaceCap cap(ImxError::DefaultBudget + (qint64(2) << 30));
+    ASSERT_TRUE(form->ExecuteBatch(3));
+
+    const qint32 detail = c.kind == OddInputs::Kind::Growing ? 2 : c.kind == OddInputs::Kind::Folder ? 8 : 4;
+    EXPECT_EQ(form->clsBatch()->Images().Item(2)->ImageError(), modSubMain::MakeAppErrNo(30, detail));
+    for (qint16 i : {1, 3}) {
+        const abiImage *img = form->clsBatch()->Images().Item(i);
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        EXPECT_FALSE(QImage(img->OutputFName()).isNull()) << i;
+    }
+    QFile logFile(prefs->LogFName());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromUtf8(logFile.readAll()).split(u"\r\n"_s);
+    const QStringList errors = log.filter(QStringLiteral("> ErrorNo: 30%1 : ").arg(detail, 2, 10, QChar(u'0')));
+    ASSERT_EQ(errors.size(), 1) << qPrintable(log.join(u'\n'));
+    EXPECT_GT(errors.first().size(), QStringLiteral("> ErrorNo: 3004 : ").size()) << "the message follows the number";
+    EXPECT_TRUE(log.contains(u"*** Batch Completed: Processed 2 of 3 Images (1 Image Error - 0 Thumbnail Errors)"_s))
+        << qPrintable(log.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddInputRun, ::testing::ValuesIn(OddInputs::kCases),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/PictureCodec.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/OddInputs.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
 
@@ -268,6 +269,50 @@ TEST(LoadFile, UnreadableFileCantBeOpened)
                   FileInfo info;
                   return PictureCodec::loadFile(path, 0, 0, out, info) == ImxError::CantOpen ? 0 : 1;
               }), 0);
+}
+
+class LoadOddInput : public ::testing::TestWithParam<OddInputs::Case> {};
+
+// A FIFO would block the open and /dev/zero would be read until memory ran out; a file that grows
+// while it is read is not the picture that was asked for.
+TEST_P(LoadOddInput, IsRefusedAtOnceWithinTheBudget)
+{
+    const OddInputs::Case &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(c.label) + u".jpg"_qs);
+    ASSERT_TRUE(OddInputs::make(c.kind, path, jpegBytes(photoLike(64, 48))));
+    OddInputs::GrowWhileRead grow(path);
+    OddInputs::AddressSpaceCap cap(ImxError::DefaultBudget + (qint64(1) << 30));
+    QImage out;
+    FileInfo info;
+    const qint16 expected = c.kind == OddInputs::Kind::Growing ? ImxError::ReadError : ImxError::CantOpen;
+    EXPECT_EQ(PictureCodec::loadFile(path, 0, 0, out, info), expected);
+    EXPECT_TRUE(out.isNull());
+    if (c.kind == OddInputs::Kind::Growing) {
+        EXPECT_EQ(OddInputs::GrowWhileRead::grown(), 1);
+        EXPECT_EQ(PictureCodec::readHeader(path, 0, info), ImxError::Ok) << "a header is read within the file";
+        EXPECT_EQ(info.storedSize, QSize(64, 48));
+    } else {
+        EXPECT_EQ(PictureCodec::readHeader(path, 0, info), ImxError::CantOpen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadOddInput, ::testing::ValuesIn(OddInputs::kCases),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(LoadFile, AFileLargerThanTheBudgetIsRefusedFromItsSize)
+{
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, u"huge.jpg"_qs, jpegBytes(photoLike(64, 48)));
+    // Sparse: the file claims three times the budget and takes no room.
+    const qint64 budget = qint64(16) << 20;
+    ASSERT_TRUE(QFile(path).resize(3 * budget));
+    OddInputs::AddressSpaceCap cap(budget + (qint64(1) << 30));
+    QImage out;
+    FileInfo info;
+    EXPECT_EQ(PictureCodec::loadFile(path, 0, 0, out, info, budget), ImxError::TooLarge);
+    EXPECT_EQ(PictureCodec::loadFile(path, 0, 0, out, info, 4 * budget), ImxError::Ok) << "the picture is whole";
+    EXPECT_EQ(out.size(), QSize(64, 48));
 }
 
 TEST(SaveFile, JpegAndLosslessFilesReadBack)
