@@ -66,6 +66,19 @@ void releaseProgramObjects()
     gBatchLog.reset();
 }
 
+// Whether the settings warning was given in this run, and whether a save has failed.
+struct SettingsWarning
+{
+    bool given = false;
+    bool saveFailed = false;
+};
+
+SettingsWarning &settingsWarning()
+{
+    static SettingsWarning state;
+    return state;
+}
+
 void reportStartFailure(qint32 number, const QString &description)
 {
     const QString text = description.isEmpty() ? RuntimeErrors::standardText(number) : description;
@@ -149,16 +162,19 @@ namespace modSubMain {
 int Main()
 {
     FirstActivation = true;
+    watchSettingsSaves(true);
     try {
         gApp = std::make_unique<clsApplication>();
         gApp->StartStandAlone();
     } catch (const ZxError &e) {
         reportStartFailure(e.number(), e.description());
         releaseProgramObjects();
+        watchSettingsSaves(false);
         return 1;
     } catch (const std::exception &e) {
         reportStartFailure(RuntimeErrors::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
         releaseProgramObjects();
+        watchSettingsSaves(false);
         return 1;
     }
     // Without a window (too few colours, or no window could be made) the program ends here.
@@ -178,19 +194,51 @@ int Main()
         rc = QApplication::exec();
     }
     releaseProgramObjects();
+    watchSettingsSaves(false);
     return rc;
 }
 
 void WarnIfSettingsCannotBeSaved()
 {
-    if (SettingsStore::isWritable())
+    SettingsWarning &state = settingsWarning();
+    if (state.given)
         return;
+    const bool readOnly = !SettingsStore::isWritable();
+    if (!readOnly && !state.saveFailed)
+        return;
+    state.given = true;
     const QString file = SettingsStore::fileName(SettingsStore::programTitle());
-    MessageBoxService::msgBox(u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s
-                                  + u"\r\n\r\n"_s
-                                  + u"Options and defaults changed now last only until Pelmora closes."_s,
-                              MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle(), {}, 0,
+    const QString text = readOnly
+        ? u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s + u"\r\n\r\n"_s
+            + u"Options and defaults changed now last only until Pelmora closes."_s
+        : u"Pelmora could not save its settings: writing "_s + file + u" failed (its disk may be full)."_s
+            + u"\r\n\r\n"_s + u"Options and defaults changed now may last only until Pelmora closes."_s;
+    MessageBoxService::msgBox(text, MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle(), {}, 0,
                               shownMainWindow());
+}
+
+void watchSettingsSaves(bool bOn)
+{
+    if (!bOn) {
+        SettingsStore::setSaveFailedHandler({});
+        return;
+    }
+    SettingsStore::setSaveFailedHandler([](const QString &) {
+        settingsWarning().saveFailed = true;
+        if (settingsWarning().given || !qApp)
+            return;
+        // Told from the event loop, never inside the save (which may run in a destructor or in the middle
+        // of a batch run); while the program starts, the start's own check tells it over the main window.
+        QTimer::singleShot(0, qApp, [] {
+            if (shownMainWindow() || !anyWindowShown())
+                ignoreErrors([] { WarnIfSettingsCannotBeSaved(); });
+        });
+    });
+}
+
+void resetSettingsWarningForTests()
+{
+    settingsWarning() = {};
 }
 
 namespace {
