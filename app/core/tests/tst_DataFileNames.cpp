@@ -134,6 +134,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameForms, ::testing::Values(
     NameCase{"ALogNameForTheBackup", EDataFiles::BackupTmp, false, dayLog(), false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// A specified folder lost from the settings is found again from the stored names, but only from a name
+// the program gives its files: a damaged one would put the program's files among the user's.
+TEST_F(DataFileNames, ALostFolderIsRecoveredOnlyFromANameOfTheProgramsOwn)
+{
+    const QString docs = home + u"Documents/"_s;
+    const QString kept = home + u"Kept/"_s;
+    QDir().mkpath(docs);
+    QDir().mkpath(kept);
+    write(docs + u"report.odt"_s, report);
+    write(kept + u"PMX1A.tmp"_s, {});
+    for (const bool programsOwn : {false, true}) {
+        SCOPED_TRACE(programsOwn);
+        storeFolders(SpecifiedFolder_dfc, {});
+        store(u"UserDataFolder"_s, {});
+        store(u"CompFactorsFName"_s, programsOwn ? kept + u"PMX1A.tmp"_s : docs + u"report.odt"_s);
+        auto p = start();
+        EXPECT_EQ(p->UserDataFolder() == kept, programsOwn) << qPrintable(p->UserDataFolder());
+        EXPECT_NE(p->UserDataFolder(), docs);
+        EXPECT_EQ(QDir(docs).entryList(QDir::Files), QStringList{u"report.odt"_s});
+    }
+}
+
 // Where no data folder can be had, the stored names stay as they are (nothing is made anew), so
 // they are still unchecked: the factor table and the next batch must not delete what they name.
 TEST_F(DataFileNames, WithoutAUsableFolderTheUnusableStoredNamesDeleteNothing)
