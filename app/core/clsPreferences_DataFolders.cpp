@@ -371,10 +371,12 @@ bool clsPreferences::isDataFileName(EDataFiles File, const QString &Path) const
         return false;
     const EDataFolderClasses_dfc cls = classOf(File);
     const TPath_Spec spec = clsFileTool::parsePath(Path);
-    if (!hasProgramForm(File, cls == UserDataFolder_dfc ? m_UserDataFolderTypeCur : m_TmpDataFolderTypeCur, spec.FName))
+    const qint32 type = cls == UserDataFolder_dfc ? m_UserDataFolderTypeCur : m_TmpDataFolderTypeCur;
+    if (!hasProgramForm(File, type, spec.FName))
         return false;
     const QString folder = dataFileFolder(cls);
-    return !folder.isEmpty() && (clsFileTool::PreparePath(spec.Dir) == folder || FileIdentity::isSameFile(spec.Dir, folder));
+    return !folder.isEmpty()
+        && (clsFileTool::PreparePath(spec.Dir) == folder || FileIdentity::isSameFile(spec.Dir, folder));
 }
 
 bool clsPreferences::isOwnDataFile(EDataFiles File, const QString &Path) const
@@ -457,8 +459,9 @@ void clsPreferences::UpdateTmpDataFiles(bool bApplyNewPath)
 
 void clsPreferences::DeleteTmpDataFiles()
 {
-    const std::pair<EDataFiles, const QString *> files[] = {
-        {EDataFiles::Log, &m_LogFName}, {EDataFiles::Backup, &m_BackupFName}, {EDataFiles::BackupTmp, &m_BackupFNameTmp}};
+    const std::pair<EDataFiles, const QString *> files[] = {{EDataFiles::Log, &m_LogFName},
+                                                            {EDataFiles::Backup, &m_BackupFName},
+                                                            {EDataFiles::BackupTmp, &m_BackupFNameTmp}};
     for (const auto &[file, name] : files) {
         if (isOwnDataFile(file, *name))
             QFile::remove(*name);

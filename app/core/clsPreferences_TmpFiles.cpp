@@ -106,12 +106,14 @@ bool clsPreferences::readTempList(QStringList &records) const
     if (!isOwnDataFile(EDataFiles::TmpFileList, m_TmpFileListFName)
         || FileFaults::check(FileFaults::Op::Read, m_TmpFileListFName))
         return false;
-    const int fd = ::open(QFile::encodeName(m_TmpFileListFName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(QFile::encodeName(m_TmpFileListFName).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
     QFile list;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

@@ -149,7 +149,8 @@ void clsCompFactors::GetDefCompFactors()
 bool clsCompFactors::writeFile(const QString &path) const
 {
     const abiPreferences *prefs = preferences();
-    if (!prefs || !prefs->isDataFileName(EDataFiles::CompFactors, path) || FileFaults::check(FileFaults::Op::Create, path))
+    if (!prefs || !prefs->isDataFileName(EDataFiles::CompFactors, path)
+        || FileFaults::check(FileFaults::Op::Create, path))
         return false;
     QByteArray bytes(FileSize, '\0');
     for (int r = 0; r < EntryCount; ++r) {

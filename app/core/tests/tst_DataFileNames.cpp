@@ -170,7 +170,8 @@ TEST_F(DataFileNames, WithoutAUsableFolderTheUnusableStoredNamesDeleteNothing)
         store(key, docs + key + u".odt"_s);
     }
     {
-        FileFaults::Scope refused([](Op op, const QString &) { return op == Op::Access || op == Op::MkDir ? EACCES : 0; });
+        FileFaults::Scope refused(
+            [](Op op, const QString &) { return op == Op::Access || op == Op::MkDir ? EACCES : 0; });
         clsOptions options; // the preferences, then the factor table read from the stored name
         const auto p = options.Preferences();
         ASSERT_FALSE(p->EnabledUserDataFolder());
