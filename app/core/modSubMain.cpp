@@ -13,6 +13,7 @@
 #include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
+#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/SettingValues.h"
 #include "platform/Conversions.h"
 #include "platform/MessageBoxService.h"
@@ -66,17 +67,39 @@ void releaseProgramObjects()
     gBatchLog.reset();
 }
 
-// Whether the settings warning was given in this run, and whether a save has failed.
+// Whether the settings warning was given in this run, whether a save has failed, and whether the
+// warning waits for the program to be idle.
 struct SettingsWarning
 {
     bool given = false;
     bool saveFailed = false;
+    bool waiting = false;
 };
 
 SettingsWarning &settingsWarning()
 {
     static SettingsWarning state;
     return state;
+}
+
+// Told from the event loop, never inside the save (which may run in a destructor), and not while a run
+// has the window's input off (its progress window lets events through); while the program starts, the
+// start's own check tells it over the main window.
+void warnWhenIdle()
+{
+    SettingsWarning &state = settingsWarning();
+    if (!state.waiting)
+        return;
+    if (anyWindowShown() && !shownMainWindow()) {
+        state.waiting = false;
+        return;
+    }
+    if (gApp && gApp->MainForm() && !gApp->MainForm()->UIEnabled()) {
+        QTimer::singleShot(250, qApp, warnWhenIdle);
+        return;
+    }
+    state.waiting = false;
+    ignoreErrors([] { modSubMain::WarnIfSettingsCannotBeSaved(); });
 }
 
 void reportStartFailure(qint32 number, const QString &description)
@@ -224,15 +247,12 @@ void watchSettingsSaves(bool bOn)
         return;
     }
     SettingsStore::setSaveFailedHandler([](const QString &) {
-        settingsWarning().saveFailed = true;
-        if (settingsWarning().given || !qApp)
+        SettingsWarning &state = settingsWarning();
+        state.saveFailed = true;
+        if (state.given || state.waiting || !qApp)
             return;
-        // Told from the event loop, never inside the save (which may run in a destructor or in the middle
-        // of a batch run); while the program starts, the start's own check tells it over the main window.
-        QTimer::singleShot(0, qApp, [] {
-            if (shownMainWindow() || !anyWindowShown())
-                ignoreErrors([] { WarnIfSettingsCannotBeSaved(); });
-        });
+        state.waiting = true;
+        QTimer::singleShot(0, qApp, warnWhenIdle);
     });
 }
 

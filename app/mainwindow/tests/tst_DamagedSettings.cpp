@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "app/batch/BatchWindows.h"
+#include "app/core/clsDisableUI.h"
+#include "app/core/modSubMain.h"
 #include "app/model/clsCompFactors.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "BatchWindowFixture.h"
 
@@ -241,3 +244,32 @@ TEST_P(DamagedSettings, NeverCostTheUserAFileFromStartToExit)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSettings, ::testing::ValuesIn(damageCases()),
                          [](const auto &info) { return caseName(info.param); });
+
+namespace {
+
+using SettingsSaveWarning = BatchWindowFixture;
+
+} // namespace
+
+// A box in the middle of a run would stop it: the warning waits until the window takes input again.
+TEST_F(SettingsSaveWarning, AFailedSaveDuringARunIsToldOnceTheRunIsOver)
+{
+    modSubMain::resetSettingsWarningForTests();
+    modSubMain::watchSettingsSaves(true);
+    MessageBoxAnswers boxes;
+    boxes.answerDefaultsSilently(true);
+    {
+        const clsDisableUI running;
+        {
+            FileSizeLimit full;
+            EXPECT_FALSE(SettingsStore::saveSetting({}, u"UserPreferences"_s, u"UOM"_s, u"5"_s));
+        }
+        QTest::qWait(600); // the warning looks twice in this time
+        EXPECT_EQ(boxes.count(), 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.count() == 1; }));
+    modSubMain::watchSettingsSaves(false);
+    modSubMain::resetSettingsWarningForTests();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.contains(SettingsStore::fileName(SettingsStore::programTitle())));
+}
