@@ -15,11 +15,33 @@ QString &machineFolderOverride()
     return folder;
 }
 
+SettingsStore::SaveFailedHandler &saveFailedHandler()
+{
+    static SettingsStore::SaveFailedHandler handler;
+    return handler;
+}
+
+void reportFailedSave(const QSettings &s, SettingsStore::Scope scope)
+{
+    if (scope != SettingsStore::Scope::User || !saveFailedHandler())
+        return;
+    try {
+        saveFailedHandler()(s.fileName());
+    } catch (...) {
+    }
+}
+
+struct OpenStore
+{
+    std::shared_ptr<QSettings> settings;
+    SettingsStore::Scope scope;
+};
+
 // While a batch lives, every store stays open and unflushed until the outermost batch ends.
 struct BatchState
 {
     int depth = 0;
-    QHash<QString, std::shared_ptr<QSettings>> open;
+    QHash<QString, OpenStore> open;
 };
 
 BatchState &batch()
@@ -33,7 +55,7 @@ std::shared_ptr<QSettings> open(const QString &appName, SettingsStore::Scope sco
     const QString app = appName.isEmpty() ? SettingsStore::programTitle() : appName;
     const QString id = QString::number(int(scope)) + machineFolderOverride() + QLatin1Char('|') + app;
     if (batch().depth > 0) {
-        if (auto kept = batch().open.value(id))
+        if (auto kept = batch().open.value(id).settings)
             return kept;
     }
     std::shared_ptr<QSettings> s;
@@ -49,7 +71,7 @@ std::shared_ptr<QSettings> open(const QString &appName, SettingsStore::Scope sco
     // The two stores are separate: a user value never comes from the machine-wide file.
     s->setFallbacksEnabled(false);
     if (batch().depth > 0)
-        batch().open.insert(id, s);
+        batch().open.insert(id, {s, scope});
     return s;
 }
 
@@ -58,13 +80,25 @@ QString keyPath(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-bool flush(QSettings &s)
+bool flush(QSettings &s, SettingsStore::Scope scope)
 {
-    if (batch().depth == 0) {
-        SettingsStore::clearStaleLock(s.fileName());
-        s.sync();
-    }
-    return s.status() == QSettings::NoError;
+    if (batch().depth > 0)
+        return s.status() == QSettings::NoError;
+    SettingsStore::clearStaleLock(s.fileName());
+    s.sync();
+    if (s.status() == QSettings::NoError)
+        return true;
+    reportFailedSave(s, scope);
+    return false;
+}
+
+// A store that refuses the write at once (its file or folder cannot be written).
+bool refused(QSettings &s, SettingsStore::Scope scope)
+{
+    if (s.isWritable())
+        return false;
+    reportFailedSave(s, scope);
+    return true;
 }
 
 } // namespace
@@ -80,9 +114,11 @@ SettingsStore::Batch::~Batch()
         return;
     // Take the stores out first: a sync that fails must not leave a batch behind.
     const auto kept = std::exchange(batch().open, {});
-    for (const auto &s : kept) {
-        SettingsStore::clearStaleLock(s->fileName());
-        s->sync();
+    for (const OpenStore &s : kept) {
+        SettingsStore::clearStaleLock(s.settings->fileName());
+        s.settings->sync();
+        if (s.settings->status() != QSettings::NoError)
+            reportFailedSave(*s.settings, s.scope);
     }
 }
 
@@ -103,20 +139,20 @@ bool SettingsStore::saveSetting(const QString &appName, const QString &section, 
                                 const QString &value, Scope scope)
 {
     auto s = open(appName, scope);
-    if (!s->isWritable())
+    if (refused(*s, scope))
         return false;
     s->setValue(keyPath(section, key), value);
-    return flush(*s);
+    return flush(*s, scope);
 }
 
 bool SettingsStore::deleteSetting(const QString &appName, const QString &section, const QString &key,
                                   Scope scope)
 {
     auto s = open(appName, scope);
-    if (!s->isWritable())
+    if (refused(*s, scope))
         return false;
     s->remove(key.isEmpty() ? section : keyPath(section, key));
-    return flush(*s);
+    return flush(*s, scope);
 }
 
 bool SettingsStore::hasSetting(const QString &appName, const QString &section, const QString &key,
@@ -162,6 +198,11 @@ bool SettingsStore::clearStaleLock(const QString &settingsFile)
         return false;
     lock.unlock();
     return true;
+}
+
+SettingsStore::SaveFailedHandler SettingsStore::setSaveFailedHandler(SaveFailedHandler handler)
+{
+    return std::exchange(saveFailedHandler(), std::move(handler));
 }
 
 void SettingsStore::setMachineFolderForTests(const QString &folder)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The per-user settings store (an INI file per application title under the user's configuration
 // folder) and the machine-wide store (the system configuration folder). Sections are INI groups, value
@@ -49,6 +50,13 @@ public:
     // QSettings would then wait 30 s for it to age. Removes such a lock, waiting at most a second for a
     // live owner; true when no lock is left. Saves and deletes call it before they write.
     static bool clearStaleLock(const QString &settingsFile);
+    // Called after a save or delete of the per-user store did not reach its file, with the file's name:
+    // a store that cannot be written refused it, or its flush failed (a full disk, an I/O error; the
+    // flush of a Batch at its end).
+    // Runs inside the save, possibly from a destructor: it must not throw nor wait for the user.
+    // Returns the previous handler; an empty one removes it.
+    using SaveFailedHandler = std::function<void(const QString &settingsFile)>;
+    static SaveFailedHandler setSaveFailedHandler(SaveFailedHandler handler);
     // Tests point the machine-wide store at a folder of their own; empty restores the system folder.
     static void setMachineFolderForTests(const QString &folder);
 };

@@ -7,10 +7,8 @@
 
 #include <QFile>
 
-#include "app/core/OwnFiles.h"
 #include "app/core/abiPreferences.h"
 #include "platform/StepRunner.h"
-#include "tools/clsFileTool.h"
 
 clsBatchLog::clsBatchLog() = default;
 
@@ -50,9 +48,9 @@ void clsBatchLog::DeleteLog()
         if (!m_Preferences)
             return;
         const QString name = m_Preferences->LogFName();
-        // A link or a file of another user is not the program's log.
-        if (clsFileTool::FileExists(name))
-            OwnFiles::removeOwnFile(name);
+        // A link, a file of another user or a name the program does not give its log is not the log.
+        if (m_Preferences->isOwnDataFile(EDataFiles::Log, name))
+            QFile::remove(name);
     });
 }
 
@@ -62,7 +60,7 @@ void clsBatchLog::OpenLog()
         if (!m_Preferences || m_fd >= 0 || !m_Preferences->EnableBatchLogging())
             return;
         const QString name = m_Preferences->LogFName();
-        if (name.isEmpty())
+        if (!m_Preferences->isDataFileName(EDataFiles::Log, name))
             return;
         // O_NONBLOCK keeps a FIFO put in the log's place from blocking the open.
         const int fd = ::open(QFile::encodeName(name).constData(),

@@ -41,6 +41,15 @@ enum EDataPathError_ops : qint32 {
     CannotCreateNecessaryTempFile_ops = 3,
 };
 
+// The program's working files in the data folders.
+enum class EDataFiles : qint32 {
+    CompFactors, // user data folder
+    TmpFileList, // user data folder
+    Log,         // temporary data folder, as the three below
+    Backup,
+    BackupTmp,
+};
+
 // The user's program-wide choices with the data folders and working files, in slot order. The one
 // implementation is clsPreferences; the options container owns the one instance and every window, the
 // batch log and the engine share it. Folder paths end in one "/"; file names are full paths.
@@ -128,6 +137,16 @@ public:
     virtual void setStatusbarFnameOpt(EStatusBarFnameOptions v) = 0;
     virtual bool AlwaysShowAllOutputOpts() const = 0;
     virtual void setAlwaysShowAllOutputOpts(bool v) = 0;
+
+    // Whether Path is a name this program gives the working file File now: directly in the folder the
+    // current type of the file's folder class gives (types 0 and 1 the folder computed for them, type 2
+    // the folder in use, type 3 the system's temporary folder), with the fixed name of type 0 or the
+    // program's own unique name for the other types. A name read from the settings store is used only
+    // when it passes. Looks only at the text and the folder; the file need not exist.
+    virtual bool isDataFileName(EDataFiles File, const QString &Path) const = 0;
+    // That, and Path is there as a regular file of the user's (a link is not followed): the only files the
+    // program deletes as its working files.
+    virtual bool isOwnDataFile(EDataFiles File, const QString &Path) const = 0;
 
 protected:
     abiPreferences() = default;

@@ -91,6 +91,8 @@ public:
     void setStatusbarFnameOpt(EStatusBarFnameOptions v) override;
     bool AlwaysShowAllOutputOpts() const override;
     void setAlwaysShowAllOutputOpts(bool v) override;
+    bool isDataFileName(EDataFiles File, const QString &Path) const override;
+    bool isOwnDataFile(EDataFiles File, const QString &Path) const override;
 
     // The first usable fallback base folder (program folder: type 1, XDG data folder: 0, documents: 2),
     // without sub-folder; DataFolderType receives the type of each candidate tried, so it is 2 and the
@@ -113,9 +115,14 @@ private:
                                          bool bApplyNewPath, bool bChanged, EDataFolderClasses_dfc Class);
     void RecoverUserDataFolder();
     void RecoverTmpDataFolder();
-    void UpdateUserDataFiles(bool bApplyNewPath, bool bChanged);
+    // ownOldFactors: the factor file in use before, when it was the program's own (else empty); it is
+    // carried over to a new name.
+    void UpdateUserDataFiles(bool bApplyNewPath, bool bChanged, const QString &ownOldFactors);
     void UpdateTmpDataFiles(bool bApplyNewPath);
     void DeleteTmpDataFiles();
+    // The folder the current type of the class gives its working files (see isDataFileName); empty when
+    // there is none.
+    QString dataFileFolder(EDataFolderClasses_dfc Class) const;
     void CarryOverCompFactors(const QString &oldName);
     void SaveTempNameToFile(const QString &Path);
     // The records of the temporary-file list, exactly as written; false when the list cannot be read.

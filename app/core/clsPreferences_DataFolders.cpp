@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "app/core/FileIdentity.h"
 #include "app/core/OwnFiles.h"
@@ -82,11 +83,56 @@ QString newUniqueFile(const QString &folder)
     return clsFileTool::CreateValidTempFile(uniquePrefix, folder, false);
 }
 
-// The folder of the first stored working file whose folder still exists.
-void recoverFolder(QString &folder, std::initializer_list<QString> names)
+EDataFolderClasses_dfc classOf(EDataFiles file)
 {
-    for (const QString &name : names) {
-        const QString dir = name.isEmpty() ? QString() : clsFileTool::parsePath(name).Dir;
+    return file == EDataFiles::CompFactors || file == EDataFiles::TmpFileList ? UserDataFolder_dfc
+                                                                              : TmpDataFolder_dfc;
+}
+
+// The name of a working file in a type-0 folder.
+QString fixedName(EDataFiles file)
+{
+    switch (file) {
+    case EDataFiles::CompFactors: return u"CompFactors.dat"_s;
+    case EDataFiles::TmpFileList: return u"TmpFileList.dat"_s;
+    case EDataFiles::Log: return u"BatchLog.txt"_s;
+    case EDataFiles::Backup: return u"BatchBackUp.dat"_s;
+    case EDataFiles::BackupTmp: return u"BatchBackUpTmp.dat"_s;
+    }
+    return {};
+}
+
+// Whether fileName (without folder) has the form the program gives the file in a folder of type: the
+// fixed name for type 0; otherwise what the tool library makes: CreateValidTempFile's "PMX" + a
+// hexadecimal number below 0x10000 + ".tmp", and for the log GetUniqueTempFile's "BatchLog_" + the
+// hexadecimal day number + ".txt", with "(2)", "(3)" ... before the dot while a name is taken.
+bool hasProgramForm(EDataFiles file, qint32 type, const QString &fileName)
+{
+    static const QRegularExpression unique(u"^PMX(0|[1-9A-F][0-9A-F]{0,3})\\.tmp$"_s);
+    static const QRegularExpression uniqueLog(
+        u"^BatchLog_[1-9A-F][0-9A-F]{0,7}(\\(([2-9]|[1-9][0-9]{1,4})\\))?\\.txt$"_s);
+    switch (type) {
+    case AppDataFolder_dfc:
+        return fileName == fixedName(file);
+    case TempFolder_dfc:
+        if (classOf(file) != TmpDataFolder_dfc)
+            return false;
+        [[fallthrough]];
+    case AppFolder_dfc:
+    case SpecifiedFolder_dfc:
+        return (file == EDataFiles::Log ? uniqueLog : unique).match(fileName).hasMatch();
+    default:
+        return false;
+    }
+}
+
+// The folder of the first stored working file, of a name the program gives it, whose folder still exists.
+void recoverFolder(QString &folder, qint32 type, std::initializer_list<std::pair<EDataFiles, QString>> names)
+{
+    for (const auto &[file, name] : names) {
+        if (name.isEmpty() || !hasProgramForm(file, type, clsFileTool::parsePath(name).FName))
+            continue;
+        const QString dir = clsFileTool::parsePath(name).Dir;
         if (!dir.isEmpty() && clsFileTool::DirExists(dir)) {
             folder = clsFileTool::PreparePath(dir);
             return;
@@ -250,6 +296,19 @@ EDataPathError_ops clsPreferences::ResolveDataFolder(qint32 &FolderType, QString
 
 void clsPreferences::UpdateCurrDataPaths(bool bApplyNewPath)
 {
+    if (!bApplyNewPath) {
+        if (m_UserDataFolder.isEmpty())
+            ignoreErrors([&] { RecoverUserDataFolder(); });
+        if (m_TmpDataFolder.isEmpty())
+            ignoreErrors([&] { RecoverTmpDataFolder(); });
+    }
+    // The factor file moves with its folder, but only one the program made: judged under the folder and
+    // type it was named for, before they change.
+    QString ownFactors;
+    ignoreErrors([&] {
+        if (isOwnDataFile(EDataFiles::CompFactors, m_CompFactorsFName))
+            ownFactors = m_CompFactorsFName;
+    });
     bool userChanged = false;
     bool tmpChanged = false;
     if (bApplyNewPath) {
@@ -271,17 +330,12 @@ void clsPreferences::UpdateCurrDataPaths(bool bApplyNewPath)
         }
         if (m_SpecifiedUserDataFolderNew.isEmpty())
             m_SpecifiedUserDataFolderNew = m_DefSpecifiedUserDataFolder;
-    } else {
-        if (m_UserDataFolder.isEmpty())
-            ignoreErrors([&] { RecoverUserDataFolder(); });
-        if (m_TmpDataFolder.isEmpty())
-            ignoreErrors([&] { RecoverTmpDataFolder(); });
     }
     m_UserDataFolderErr = ResolveDataFolder(m_UserDataFolderTypeCur, m_UserDataFolder, m_EnabledUserDataFolder,
                                             bApplyNewPath, userChanged, UserDataFolder_dfc);
     m_TmpDataFolderErr = ResolveDataFolder(m_TmpDataFolderTypeCur, m_TmpDataFolder, m_EnabledTmpDataFolder,
                                            bApplyNewPath, tmpChanged, TmpDataFolder_dfc);
-    ignoreErrors([&] { UpdateUserDataFiles(bApplyNewPath, userChanged); });
+    ignoreErrors([&] { UpdateUserDataFiles(bApplyNewPath, userChanged, ownFactors); });
     ignoreErrors([&] { UpdateTmpDataFiles(bApplyNewPath); });
     m_DataPathsInUse = true;
     ignoreErrors([&] { SaveDataPaths(); });
@@ -289,29 +343,64 @@ void clsPreferences::UpdateCurrDataPaths(bool bApplyNewPath)
 
 void clsPreferences::RecoverUserDataFolder()
 {
-    recoverFolder(m_UserDataFolder, {m_CompFactorsFName, m_TmpFileListFName});
+    recoverFolder(m_UserDataFolder, m_UserDataFolderTypeCur,
+                  {{EDataFiles::CompFactors, m_CompFactorsFName}, {EDataFiles::TmpFileList, m_TmpFileListFName}});
 }
 
 void clsPreferences::RecoverTmpDataFolder()
 {
-    recoverFolder(m_TmpDataFolder, {m_LogFName, m_BackupFName});
+    recoverFolder(m_TmpDataFolder, m_TmpDataFolderTypeCur,
+                  {{EDataFiles::Log, m_LogFName}, {EDataFiles::Backup, m_BackupFName}});
 }
 
-void clsPreferences::UpdateUserDataFiles(bool bApplyNewPath, bool bChanged)
+QString clsPreferences::dataFileFolder(EDataFolderClasses_dfc Class) const
+{
+    const bool user = Class == UserDataFolder_dfc;
+    switch (user ? m_UserDataFolderTypeCur : m_TmpDataFolderTypeCur) {
+    case AppDataFolder_dfc: return AppDataFolder(Class);
+    case AppFolder_dfc: return AppFolder(Class);
+    case SpecifiedFolder_dfc: return user ? m_UserDataFolder : m_TmpDataFolder;
+    case TempFolder_dfc: return user ? QString() : SysTempFolder();
+    default: return {};
+    }
+}
+
+bool clsPreferences::isDataFileName(EDataFiles File, const QString &Path) const
+{
+    // Only a plain absolute name: no "..", no doubled or trailing "/".
+    if (Path.isEmpty() || !clsFileTool::IsFullPath(Path) || FileIdentity::cleanAbsolute(Path) != Path)
+        return false;
+    const EDataFolderClasses_dfc cls = classOf(File);
+    const TPath_Spec spec = clsFileTool::parsePath(Path);
+    const qint32 type = cls == UserDataFolder_dfc ? m_UserDataFolderTypeCur : m_TmpDataFolderTypeCur;
+    if (!hasProgramForm(File, type, spec.FName))
+        return false;
+    const QString folder = dataFileFolder(cls);
+    return !folder.isEmpty()
+        && (clsFileTool::PreparePath(spec.Dir) == folder || FileIdentity::isSameFile(spec.Dir, folder));
+}
+
+bool clsPreferences::isOwnDataFile(EDataFiles File, const QString &Path) const
+{
+    return isDataFileName(File, Path) && OwnFiles::isOwnRegularFile(Path);
+}
+
+void clsPreferences::UpdateUserDataFiles(bool bApplyNewPath, bool bChanged, const QString &ownOldFactors)
 {
     if (!m_EnabledUserDataFolder)
         return;
-    const QString oldName = m_CompFactorsFName;
     switch (m_UserDataFolderTypeCur) {
     case AppDataFolder_dfc:
-        m_CompFactorsFName = m_UserDataFolder + u"CompFactors.dat"_s;
-        m_TmpFileListFName = m_UserDataFolder + u"TmpFileList.dat"_s;
+        m_CompFactorsFName = m_UserDataFolder + fixedName(EDataFiles::CompFactors);
+        m_TmpFileListFName = m_UserDataFolder + fixedName(EDataFiles::TmpFileList);
         break;
     case AppFolder_dfc:
     case SpecifiedFolder_dfc:
-        if (bChanged || !OwnFiles::isOwnRegularFile(m_CompFactorsFName))
+        // A stored name stays only while it is still the program's own file there; any other (a
+        // damaged or edited settings file) is dropped as a missing one is.
+        if (bChanged || !isOwnDataFile(EDataFiles::CompFactors, m_CompFactorsFName))
             m_CompFactorsFName = newUniqueFile(m_UserDataFolder);
-        if (bApplyNewPath || !OwnFiles::isOwnRegularFile(m_TmpFileListFName))
+        if (bApplyNewPath || !isOwnDataFile(EDataFiles::TmpFileList, m_TmpFileListFName))
             m_TmpFileListFName = newUniqueFile(m_UserDataFolder);
         if ((m_CompFactorsFName.isEmpty() || m_TmpFileListFName.isEmpty()) && m_UserDataFolderErr == DF_NoErrors_ops)
             m_UserDataFolderErr = CannotCreateNecessaryTempFile_ops;
@@ -319,7 +408,7 @@ void clsPreferences::UpdateUserDataFiles(bool bApplyNewPath, bool bChanged)
     default:
         return;
     }
-    CarryOverCompFactors(oldName);
+    CarryOverCompFactors(ownOldFactors);
 }
 
 void clsPreferences::CarryOverCompFactors(const QString &oldName)
@@ -345,17 +434,17 @@ void clsPreferences::UpdateTmpDataFiles(bool bApplyNewPath)
         return;
     switch (m_TmpDataFolderTypeCur) {
     case AppDataFolder_dfc:
-        m_LogFName = m_TmpDataFolder + u"BatchLog.txt"_s;
-        m_BackupFName = m_TmpDataFolder + u"BatchBackUp.dat"_s;
-        m_BackupFNameTmp = m_TmpDataFolder + u"BatchBackUpTmp.dat"_s;
+        m_LogFName = m_TmpDataFolder + fixedName(EDataFiles::Log);
+        m_BackupFName = m_TmpDataFolder + fixedName(EDataFiles::Backup);
+        m_BackupFNameTmp = m_TmpDataFolder + fixedName(EDataFiles::BackupTmp);
         break;
     case AppFolder_dfc:
     case SpecifiedFolder_dfc:
     case TempFolder_dfc: {
         const QString folder = m_TmpDataFolderTypeCur == TempFolder_dfc ? sysTempMarker : m_TmpDataFolder;
-        if (bApplyNewPath || !OwnFiles::isOwnRegularFile(m_LogFName))
+        if (bApplyNewPath || !isOwnDataFile(EDataFiles::Log, m_LogFName))
             m_LogFName = clsFileTool::GetUniqueTempFile(folder, u"BatchLog_"_s, true, u"txt"_s, true, false);
-        if (bApplyNewPath || !OwnFiles::isOwnRegularFile(m_BackupFName))
+        if (bApplyNewPath || !isOwnDataFile(EDataFiles::Backup, m_BackupFName))
             m_BackupFName = newUniqueFile(folder);
         if ((m_LogFName.isEmpty() || m_BackupFName.isEmpty()) && m_TmpDataFolderErr == DF_NoErrors_ops)
             m_TmpDataFolderErr = CannotCreateNecessaryTempFile_ops;
@@ -368,8 +457,13 @@ void clsPreferences::UpdateTmpDataFiles(bool bApplyNewPath)
 
 void clsPreferences::DeleteTmpDataFiles()
 {
-    for (const QString *name : {&m_LogFName, &m_BackupFName, &m_BackupFNameTmp})
-        OwnFiles::removeOwnFile(*name);
+    const std::pair<EDataFiles, const QString *> files[] = {{EDataFiles::Log, &m_LogFName},
+                                                            {EDataFiles::Backup, &m_BackupFName},
+                                                            {EDataFiles::BackupTmp, &m_BackupFNameTmp}};
+    for (const auto &[file, name] : files) {
+        if (isOwnDataFile(file, *name))
+            QFile::remove(*name);
+    }
 }
 
 QString clsPreferences::BackupFNameTmp()
@@ -380,11 +474,11 @@ QString clsPreferences::BackupFNameTmp()
     switch (m_TmpDataFolderTypeCur) {
     case AppFolder_dfc:
     case SpecifiedFolder_dfc:
-        if (!OwnFiles::isOwnRegularFile(m_BackupFNameTmp))
+        if (!isOwnDataFile(EDataFiles::BackupTmp, m_BackupFNameTmp))
             m_BackupFNameTmp = newUniqueFile(m_TmpDataFolder);
         break;
     case TempFolder_dfc:
-        if (!OwnFiles::isOwnRegularFile(m_BackupFNameTmp))
+        if (!isOwnDataFile(EDataFiles::BackupTmp, m_BackupFNameTmp))
             m_BackupFNameTmp = newUniqueFile(sysTempMarker);
         break;
     default:

@@ -1,5 +1,6 @@
 #include "app/core/clsPreferences.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,17 +73,26 @@ QString clsPreferences::GetNewTmpDataFName(const QString &FileName, bool bRaiseE
 
 void clsPreferences::SaveTempNameToFile(const QString &Path)
 {
-    if (m_TmpFileListFName.isEmpty() || FileFaults::check(FileFaults::Op::Create, m_TmpFileListFName))
+    if (!isDataFileName(EDataFiles::TmpFileList, m_TmpFileListFName)
+        || FileFaults::check(FileFaults::Op::Create, m_TmpFileListFName))
         return;
-    // Made with mode 0600 when missing, and never written through a link.
+    // Made with mode 0600 when missing, and never written through a link. O_NONBLOCK keeps a FIFO put
+    // in the list's place from blocking the open; only a regular file of the user's is appended to.
     const int fd = ::open(QFile::encodeName(m_TmpFileListFName).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
     const QByteArray bytes = record(Path);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         done += n;
@@ -93,12 +103,20 @@ void clsPreferences::SaveTempNameToFile(const QString &Path)
 bool clsPreferences::readTempList(QStringList &records) const
 {
     records.clear();
-    if (!OwnFiles::isOwnRegularFile(m_TmpFileListFName)
+    if (!isOwnDataFile(EDataFiles::TmpFileList, m_TmpFileListFName)
         || FileFaults::check(FileFaults::Op::Read, m_TmpFileListFName))
         return false;
-    QFile list(m_TmpFileListFName);
-    if (!list.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(m_TmpFileListFName).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    QFile list;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray bytes = list.readAll();
     if (list.error() != QFileDevice::NoError)
         return false;
@@ -139,5 +157,6 @@ void clsPreferences::DeleteTempFiles()
         if (isOwnTempInput(path))
             QFile::remove(path);
     }
-    OwnFiles::removeOwnFile(m_TmpFileListFName);
+    if (isOwnDataFile(EDataFiles::TmpFileList, m_TmpFileListFName))
+        QFile::remove(m_TmpFileListFName);
 }

@@ -13,6 +13,7 @@
 #include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
+#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/SettingValues.h"
 #include "platform/Conversions.h"
 #include "platform/MessageBoxService.h"
@@ -64,6 +65,41 @@ void releaseProgramObjects()
 {
     gApp.reset();
     gBatchLog.reset();
+}
+
+// Whether the settings warning was given in this run, whether a save has failed, and whether the
+// warning waits for the program to be idle.
+struct SettingsWarning
+{
+    bool given = false;
+    bool saveFailed = false;
+    bool waiting = false;
+};
+
+SettingsWarning &settingsWarning()
+{
+    static SettingsWarning state;
+    return state;
+}
+
+// Told from the event loop, never inside the save (which may run in a destructor), and not while a run
+// has the window's input off (its progress window lets events through); while the program starts, the
+// start's own check tells it over the main window.
+void warnWhenIdle()
+{
+    SettingsWarning &state = settingsWarning();
+    if (!state.waiting)
+        return;
+    if (anyWindowShown() && !shownMainWindow()) {
+        state.waiting = false;
+        return;
+    }
+    if (gApp && gApp->MainForm() && !gApp->MainForm()->UIEnabled()) {
+        QTimer::singleShot(250, qApp, warnWhenIdle);
+        return;
+    }
+    state.waiting = false;
+    ignoreErrors([] { modSubMain::WarnIfSettingsCannotBeSaved(); });
 }
 
 void reportStartFailure(qint32 number, const QString &description)
@@ -149,16 +185,19 @@ namespace modSubMain {
 int Main()
 {
     FirstActivation = true;
+    watchSettingsSaves(true);
     try {
         gApp = std::make_unique<clsApplication>();
         gApp->StartStandAlone();
     } catch (const ZxError &e) {
         reportStartFailure(e.number(), e.description());
         releaseProgramObjects();
+        watchSettingsSaves(false);
         return 1;
     } catch (const std::exception &e) {
         reportStartFailure(RuntimeErrors::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
         releaseProgramObjects();
+        watchSettingsSaves(false);
         return 1;
     }
     // Without a window (too few colours, or no window could be made) the program ends here.
@@ -178,19 +217,48 @@ int Main()
         rc = QApplication::exec();
     }
     releaseProgramObjects();
+    watchSettingsSaves(false);
     return rc;
 }
 
 void WarnIfSettingsCannotBeSaved()
 {
-    if (SettingsStore::isWritable())
+    SettingsWarning &state = settingsWarning();
+    if (state.given)
         return;
+    const bool readOnly = !SettingsStore::isWritable();
+    if (!readOnly && !state.saveFailed)
+        return;
+    state.given = true;
     const QString file = SettingsStore::fileName(SettingsStore::programTitle());
-    MessageBoxService::msgBox(u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s
-                                  + u"\r\n\r\n"_s
-                                  + u"Options and defaults changed now last only until Pelmora closes."_s,
-                              MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle(), {}, 0,
+    const QString text = readOnly
+        ? u"Pelmora cannot save its settings: "_s + file + u" cannot be written."_s + u"\r\n\r\n"_s
+            + u"Options and defaults changed now last only until Pelmora closes."_s
+        : u"Pelmora could not save its settings: writing "_s + file + u" failed (its disk may be full)."_s
+            + u"\r\n\r\n"_s + u"Options and defaults changed now may last only until Pelmora closes."_s;
+    MessageBoxService::msgBox(text, MsgBox::vbOKOnly | MsgBox::vbExclamation, SettingsStore::programTitle(), {}, 0,
                               shownMainWindow());
+}
+
+void watchSettingsSaves(bool bOn)
+{
+    if (!bOn) {
+        SettingsStore::setSaveFailedHandler({});
+        return;
+    }
+    SettingsStore::setSaveFailedHandler([](const QString &) {
+        SettingsWarning &state = settingsWarning();
+        state.saveFailed = true;
+        if (state.given || state.waiting || !qApp)
+            return;
+        state.waiting = true;
+        QTimer::singleShot(0, qApp, warnWhenIdle);
+    });
+}
+
+void resetSettingsWarningForTests()
+{
+    settingsWarning() = {};
 }
 
 namespace {

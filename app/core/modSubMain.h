@@ -22,9 +22,15 @@ namespace modSubMain {
 // its description on standard error and no window. Releases gApp and gBatchLog before it returns.
 int Main();
 
-// Tells the user once, at the start, when the settings file (or its folder) cannot be written, so
-// that changed options and defaults are known to last only until the program closes.
+// Tells the user, once a run, when the settings file (or its folder) cannot be written or a save of the
+// settings has failed (a full disk), so that changed options and defaults are known to last only until
+// the program closes. Main calls it at the start, once the main window is shown.
 void WarnIfSettingsCannotBeSaved();
+// While on, every save of the settings that fails leads to WarnIfSettingsCannotBeSaved, called from the
+// event loop once the running step is done. Main turns it on for the run.
+void watchSettingsSaves(bool bOn);
+// Forgets that the warning was given and that a save failed.
+void resetSettingsWarningForTests();
 
 // The program's folder with one trailing "/" followed by "Pelmora.chm".
 QString HelpFilePath();

@@ -1,10 +1,10 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
-#include "app/core/OwnFiles.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
@@ -144,7 +144,8 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
         ignoreErrors([&] {
             if (!prefs->EnableBatchBackups()) {
                 prefs->DeleteTempFiles();
-                OwnFiles::removeOwnFile(prefs->BackupFName());
+                if (prefs->isOwnDataFile(EDataFiles::Backup, prefs->BackupFName()))
+                    QFile::remove(prefs->BackupFName());
             }
         });
     }
@@ -175,7 +176,9 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
         TPath_Spec spec;
         for (;;) {
             try {
-                if (backupName.isEmpty() || tmpName.isEmpty())
+                // Only names the program gives them: the backup replaces the one and removes the other.
+                if (!prefs->isDataFileName(EDataFiles::Backup, backupName)
+                    || !prefs->isDataFileName(EDataFiles::BackupTmp, tmpName))
                     throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.BackupBatch"_s,
                                   RuntimeErrors::standardText(RuntimeErrors::CannotCreateTempFile));
                 spec = clsFileTool::parsePath(backupName);

@@ -34,13 +34,19 @@ clsCompFactors::clsCompFactors(abiPreferences *Preferences)
 {
 }
 
-QString clsCompFactors::factorFileName() const
+const abiPreferences *clsCompFactors::preferences() const
 {
     if (m_Preferences)
-        return m_Preferences->CompFactorsFName();
+        return m_Preferences;
     if (gApp)
-        return gApp->clsOptions().Preferences()->CompFactorsFName();
-    return {};
+        return gApp->clsOptions().Preferences().get();
+    return nullptr;
+}
+
+QString clsCompFactors::factorFileName() const
+{
+    const abiPreferences *prefs = preferences();
+    return prefs ? prefs->CompFactorsFName() : QString();
 }
 
 void clsCompFactors::Initialize(QString &sPath)
@@ -76,9 +82,13 @@ void clsCompFactors::GetUserCompFactors(QString &sPath, bool bCalledFromCode)
         ignoreErrors([&] { DisplayCompFactErrs(nullptr, false); });
     ignoreErrors([&] { GetDefCompFactors(); });
     // Only a file that is wrong goes; one that could not be read this time (permissions, a volume
-    // gone, an I/O error) may still be good.
-    if (result == ReadResult::Invalid)
-        ignoreErrors([&] { QFile::remove(sPath); });
+    // gone, an I/O error) may still be good. And only the program's own factor file: a name from a
+    // damaged settings file may be any document of the user's.
+    ignoreErrors([&] {
+        const abiPreferences *prefs = preferences();
+        if (result == ReadResult::Invalid && prefs && prefs->isOwnDataFile(EDataFiles::CompFactors, sPath))
+            QFile::remove(sPath);
+    });
 }
 
 clsCompFactors::ReadResult clsCompFactors::readFile(const QString &path)
@@ -90,7 +100,7 @@ clsCompFactors::ReadResult clsCompFactors::readFile(const QString &path)
     if (::lstat(native.constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Absent : ReadResult::Unreadable;
     if (S_ISLNK(st.st_mode))
-        return ReadResult::Invalid; // the program never makes one; removing it keeps its target
+        return ReadResult::Invalid; // the program never makes one; it is replaced at the next save
     if (!S_ISREG(st.st_mode))
         return ReadResult::Unreadable;
     if (st.st_size == 0)
@@ -128,7 +138,9 @@ void clsCompFactors::GetDefCompFactors()
 
 bool clsCompFactors::writeFile(const QString &path) const
 {
-    if (path.isEmpty() || FileFaults::check(FileFaults::Op::Create, path))
+    const abiPreferences *prefs = preferences();
+    if (!prefs || !prefs->isDataFileName(EDataFiles::CompFactors, path)
+        || FileFaults::check(FileFaults::Op::Create, path))
         return false;
     QByteArray bytes(FileSize, '\0');
     for (int r = 0; r < EntryCount; ++r) {

@@ -26,7 +26,8 @@ public:
     void Initialize(QString &sPath);
     // Reads the custom factor file ("-1": the preferences' name, written back into sPath). A missing or
     // empty file gives the defaults and is kept. A file of another length than 768 bytes, a link or
-    // a factor outside 0 to 255 is invalid: defaults, a pending error and the file deleted. A file that
+    // a factor outside 0 to 255 is invalid: defaults, a pending error, and the file deleted when it is
+    // the program's own factor file (abiPreferences::isOwnDataFile; a link never is). A file that
     // cannot be read gives the defaults for this run and is kept. Unless bCalledFromCode, a failure is
     // shown at once. Raises nothing.
     void GetUserCompFactors(QString &sPath, bool bCalledFromCode = true);
@@ -34,6 +35,7 @@ public:
     // Installs the default table and stores that the factors are not custom.
     void GetDefCompFactors();
     // Writes the table to the factor file through a temporary file, so a failure keeps the old file.
+    // Only a name the program gives the factor file is written (abiPreferences::isDataFileName).
     // On failure (shown unless bCalledFromCode) the default table is installed. Raises nothing.
     void SaveUserCompFactors(bool bCalledFromCode = true);
     bool CustomCompFactorErr() const;
@@ -69,6 +71,8 @@ private:
     static bool IsValidFactor(qint16 v);
     // Raises 9 for an index outside the table.
     void checkIndex(qint16 Index, const char *member) const;
+    // The preferences that name the factor file: the own ones, else the options container's; may be null.
+    const abiPreferences *preferences() const;
     QString factorFileName() const;
 
     abiPreferences *m_Preferences;

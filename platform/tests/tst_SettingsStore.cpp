@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/SettingsStore.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
 
@@ -183,4 +184,35 @@ TEST(SettingsStore, Issue28_ALiveWritersLockIsKept)
     ASSERT_TRUE(writer.lock());
     EXPECT_FALSE(SettingsStore::clearStaleLock(SettingsStore::fileName(u"Pelmora"_s)));
     EXPECT_TRUE(QFileInfo::exists(writer.fileName()));
+}
+
+TEST(SettingsStore, ASaveThatDoesNotReachTheFileIsReportedAndTheNextSaveThatDoesTakesItAlong)
+{
+    const QString file = SettingsStore::fileName(u"Pelmora"_s);
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Before"_s, u"b"_s));
+    const QByteArray before = storeFileText();
+    const QString machine = QDir::tempPath() + u"/machine-full"_s;
+    QDir().mkpath(machine + u"/Pelmora"_s);
+    SettingsStore::setMachineFolderForTests(machine);
+    QStringList failed;
+    const auto previous = SettingsStore::setSaveFailedHandler([&](const QString &f) { failed << f; });
+    {
+        FileSizeLimit full;
+        EXPECT_FALSE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"One"_s, u"1"_s));
+        EXPECT_FALSE(SettingsStore::deleteSetting(u"Pelmora"_s, u"Sec"_s, u"Before"_s));
+        {
+            const SettingsStore::Batch oneWrite;
+            SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Two"_s, u"2"_s);
+            SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Three"_s, u"3"_s);
+        }
+        // A machine-wide store that refuses is the caller's to report.
+        EXPECT_FALSE(SettingsStore::saveSetting(u"App"_s, u"Sec"_s, u"Key"_s, u"v"_s, SettingsStore::Scope::Machine));
+        EXPECT_EQ(storeFileText(), before);
+    }
+    EXPECT_EQ(failed, (QStringList{file, file, file})) << "two single writes and one batch";
+    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"After"_s, u"a"_s));
+    EXPECT_EQ(failed.size(), 3);
+    EXPECT_EQ(storeFileText(), QByteArray("[Sec]\nAfter=a\nOne=1\nThree=3\nTwo=2\n"));
+    SettingsStore::setSaveFailedHandler(previous);
+    SettingsStore::setMachineFolderForTests({});
 }

@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The two preferences the log reads, set by the test.
+// The two preferences the log reads, set by the test; the log's own name is the one the program gives
+// it, since the log touches no other file.
 class LogPrefs : public clsPreferences
 {
 public:
@@ -30,6 +31,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         prefs = std::make_shared<LogPrefs>();
+        prefs->UpdateCurrDataPaths(false);
+        path = prefs->clsPreferences::LogFName();
         prefs->name = path;
         prefs->setEnableBatchLogging(true);
         log.setPreferences(prefs);
@@ -47,7 +50,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString path = dir.filePath(u"BatchLog.txt"_s);
+    QString path;
     std::shared_ptr<LogPrefs> prefs;
     clsBatchLog log;
 };
@@ -126,6 +129,24 @@ TEST_F(BatchLog, NeverWritesThroughALinkOrIntoAFifo)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     log.OpenLog(); // must not block
     EXPECT_FALSE(log.IsOpen());
+}
+
+TEST_F(BatchLog, NeitherCutsNorRemovesAFileUnderANameThatIsNotTheLogs)
+{
+    const QString document = dir.filePath(u"notes.txt"_s);
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my notes");
+    }
+    prefs->name = document;
+    log.OpenLog();
+    EXPECT_FALSE(log.IsOpen());
+    prefs->setEnableBatchLogging(false);
+    log.DeleteLog();
+    QFile f(document);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("my notes"));
 }
 
 TEST_F(BatchLog, ARunWithLoggingOffRemovesTheEarlierLog)
