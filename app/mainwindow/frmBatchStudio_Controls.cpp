@@ -479,7 +479,8 @@ void frmBatchStudio::createViewport()
     picViewPort->setAutoFillBackground(true);
     picViewPort->installEventFilter(this);
 
-    picDocument = named(new QWidget(picViewPort), u"picDocument"_s);
+    m_documentClip = new QWidget(picViewPort);
+    picDocument = named(new QWidget(m_documentClip), u"picDocument"_s);
     HScroll1 = named(new QScrollBar(Qt::Horizontal, picViewPort), u"HScroll1"_s);
     VScroll1 = named(new QScrollBar(Qt::Vertical, picViewPort), u"VScroll1"_s);
     HScroll1->setFixedHeight(Twips::toPixelsY(255));

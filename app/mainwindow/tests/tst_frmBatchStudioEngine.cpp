@@ -146,3 +146,61 @@ TEST_F(RealEngineWindow, TheBatchListFollowsTheWindowAndMovesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The window at its start size over a landscape and a portrait photo larger than the view.
+class LargePictureWindow : public RealEngineBase
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        ASSERT_TRUE(gradientPicture(1200, 900, 40).save(folder + u"landscape.jpg"_s, "JPEG", 90));
+        ASSERT_TRUE(gradientPicture(700, 1000, 200).save(folder + u"portrait.jpg"_s, "JPEG", 90));
+        openBatch({u"landscape.jpg"_s, u"portrait.jpg"_s});
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // The start size: 800 pixels with the frame.
+        ASSERT_LE(form->frameGeometry().width(), 800);
+        ASSERT_GE(form->width(), 790);
+        form->SelectionCtl1()->setCtlVisible(true);
+    }
+    QWidget *viewport() const { return form->findChild<QWidget *>(u"picViewPort"_s); }
+    // The viewport's pixels right of the vertical bar and under the horizontal one that are not its
+    // own background.
+    int paintedBesideTheBars() const
+    {
+        QWidget *view = viewport();
+        const QImage shot = view->grab().toImage();
+        const QRgb background = view->palette().color(QPalette::Window).rgb();
+        const auto *vbar = form->findChild<QWidget *>(u"VScroll1"_s);
+        const auto *hbar = form->findChild<QWidget *>(u"HScroll1"_s);
+        int painted = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const bool beside = x > vbar->geometry().right() || y > hbar->geometry().bottom();
+                if (beside && shot.pixel(x, y) != background)
+                    ++painted;
+            }
+        return painted;
+    }
+};
+
+TEST_F(LargePictureWindow, APictureLargerThanTheViewStaysInsideTheBars)
+{
+    form->NavigateTo(0, 0);
+    ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 1200);
+    ASSERT_GT(form->SelectionCtl1()->width(), viewport()->width()) << "shown at 100 %";
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+
+    // Scrolled to the far corner, and a portrait turned on its side at the zoom kept.
+    QTest::keyClick(viewport(), Qt::Key_End);
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+    form->NavigateTo(2, 0); // the next picture
+    form->Item(u"mnuImageRotateOpt_0"_s)->trigger();
+    ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 1000);
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+}
+
+} // namespace
