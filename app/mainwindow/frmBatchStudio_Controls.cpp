@@ -464,6 +464,8 @@ void frmBatchStudio::createStatusBar()
     setStatusBar(StatusBar1);
     for (const PanelRow &r : panelRows) {
         auto *panel = new StatusPanel(QString::fromLatin1(r.key), QString::fromLatin1(r.toolTip), StatusBar1);
+        // The file name, of any length, gives way so that the sizes after it always show whole.
+        panel->setGivesWay(panel->Key() == u"InFName"_s);
         StatusBar1->addWidget(panel);
         m_panels.insert(panel->Key(), panel);
     }

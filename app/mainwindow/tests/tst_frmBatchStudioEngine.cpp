@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QStatusBar>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -201,6 +202,34 @@ TEST_F(LargePictureWindow, APictureLargerThanTheViewStaysInsideTheBars)
     form->Item(u"mnuImageRotateOpt_0"_s)->trigger();
     ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 1000);
     EXPECT_EQ(paintedBesideTheBars(), 0);
+}
+
+} // namespace
+namespace {
+
+// The texts of a 24 MP photo with a long name, as PictureInfo writes them: every panel but the file
+// name shows whole at the start width; the name gives way (shortened, down to nothing) and keeps its text.
+TEST_F(LargePictureWindow, TheStatusBarShowsEveryPanelWholeAtTheStartWidth)
+{
+    form->NavigateTo(0, 0);
+    const std::pair<const char *, const char *> texts[] = {
+        {"SaveMode", "Auto "}, {"SaveStatus", "Unsaved  "}, {"InFName", "I  IMG_20240612_183015_holiday_beach.jpg "},
+        {"OldFileSize", "Old 7,825k "}, {"NewFileSize", "New 9,487k "}, {"Savings", "Savings -1,662k (-21%) "},
+        {"LoadTime", "Loads in 2,699 secs @ 28.8 Kb "}, {"ImageSize", "Size 6000w x 4000h "}, {"UOM", "Pixels "}};
+    for (const auto &[key, text] : texts)
+        form->Panel(QString::fromLatin1(key))->setText(QString::fromLatin1(text));
+    auto *bar = form->findChild<QStatusBar *>(u"StatusBar1"_s);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents(); // the bar lays its panels out on a posted request
+    for (const auto &[key, text] : texts) {
+        StatusPanel *p = form->Panel(QString::fromLatin1(key));
+        EXPECT_EQ(p->Text(), QString::fromLatin1(text));
+        // Inside the window (a bar wider than its window is cut by it) and inside the bar.
+        EXPECT_LE(p->mapTo(form, QPoint(p->width(), 0)).x(), form->width()) << key;
+        EXPECT_LE(p->geometry().right(), bar->contentsRect().right()) << key;
+        if (p->Key() != u"InFName"_s)
+            EXPECT_GE(p->width(), p->sizeHint().width()) << key << " is cut";
+    }
 }
 
 } // namespace
