@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "app/batch/clsBatch.h"
@@ -27,6 +29,7 @@
 #include "picctls/SelectionCtl.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/MessageBoxAnswers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -230,6 +233,68 @@ TEST_F(LargePictureWindow, TheStatusBarShowsEveryPanelWholeAtTheStartWidth)
         if (p->Key() != u"InFName"_s)
             EXPECT_GE(p->width(), p->sizeHint().width()) << key << " is cut";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The manual size typed into the real panel of the window, over a wide and a tall picture whose
+// heights (2200 and 3000) are above the largest size the panel takes (2133 pixels).
+class ManualSizeWindow : public RealEngineBase
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        for (const auto &[name, size] : {std::pair{u"wide.jpg"_s, QSize(3200, 2200)}, {u"tall.jpg"_s, QSize(1000, 3000)}}) {
+            QImage pic(size, QImage::Format_RGB32);
+            pic.fill(qRgb(90, 120, 150));
+            ASSERT_TRUE(pic.save(folder + name, "JPEG", 90));
+        }
+        openBatch({u"wide.jpg"_s, u"tall.jpg"_s});
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->SelectionCtl1()->setCtlVisible(true);
+        form->NavigateTo(0, 0);
+    }
+    QLineEdit *box(const char *name) const { return form->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    // Types the width as a user does and presses Do.
+    void typeWidthAndDo(const QString &width)
+    {
+        QLineEdit *w = box("txtResizeWidthManual");
+        w->setFocus();
+        w->selectAll();
+        QTest::keyClicks(w, width);
+        auto *doIt = form->findChild<QPushButton *>(u"cmdResizeDo"_s);
+        ASSERT_TRUE(doIt->isEnabled());
+        QTest::mouseClick(doIt, Qt::LeftButton);
+    }
+};
+
+TEST_F(ManualSizeWindow, DoTakesTheHeightTheWidthGivesWithTheShownPicturesAspect)
+{
+    ASSERT_EQ(box("txtResizeHeightManual")->text(), u"2200"_s) << "the picture's own height";
+    MessageBoxAnswers none;
+    typeWidthAndDo(u"800"_s);
+    EXPECT_EQ(none.count(), 0) << qPrintable(none.prompts().join(u"; "_s));
+    EXPECT_EQ(box("txtResizeHeightManual")->text(), u"550"_s);
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 800);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 550);
+}
+
+TEST_F(ManualSizeWindow, TheBoxDoRefusesTakesTheFocusWithItsTextSelected)
+{
+    form->NavigateTo(2, 0); // the tall picture: 800 wide is 2400 high
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    typeWidthAndDo(u"800"_s);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, u"Please enter a number between 24 and 2133 pixels."_s);
+    QLineEdit *h = box("txtResizeHeightManual");
+    EXPECT_TRUE(h->hasFocus());
+    EXPECT_EQ(h->selectedText(), u"2400"_s);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 3000) << "nothing applied";
 }
 
 } // namespace
