@@ -1,8 +1,11 @@
 #include "platform/HelpService.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+#include "platform/MessageBoxService.h"
 
 namespace {
 
@@ -34,9 +37,21 @@ bool HelpService::show(const Request &request)
     if (request.command == CloseAll)
         return true;
     const QString file = filePart(request.helpFile);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        // The help viewer this stands in for tells the user itself, once for each request.
+        MessageBoxService::msgBox(missingFileText(info.absoluteFilePath()), MsgBox::vbExclamation | MsgBox::vbOKOnly,
+                                  QStringLiteral("Help"), {}, 0, QApplication::activeWindow());
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+QString HelpService::missingFileText(const QString &path)
+{
+    return QStringLiteral("Cannot find the help file '%1'.").arg(path);
 }
 
 std::optional<HelpService::Request> HelpService::lastRequest()

@@ -6,8 +6,10 @@
 #include <optional>
 
 // Shows help topics by context number. The help file is looked for as given; when it is there the
-// desktop's handler opens it, and when it is not the call reports false so the caller can say so.
-// Every request is recorded so tests can check which file and number reached the service.
+// desktop's handler opens it. When it is not, the service says so itself, as a help viewer does: one
+// message box (through MessageBoxService, so tests answer it) naming the file, and the call reports
+// false. Every request is recorded so tests can check which file and number reached the service; an
+// installed handler takes the request instead, and then nothing is looked for or shown.
 class PLATFORM_EXPORT HelpService
 {
 public:
@@ -37,4 +39,6 @@ public:
     static Handler setHandler(Handler handler);
     // The file part of a help path ("a.chm::/t.txt" gives "a.chm").
     static QString filePart(const QString &helpFile);
+    // The message for a help file that is not there, naming its full path.
+    static QString missingFileText(const QString &path);
 };

@@ -2,8 +2,10 @@
 
 #include "app/batch/frmBatchFileList.h"
 #include "app/dialogs/enginedialogs/EngineDialogs.h"
+#include "app/engine/LogicalPicture.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/settingspanel/ctlBatchSettings.h"
+#include "platform/imaging/ImagingCtl.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ public:
     {
         m_panel->setObjectName(QStringLiteral("ctlBatchSettings"));
         ctlBatchSettings *p = m_panel;
+        // A manual width or height keeps the aspect of the picture the window shows.
+        p->setPictureSizeSource([p] {
+            const auto *form = qobject_cast<const frmBatchStudio *>(p->window());
+            const ImagingCtl *display = form ? form->imxPrimaryImage() : nullptr;
+            return display ? LogicalPicture::size(*display) : QSize();
+        });
         SettingsPanelEvents *ev = &m_events;
         QObject::connect(p, &ctlBatchSettings::SettingChange, ev,
                          [ev](abiImageSettings &s, qint32 &id) { Q_EMIT ev->SettingChange(s, id); });

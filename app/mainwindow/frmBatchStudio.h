@@ -320,6 +320,9 @@ private:
     QWidget *m_client = nullptr;
     QWidget *picViewPort = nullptr;
     QWidget *picDocument = nullptr;
+    // The part of the viewport left free by the bars; it clips the document, which is larger than
+    // the view, so that no picture shows beside or under the bars.
+    QWidget *m_documentClip = nullptr;
     QScrollBar *HScroll1 = nullptr;
     QScrollBar *VScroll1 = nullptr;
     QWidget *picScrollBarFiller = nullptr;

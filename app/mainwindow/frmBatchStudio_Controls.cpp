@@ -464,6 +464,8 @@ void frmBatchStudio::createStatusBar()
     setStatusBar(StatusBar1);
     for (const PanelRow &r : panelRows) {
         auto *panel = new StatusPanel(QString::fromLatin1(r.key), QString::fromLatin1(r.toolTip), StatusBar1);
+        // The file name, of any length, gives way so that the sizes after it always show whole.
+        panel->setGivesWay(panel->Key() == u"InFName"_s);
         StatusBar1->addWidget(panel);
         m_panels.insert(panel->Key(), panel);
     }
@@ -479,7 +481,8 @@ void frmBatchStudio::createViewport()
     picViewPort->setAutoFillBackground(true);
     picViewPort->installEventFilter(this);
 
-    picDocument = named(new QWidget(picViewPort), u"picDocument"_s);
+    m_documentClip = new QWidget(picViewPort);
+    picDocument = named(new QWidget(m_documentClip), u"picDocument"_s);
     HScroll1 = named(new QScrollBar(Qt::Horizontal, picViewPort), u"HScroll1"_s);
     VScroll1 = named(new QScrollBar(Qt::Vertical, picViewPort), u"VScroll1"_s);
     HScroll1->setFixedHeight(Twips::toPixelsY(255));

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/abiPreferences.h"
@@ -209,14 +210,19 @@ void frmBatchStudio::CropToSelection()
         s->setCrop(true);
         s->setCropType(1);
     });
+    // The crop has the size the caption showed: the selected area, rounded once. Its right and bottom
+    // margins are what the area leaves of the picture; each margin rounded on its own would make the
+    // crop a pixel larger or smaller than the area at most zooms.
+    const float right = std::max(0.0f, width - float(margins.Left) - float(area.Width));
+    const float bottom = std::max(0.0f, height - float(margins.Top) - float(area.Height));
     ignoreErrors([&] { s->setResize(true); });
     ignoreErrors([&] { s->setResizeSelSize(3); });
-    ignoreErrors([&] { s->setResizeWidthManual(width - float(margins.Left) - float(margins.Right)); });
-    ignoreErrors([&] { s->setResizeHeightManual(height - float(margins.Top) - float(margins.Bottom)); });
+    ignoreErrors([&] { s->setResizeWidthManual(width - float(margins.Left) - right); });
+    ignoreErrors([&] { s->setResizeHeightManual(height - float(margins.Top) - bottom); });
     ignoreErrors([&] { s->setCropL(s->CropL() + float(margins.Left) / scale); });
     ignoreErrors([&] { s->setCropT(s->CropT() + float(margins.Top) / scale); });
-    ignoreErrors([&] { s->setCropR(s->CropR() + float(margins.Right) / scale); });
-    ignoreErrors([&] { s->setCropB(s->CropB() + float(margins.Bottom) / scale); });
+    ignoreErrors([&] { s->setCropR(s->CropR() + right / scale); });
+    ignoreErrors([&] { s->setCropB(s->CropB() + bottom / scale); });
     ignoreErrors([&] { ApplySettingChange(*s, 3); });
 }
 

@@ -103,6 +103,7 @@ void frmBatchStudio::picViewPort_Resize()
         HScroll1->setGeometry(0, vh, std::max(0, hw), HScroll1->height());
         VScroll1->setGeometry(hw, 0, VScroll1->width(), std::max(0, vh));
         picScrollBarFiller->setGeometry(hw, vh, VScroll1->width(), HScroll1->height());
+        m_documentClip->setGeometry(0, 0, std::max(0, hw), std::max(0, vh));
     });
     ignoreErrors([&] {
         if (!picDocument->isHidden())

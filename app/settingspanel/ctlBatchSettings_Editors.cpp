@@ -149,13 +149,14 @@ void ctlBatchSettings::cmdResizeDo_Click()
     StepRunner steps;
     steps.run([&] { cmdResizeDo->setEnabled(false); });
     steps.run([&] { SelectManualResize(); });
-    if (!ValidateDimension(txtResizeWidthManual->text(), false)) {
-        txtResizeWidthManual->setFocus();
-        return;
-    }
-    if (!ValidateDimension(txtResizeHeightManual->text(), false)) {
-        txtResizeHeightManual->setFocus();
-        return;
+    // The message names no box: the box it refuses takes the focus with its text selected (also
+    // when it had the focus already, so that no focus change selects it).
+    for (QLineEdit *box : {txtResizeWidthManual, txtResizeHeightManual}) {
+        if (!ValidateDimension(box->text(), false)) {
+            box->setFocus();
+            clsUtilityTool::SelectText(box);
+            return;
+        }
     }
     steps.run([&] { RaiseSettingChange(3); });
 }

@@ -95,7 +95,13 @@ TEST(MessageBoxService, RealBoxAnswersByItsDefaultButton)
 TEST(HelpService, RecordsTheRequestAndReportsAMissingFile)
 {
     HelpService::clearLastRequest();
-    EXPECT_FALSE(HelpService::show({QDir::tempPath() + u"/Pelmora.chm"_s, HelpService::HelpContext, 1234}));
+    {
+        MessageBoxAnswers boxes({MsgBox::vbOK});
+        EXPECT_FALSE(HelpService::show({QDir::tempPath() + u"/Pelmora.chm"_s, HelpService::HelpContext, 1234}));
+        ASSERT_EQ(boxes.count(), 1) << "the missing file is told once";
+        EXPECT_EQ(boxes.last().prompt, u"Cannot find the help file '"_s + QDir::tempPath() + u"/Pelmora.chm'."_s);
+        EXPECT_EQ(boxes.last().style, MsgBox::vbExclamation | MsgBox::vbOKOnly);
+    }
     ASSERT_TRUE(HelpService::lastRequest().has_value());
     EXPECT_EQ(HelpService::lastRequest()->contextId, 1234);
     EXPECT_EQ(HelpService::filePart(u"/p/Pelmora.chm::/filedialogwhatsthishelp.txt"_s), u"/p/Pelmora.chm"_s);
@@ -105,6 +111,20 @@ TEST(HelpService, RecordsTheRequestAndReportsAMissingFile)
     EXPECT_TRUE(HelpService::show({u"x.chm"_s, HelpService::HelpContext, 77}));
     EXPECT_EQ(seen, 77);
     HelpService::setHandler(previous);
+}
+
+// A topic file inside a missing help file names the help file; closing the help windows and a
+// request without a file look for nothing and say nothing.
+TEST(HelpService, NamesTheMissingFileOfATopicAndIsSilentWithoutOne)
+{
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    const QString file = QDir::tempPath() + u"/Pelmora.chm"_s;
+    EXPECT_FALSE(HelpService::show({file + u"::/batchsetswhatsthishelp.txt"_s, HelpService::WhatsThis, 11150}));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, HelpService::missingFileText(file));
+    EXPECT_TRUE(HelpService::show({file, HelpService::CloseAll, 0}));
+    EXPECT_FALSE(HelpService::show({QString(), HelpService::HelpContext, 1000}));
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST(ScreenPointer, HoldsAtMostOneOverride)

@@ -1,7 +1,10 @@
 // Help topics reaching the help service: F1 on controls and menu items, and the Help menu.
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
+#include <functional>
+#include <vector>
 #include <QWhatsThis>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -188,6 +191,42 @@ TEST_F(Help, AboutShowsTheAboutBoxModallyOverTheWindow)
     form->Item(u"mnuHelpAbout"_s)->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor); // the pointer is the default again
+}
+
+} // namespace
+
+namespace {
+
+// Without a help file (the program ships none) every way to the help says so, once a request, in a
+// box that names the file looked for: the Help menu's items, F1 in the view and on a panel control.
+TEST_F(RealEngineWindow, WithoutTheHelpFileEachHelpRequestSaysSoOnce)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const QString expected = HelpService::missingFileText(modSubMain::HelpFilePath());
+    ASSERT_FALSE(QFile::exists(modSubMain::HelpFilePath()));
+    QWidget *panelControl = form->findChild<QWidget *>(u"chkResize"_s);
+    ASSERT_TRUE(panelControl);
+    const std::vector<std::pair<const char *, std::function<void()>>> requests = {
+        {"Help > Help...", [&] { form->Item(u"mnuHelpHelp"_s)->trigger(); }},
+        {"Help > Getting Started", [&] { form->Item(u"mnuHelpGettingStarted"_s)->trigger(); }},
+        {"F1 in the view", [&] {
+             form->findChild<QWidget *>(u"picViewPort"_s)->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+         }},
+        {"F1 on a panel control", [&] {
+             panelControl->setFocus();
+             QTest::keyClick(panelControl, Qt::Key_F1);
+         }},
+    };
+    for (const auto &[what, request] : requests) {
+        MessageBoxAnswers boxes({MsgBox::vbOK});
+        request();
+        ASSERT_EQ(boxes.count(), 1) << what;
+        EXPECT_EQ(boxes.last().prompt, expected) << what;
+        EXPECT_EQ(boxes.last().title, u"Help"_s) << what;
+    }
 }
 
 } // namespace

@@ -499,3 +499,30 @@ TEST_F(RealEngineSelection, UndoTakesTheCropBackAfterAskingAndIsThenDisabled)
 }
 
 } // namespace
+
+namespace {
+
+// At any zoom the caption's "Selection: " size is the size the crop gives: zoomed to fit, reduced,
+// actual and enlarged, over bands of several sizes and places.
+TEST_F(RealEngineSelection, TheCropHasTheSizeTheCaptionShowed)
+{
+    for (qint16 zoom : {qint16(1), qint16(5), qint16(8), qint16(0), qint16(13)}) {
+        for (int i = 0; i < 6; ++i) {
+            form->ApplyZoom(zoom, true);
+            const QPoint from(5 + i * 6, 7 + i * 4);
+            select(from, from + QPoint(60 + i * 14, 45 + i * 10));
+            const QString caption = form->windowTitle();
+            form->Item(u"mnuEditCrop"_s)->trigger();
+            const QString size = u"Selection: %1w x %2h"_s.arg(form->imxPrimaryImage()->IWidth())
+                                     .arg(form->imxPrimaryImage()->IHeight());
+            EXPECT_TRUE(caption.endsWith(size + u" Pixels"_s)) << "zoom " << zoom << ": " << qPrintable(caption)
+                                                                 << " cropped to " << qPrintable(size);
+            // The crop undone for the next band.
+            MessageBoxAnswers boxes({MsgBox::vbYes});
+            form->ctlBatchSettings()->setEnableApplyAndCancel(true);
+            form->Item(u"mnuEditUndoUnsaved"_s)->trigger();
+        }
+    }
+}
+
+} // namespace

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -31,6 +34,7 @@
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/ImxErrors.h"
 #include "testsupport/OddInputs.h"
+#include "testsupport/MessageBoxAnswers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -200,5 +204,153 @@ TEST_P(OddInputRun, IsAnErroredImageAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Cases, OddInputRun, ::testing::ValuesIn(OddInputs::kCases),
                          [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// The window at its start size over a landscape and a portrait photo larger than the view.
+class LargePictureWindow : public RealEngineBase
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        ASSERT_TRUE(gradientPicture(1200, 900, 40).save(folder + u"landscape.jpg"_s, "JPEG", 90));
+        ASSERT_TRUE(gradientPicture(700, 1000, 200).save(folder + u"portrait.jpg"_s, "JPEG", 90));
+        openBatch({u"landscape.jpg"_s, u"portrait.jpg"_s});
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // The start size: 800 pixels with the frame.
+        ASSERT_LE(form->frameGeometry().width(), 800);
+        ASSERT_GE(form->width(), 790);
+        form->SelectionCtl1()->setCtlVisible(true);
+    }
+    QWidget *viewport() const { return form->findChild<QWidget *>(u"picViewPort"_s); }
+    // The viewport's pixels right of the vertical bar and under the horizontal one that are not its
+    // own background.
+    int paintedBesideTheBars() const
+    {
+        QWidget *view = viewport();
+        const QImage shot = view->grab().toImage();
+        const QRgb background = view->palette().color(QPalette::Window).rgb();
+        const auto *vbar = form->findChild<QWidget *>(u"VScroll1"_s);
+        const auto *hbar = form->findChild<QWidget *>(u"HScroll1"_s);
+        int painted = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const bool beside = x > vbar->geometry().right() || y > hbar->geometry().bottom();
+                if (beside && shot.pixel(x, y) != background)
+                    ++painted;
+            }
+        return painted;
+    }
+};
+
+TEST_F(LargePictureWindow, APictureLargerThanTheViewStaysInsideTheBars)
+{
+    form->NavigateTo(0, 0);
+    ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 1200);
+    ASSERT_GT(form->SelectionCtl1()->width(), viewport()->width()) << "shown at 100 %";
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+
+    // Scrolled to the far corner, and a portrait turned on its side at the zoom kept.
+    QTest::keyClick(viewport(), Qt::Key_End);
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+    form->NavigateTo(2, 0); // the next picture
+    form->Item(u"mnuImageRotateOpt_0"_s)->trigger();
+    ASSERT_EQ(form->imxPrimaryImage()->IWidth(), 1000);
+    EXPECT_EQ(paintedBesideTheBars(), 0);
+}
+
+} // namespace
+namespace {
+
+// The texts of a 24 MP photo with a long name, as PictureInfo writes them: every panel but the file
+// name shows whole at the start width; the name gives way (shortened, down to nothing) and keeps its text.
+TEST_F(LargePictureWindow, TheStatusBarShowsEveryPanelWholeAtTheStartWidth)
+{
+    form->NavigateTo(0, 0);
+    const std::pair<const char *, const char *> texts[] = {
+        {"SaveMode", "Auto "}, {"SaveStatus", "Unsaved  "}, {"InFName", "I  IMG_20240612_183015_holiday_beach.jpg "},
+        {"OldFileSize", "Old 7,825k "}, {"NewFileSize", "New 9,487k "}, {"Savings", "Savings -1,662k (-21%) "},
+        {"LoadTime", "Loads in 2,699 secs @ 28.8 Kb "}, {"ImageSize", "Size 6000w x 4000h "}, {"UOM", "Pixels "}};
+    for (const auto &[key, text] : texts)
+        form->Panel(QString::fromLatin1(key))->setText(QString::fromLatin1(text));
+    auto *bar = form->findChild<QStatusBar *>(u"StatusBar1"_s);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents(); // the bar lays its panels out on a posted request
+    for (const auto &[key, text] : texts) {
+        StatusPanel *p = form->Panel(QString::fromLatin1(key));
+        EXPECT_EQ(p->Text(), QString::fromLatin1(text));
+        // Inside the window (a bar wider than its window is cut by it) and inside the bar.
+        EXPECT_LE(p->mapTo(form, QPoint(p->width(), 0)).x(), form->width()) << key;
+        EXPECT_LE(p->geometry().right(), bar->contentsRect().right()) << key;
+        if (p->Key() != u"InFName"_s)
+            EXPECT_GE(p->width(), p->sizeHint().width()) << key << " is cut";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The manual size typed into the real panel of the window, over a wide and a tall picture whose
+// heights (2200 and 3000) are above the largest size the panel takes (2133 pixels).
+class ManualSizeWindow : public RealEngineBase
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        for (const auto &[name, size] : {std::pair{u"wide.jpg"_s, QSize(3200, 2200)}, {u"tall.jpg"_s, QSize(1000, 3000)}}) {
+            QImage pic(size, QImage::Format_RGB32);
+            pic.fill(qRgb(90, 120, 150));
+            ASSERT_TRUE(pic.save(folder + name, "JPEG", 90));
+        }
+        openBatch({u"wide.jpg"_s, u"tall.jpg"_s});
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->SelectionCtl1()->setCtlVisible(true);
+        form->NavigateTo(0, 0);
+    }
+    QLineEdit *box(const char *name) const { return form->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    // Types the width as a user does and presses Do.
+    void typeWidthAndDo(const QString &width)
+    {
+        QLineEdit *w = box("txtResizeWidthManual");
+        w->setFocus();
+        w->selectAll();
+        QTest::keyClicks(w, width);
+        auto *doIt = form->findChild<QPushButton *>(u"cmdResizeDo"_s);
+        ASSERT_TRUE(doIt->isEnabled());
+        QTest::mouseClick(doIt, Qt::LeftButton);
+    }
+};
+
+TEST_F(ManualSizeWindow, DoTakesTheHeightTheWidthGivesWithTheShownPicturesAspect)
+{
+    ASSERT_EQ(box("txtResizeHeightManual")->text(), u"2200"_s) << "the picture's own height";
+    MessageBoxAnswers none;
+    typeWidthAndDo(u"800"_s);
+    EXPECT_EQ(none.count(), 0) << qPrintable(none.prompts().join(u"; "_s));
+    EXPECT_EQ(box("txtResizeHeightManual")->text(), u"550"_s);
+    EXPECT_EQ(form->imxPrimaryImage()->IWidth(), 800);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 550);
+}
+
+TEST_F(ManualSizeWindow, TheBoxDoRefusesTakesTheFocusWithItsTextSelected)
+{
+    form->NavigateTo(2, 0); // the tall picture: 800 wide is 2400 high
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    typeWidthAndDo(u"800"_s);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, u"Please enter a number between 24 and 2133 pixels."_s);
+    QLineEdit *h = box("txtResizeHeightManual");
+    EXPECT_TRUE(h->hasFocus());
+    EXPECT_EQ(h->selectedText(), u"2400"_s);
+    EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 3000) << "nothing applied";
+}
 
 } // namespace
