@@ -252,12 +252,10 @@ Hook setBeforeRenameHook(Hook hook)
     return previous;
 }
 
-int replace(const QString &path, const QByteArray &bytes, const Options &options, QString *failedPath)
+Result replace(const QString &path, const QByteArray &bytes, const Options &options)
 {
-    auto failed = [&](int err, const QString &concerned) {
-        if (failedPath)
-            *failedPath = concerned;
-        return err;
+    auto failed = [](int err, const QString &concerned, bool writing = false) {
+        return Result{err, concerned, writing};
     };
     const QByteArray target = QFile::encodeName(path);
     const Split where = split(target);
@@ -299,7 +297,7 @@ int replace(const QString &path, const QByteArray &bytes, const Options &options
         err = errno;
     if (err) {
         removeTemporary();
-        return failed(err, tempShown);
+        return failed(err, tempShown, true);
     }
     if (const Hook &hook = hookRef())
         hook(tempShown);
@@ -318,7 +316,7 @@ int replace(const QString &path, const QByteArray &bytes, const Options &options
     if (options.syncFolder)
         ::fsync(dirFd.get());
     noteFolder(dirFd.get());
-    return 0;
+    return {};
 }
 
 } // namespace AtomicFile

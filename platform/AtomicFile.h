@@ -35,13 +35,18 @@ struct Options
     bool syncFolder = false;
 };
 
+struct Result
+{
+    int error = 0;        // 0, or the errno of the failing call
+    QString path;         // the path that call concerned: the target, its folder or the temporary file
+    bool writing = false; // the file had been made and its bytes could not be written or flushed
+};
+
 // Replaces path by bytes. A link at path is replaced, never written through; the temporary file is
-// private until it has been renamed, and takes its final mode after. Returns 0, or the errno of the
-// failing call (ENOSPC or EDQUOT for a full disk, ENAMETOOLONG for a name the file system cannot
-// hold, ...), with path as it was and no temporary file left. failedPath, when given, receives the
-// path that call concerned (the target, its folder or the temporary file).
-PLATFORM_EXPORT int replace(const QString &path, const QByteArray &bytes, const Options &options = {},
-                            QString *failedPath = nullptr);
+// private until it has been renamed, and takes its final mode after. A failure (ENOSPC or EDQUOT for
+// a full disk, ENAMETOOLONG for a name the file system cannot hold, ...) leaves path as it was and no
+// temporary file.
+PLATFORM_EXPORT Result replace(const QString &path, const QByteArray &bytes, const Options &options = {});
 
 // Tests: called with the temporary file's path once its bytes are on the disk, before the rename
 // (to kill a save at that moment). Returns the previous hook.

@@ -106,7 +106,7 @@ TEST_P(AtomicFileModes, TheFileIsWholeWithItsModeAndNothingElseIsLeft)
 
     AtomicFile::Options o;
     o.mode = c.mode;
-    ASSERT_EQ(AtomicFile::replace(target, bytes, o), 0);
+    ASSERT_EQ(AtomicFile::replace(target, bytes, o).error, 0);
 
     EXPECT_TRUE(S_ISREG(modeOf(target)));
     const int expected = c.expected < 0 ? int(0666 & ~processUmask()) : c.expected;
@@ -137,7 +137,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsPrivateAndOwnUntilItIsRenamed)
         seenMode = modeOf(temporary);
         targetThen = contentsOf(target);
     });
-    EXPECT_EQ(AtomicFile::replace(target, "new"), 0);
+    EXPECT_EQ(AtomicFile::replace(target, "new").error, 0);
     AtomicFile::setBeforeRenameHook(previous);
     ASSERT_TRUE(seen.startsWith(folder())) << qPrintable(seen);
     const QString name = seen.mid(folder().size());
@@ -156,16 +156,17 @@ TEST_F(AtomicFileTest, ANameTooLongForTheFolderIsRefusedWithItsOwnError)
     const QString longest = folder() + QString(251, u'n') + u".jpg"_s;
     QString temporary;
     const AtomicFile::Hook previous = AtomicFile::setBeforeRenameHook([&](const QString &t) { temporary = t; });
-    EXPECT_EQ(AtomicFile::replace(longest, "a"), 0);
+    EXPECT_EQ(AtomicFile::replace(longest, "a").error, 0);
     AtomicFile::setBeforeRenameHook(previous);
     EXPECT_EQ(contentsOf(longest), QByteArray("a"));
     EXPECT_LE(native(temporary.mid(folder().size())).size(), 255);
     EXPECT_TRUE(ownTemporary.match(temporary.mid(folder().size())).hasMatch()) << qPrintable(temporary);
 
     const QString tooLong = folder() + QString(251, u'n') + u"(TN).jpg"_s;
-    QString failed;
-    EXPECT_EQ(AtomicFile::replace(tooLong, "b", {}, &failed), ENAMETOOLONG);
-    EXPECT_EQ(failed, tooLong);
+    const AtomicFile::Result r = AtomicFile::replace(tooLong, "b");
+    EXPECT_EQ(r.error, ENAMETOOLONG);
+    EXPECT_EQ(r.path, tooLong);
+    EXPECT_FALSE(r.writing);
     EXPECT_EQ(entriesOf(folder()), QStringList{longest.mid(folder().size())});
 }
 
@@ -196,7 +197,9 @@ TEST_P(AtomicFileOnAFullDisk, GivesTheDiskFullErrorAndLeavesNoFile)
     ASSERT_LE(volume.fill(4096), 4096);
     ASSERT_GT(volume.freeBytes(), 0);
 
-    EXPECT_EQ(AtomicFile::replace(target, photoBytes(c.size)), ENOSPC);
+    const AtomicFile::Result r = AtomicFile::replace(target, photoBytes(c.size));
+    EXPECT_EQ(r.error, ENOSPC);
+    EXPECT_TRUE(r.writing);
     EXPECT_EQ(contentsOf(target), c.hadFile ? QByteArray("previous output") : QByteArray("<missing>"));
     QStringList expected{u"filler"_s};
     if (c.hadFile)
@@ -234,7 +237,7 @@ TEST_F(AtomicFileTest, ASaveKilledBeforeItsRenameLeavesAPrivateLeftoverThatTheNe
     EXPECT_EQ(modeOf(folder() + leftover) & 07777, mode_t(0600));
     EXPECT_EQ(contentsOf(target), QByteArray("old"));
 
-    EXPECT_EQ(AtomicFile::replace(target, "new"), 0);
+    EXPECT_EQ(AtomicFile::replace(target, "new").error, 0);
     EXPECT_EQ(entriesOf(folder()), QStringList{u"photo_08.jpg"_s});
     EXPECT_EQ(contentsOf(target), QByteArray("new"));
 }
@@ -261,7 +264,7 @@ TEST_F(AtomicFileTest, OnlyTheProgramsOwnIdleLeftoversAreRemoved)
     ASSERT_GE(busy, 0);
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
 
-    ASSERT_EQ(AtomicFile::replace(f + u"out.jpg"_s, "out"), 0);
+    ASSERT_EQ(AtomicFile::replace(f + u"out.jpg"_s, "out").error, 0);
     ::close(busy);
 
     QStringList kept = entriesOf(f);
@@ -285,7 +288,7 @@ TEST_F(AtomicFileTest, ANamedTemporaryFileIsMadeAnew)
     o.mode = AtomicFile::FinalMode::Private;
     o.temporaryPath = temporary;
     o.syncFolder = true;
-    ASSERT_EQ(AtomicFile::replace(target, "backup", o), 0);
+    ASSERT_EQ(AtomicFile::replace(target, "backup", o).error, 0);
     EXPECT_EQ(contentsOf(target), QByteArray("backup"));
     EXPECT_EQ(contentsOf(folder() + u"victim"_s), QByteArray("victim"));
     EXPECT_FALSE(QFileInfo::exists(temporary));
@@ -294,7 +297,7 @@ TEST_F(AtomicFileTest, ANamedTemporaryFileIsMadeAnew)
 
 TEST_F(AtomicFileTest, AMissingFolderIsReportedForTheFolder)
 {
-    QString failed;
-    EXPECT_EQ(AtomicFile::replace(folder() + u"none/out.jpg"_s, "x", {}, &failed), ENOENT);
-    EXPECT_EQ(failed, folder() + u"none"_s);
+    const AtomicFile::Result r = AtomicFile::replace(folder() + u"none/out.jpg"_s, "x");
+    EXPECT_EQ(r.error, ENOENT);
+    EXPECT_EQ(r.path, folder() + u"none"_s);
 }
