@@ -263,7 +263,7 @@ Result replace(const QString &path, const QByteArray &bytes, const Options &opti
         return failed(path.isEmpty() ? ENOENT : EISDIR, path);
     const Fd dirFd(::open(where.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0)
-        return failed(errno, QFile::decodeName(where.folder));
+        return failed(errno, path);
 
     Fd fd;
     QByteArray tempName;  // in dirFd, or empty with a temporary of the caller's own
@@ -271,7 +271,7 @@ Result replace(const QString &path, const QByteArray &bytes, const Options &opti
     if (options.temporaryPath.isEmpty()) {
         removeLeftovers(dirFd.get());
         if (const int err = createOwnTemporary(dirFd.get(), where.name, fd, tempName))
-            return failed(err, err == ENAMETOOLONG ? path : QFile::decodeName(where.folder));
+            return failed(err, path);
         tempPath = where.folder + '/' + tempName;
     } else {
         tempPath = QFile::encodeName(options.temporaryPath);

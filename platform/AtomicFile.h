@@ -38,7 +38,8 @@ struct Options
 struct Result
 {
     int error = 0;        // 0, or the errno of the failing call
-    QString path;         // the path that call concerned: the target, its folder or the temporary file
+    QString path;         // the path that call concerned: the target, or the temporary file (its own or
+                          // the caller's) when it was written or made
     bool writing = false; // the file had been made and its bytes could not be written or flushed
 };
 

@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 
@@ -432,22 +433,33 @@ namespace {
                   QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
 }
 
+[[noreturn]] void writeError(int err, const QString &path)
+{
+    qint32 n = RuntimeErrors::PathFileAccessError;
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: n = RuntimeErrors::PathNotFound; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: n = RuntimeErrors::PermissionDenied; break;
+    case ENOSPC:
+    case EDQUOT: n = RuntimeErrors::DiskFull; break;
+    case EIO: n = RuntimeErrors::DeviceIOError; break;
+    default: break;
+    }
+    throw ZxError(n, QStringLiteral("PropertyBag"),
+                  QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
+}
+
 } // namespace
 
 void PropertyBag::saveToFile(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        fileError(f, path);
-    // Working files and backups are the user's own. The new file would take the umask's 0644, or the
-    // replaced file's mode; narrow it before a byte is written.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fileError(f, path);
-    const QByteArray bytes = Contents();
-    if (f.write(bytes) != bytes.size())
-        fileError(f, path);
-    if (!f.commit())
-        fileError(f, path);
+    // Working files and backups are the user's own.
+    AtomicFile::Options o;
+    o.mode = AtomicFile::FinalMode::Private;
+    if (const int err = AtomicFile::replace(path, Contents(), o).error)
+        writeError(err, path);
 }
 
 PropertyBag PropertyBag::loadFromFile(const QString &path)

@@ -295,9 +295,9 @@ TEST_F(AtomicFileTest, ANamedTemporaryFileIsMadeAnew)
     EXPECT_EQ(modeOf(target) & 07777, mode_t(0600));
 }
 
-TEST_F(AtomicFileTest, AMissingFolderIsReportedForTheFolder)
+TEST_F(AtomicFileTest, AMissingFolderIsReportedForTheTarget)
 {
     const AtomicFile::Result r = AtomicFile::replace(folder() + u"none/out.jpg"_s, "x");
     EXPECT_EQ(r.error, ENOENT);
-    EXPECT_EQ(r.path, folder() + u"none"_s);
+    EXPECT_EQ(r.path, folder() + u"none/out.jpg"_s);
 }
