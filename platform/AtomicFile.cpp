@@ -265,6 +265,14 @@ Result replace(const QString &path, const QByteArray &bytes, const Options &opti
     if (dirFd.get() < 0)
         return failed(errno, path);
 
+    // A file the user may not write stays as it is, although its folder would let it be replaced.
+    if (options.temporaryPath.isEmpty()) {
+        struct stat st {};
+        if (::fstatat(dirFd.get(), where.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && ::faccessat(dirFd.get(), where.name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return failed(EACCES, path);
+    }
+
     Fd fd;
     QByteArray tempName;  // in dirFd, or empty with a temporary of the caller's own
     QByteArray tempPath;  // full, for messages and the caller's own temporary

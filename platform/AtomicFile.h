@@ -43,7 +43,9 @@ struct Result
     bool writing = false; // the file had been made and its bytes could not be written or flushed
 };
 
-// Replaces path by bytes. A link at path is replaced, never written through; the temporary file is
+// Replaces path by bytes. A regular file the user may not write is refused (EACCES) as a write into
+// it would be, unless the temporary file is the caller's own. A link at path is replaced, never
+// written through; the temporary file is
 // private until it has been renamed, and takes its final mode after. A failure (ENOSPC or EDQUOT for
 // a full disk, ENAMETOOLONG for a name the file system cannot hold, ...) leaves path as it was and no
 // temporary file.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/SmallVolume.h"
 
@@ -300,4 +301,19 @@ TEST_F(AtomicFileTest, AMissingFolderIsReportedForTheTarget)
     const AtomicFile::Result r = AtomicFile::replace(folder() + u"none/out.jpg"_s, "x");
     EXPECT_EQ(r.error, ENOENT);
     EXPECT_EQ(r.path, folder() + u"none/out.jpg"_s);
+}
+
+// Its folder would let anyone replace it; the file itself says the user may not.
+TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+    const QString target = folder() + u"kept.jpg"_s;
+    put(target, "kept", 0444);
+    OrdinaryUser::openUpForOthers(m_dir.path());
+    ASSERT_EQ(::chmod(native(target).constData(), 0444), 0);
+    EXPECT_EQ(OrdinaryUser::run([&] {
+                  const AtomicFile::Result r = AtomicFile::replace(target, "new");
+                  return r.error == EACCES && r.path == target ? 0 : 1;
+              }), 0);
+    EXPECT_EQ(contentsOf(target), QByteArray("kept"));
+    EXPECT_EQ(entriesOf(folder()), QStringList{u"kept.jpg"_s});
 }
