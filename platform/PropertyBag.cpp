@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
@@ -407,42 +408,24 @@ PropertyBag PropertyBag::fromContents(const QByteArray &bytes)
 
 namespace {
 
-[[noreturn]] void fileError(const QFileDevice &f, const QString &path)
-{
-    qint32 n = RuntimeErrors::PathFileAccessError;
-    switch (f.error()) {
-    case QFileDevice::OpenError:
-        n = QFileInfo(path).absoluteDir().exists() ? (QFileInfo::exists(path) ? RuntimeErrors::PermissionDenied
-                                                                              : RuntimeErrors::FileNotFound)
-                                                   : RuntimeErrors::PathNotFound;
-        break;
-    case QFileDevice::PermissionsError:
-        n = RuntimeErrors::PermissionDenied;
-        break;
-    case QFileDevice::ResourceError:
-        n = RuntimeErrors::DiskFull;
-        break;
-    case QFileDevice::ReadError:
-    case QFileDevice::WriteError:
-        n = RuntimeErrors::DeviceIOError;
-        break;
-    default:
-        break;
-    }
-    throw ZxError(n, QStringLiteral("PropertyBag"),
-                  QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
-}
-
-// A read that failed with errno err (RegularFile::Reader).
+// A read or write that failed with errno err (RegularFile::Reader, AtomicFile::replace).
 [[noreturn]] void fileError(int err, const QString &path)
 {
     qint32 n = RuntimeErrors::PathFileAccessError;
-    if (err == ENOENT || err == ENOTDIR)
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR:
         n = QFileInfo(path).absoluteDir().exists() ? RuntimeErrors::FileNotFound : RuntimeErrors::PathNotFound;
-    else if (err == EACCES || err == EPERM || err == EISDIR)
-        n = RuntimeErrors::PermissionDenied;
-    else if (err == EIO)
-        n = RuntimeErrors::DeviceIOError;
+        break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: n = RuntimeErrors::PermissionDenied; break;
+    case ENOSPC:
+    case EDQUOT: n = RuntimeErrors::DiskFull; break;
+    case EIO: n = RuntimeErrors::DeviceIOError; break;
+    default: break;
+    }
     throw ZxError(n, QStringLiteral("PropertyBag"),
                   QStringLiteral("%1: '%2'.").arg(RuntimeErrors::standardText(n), path));
 }
@@ -451,18 +434,11 @@ namespace {
 
 void PropertyBag::saveToFile(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        fileError(f, path);
-    // Working files and backups are the user's own. The new file would take the umask's 0644, or the
-    // replaced file's mode; narrow it before a byte is written.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fileError(f, path);
-    const QByteArray bytes = Contents();
-    if (f.write(bytes) != bytes.size())
-        fileError(f, path);
-    if (!f.commit())
-        fileError(f, path);
+    // Working files and backups are the user's own.
+    AtomicFile::Options o;
+    o.mode = AtomicFile::FinalMode::Private;
+    if (const int err = AtomicFile::replace(path, Contents(), o).error)
+        fileError(err, path);
 }
 
 PropertyBag PropertyBag::loadFromFile(const QString &path)

@@ -84,7 +84,8 @@ public:
     static QByteArray frameContents(const QByteArray &body);
 
     // Files: written through a temporary file in the same folder and renamed over the target only
-    // when complete; the file is private to its owner (0600), a replaced one too. Failures throw ZxError with the file error number (57, 61, 70, 75, 76).
+    // when complete and flushed (AtomicFile); the file is private to its owner (0600), a replaced one
+    // too. Failures throw ZxError with the file error number (57, 61 disk full, 70, 75, 76).
     void saveToFile(const QString &path) const;
     static PropertyBag loadFromFile(const QString &path);
 

@@ -2,7 +2,8 @@
 # Kills the real program (SIGKILL) at random moments of batch runs over real photographs, restarts
 # it and restores the batch from its backup, again and again; then lets it finish the batch.
 # Each time: the backup restores, every output and thumbnail is a whole JPEG (djpeg reads it) or
-# absent; at the end every picture but the damaged one is saved.
+# absent, and the temporary files of killed saves do not build up; at the end every picture but the
+# damaged one is saved.
 #
 #   bash scripts/kill-test.sh [rounds (20)] [screenshot folder]
 set -euo pipefail
@@ -32,6 +33,11 @@ check_outputs() {
         djpeg "$f" >/dev/null 2>&1 || { echo "  round $1: not a whole JPEG: $f" >&2; bad=$((bad + 1)); }
     done < <(find "$batch" -mindepth 2 -name '*.jpg' -print0)
     [ $bad -eq 0 ] || exit 1
+    # A killed save leaves its temporary file; the next save into that folder removes it, so they
+    # never build up (one a folder at most, after a kill).
+    local left
+    left=$(find "$batch" -mindepth 2 -name '.*.pmxsave-*' | wc -l)
+    [ "$left" -le 2 ] || { echo "  round $1: $left temporary files left by saves" >&2; exit 1; }
     echo "$n"
 }
 

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "platform/AtomicFile.h"
 
 namespace OwnFiles {
 
@@ -27,18 +28,9 @@ bool replaceContents(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
         return false;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(native.constData()) != 0)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    AtomicFile::Options o;
+    o.mode = AtomicFile::FinalMode::Private;
+    return AtomicFile::replace(path, bytes, o).error == 0;
 }
 
 } // namespace OwnFiles

@@ -10,8 +10,9 @@ bool isOwnRegularFile(const QString &path);
 // Deletes path only when it is such a file; false otherwise or when the deletion fails.
 bool removeOwnFile(const QString &path);
 
-// Replaces the file path by bytes through a temporary file in its folder, so that a failure keeps the
-// old file. A link at path is removed first rather than written through. False on failure.
+// Replaces the file path by bytes through a temporary file in its folder (AtomicFile), so that a
+// failure, a full disk included, keeps the old file. A link at path is replaced rather than written
+// through. The file is private to the user. False on failure.
 bool replaceContents(const QString &path, const QByteArray &bytes);
 
 } // namespace OwnFiles

@@ -145,6 +145,8 @@ void detailLines(qint32 context, qint32 detail, const TPath_Spec &file, QString 
         break;
     case 20: second = file.FullPath; third = u"Cannot create required temporary file."_s; break;
     case 21: second = driveFolder(file) + u" Disk is write protected."_s; break;
+    // A name longer than its folder can hold (a long input's thumbnail name): the system's own words.
+    case 22: second = file.FullPath; third = u"The filename or extension is too long."_s; break;
     default: break;
     }
 }

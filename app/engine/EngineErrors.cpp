@@ -67,6 +67,8 @@ qint32 MapFileError(qint32 errNo, qint32 context)
         const auto &errors = gclQyrToolErrors::instance();
         if (errNo == errors.ApiError(19))
             detail = 21;
+        else if (errNo == errors.ApiError(206))
+            detail = 22; // the name is too long for its folder
         else if (errNo == RuntimeErrors::OutOfMemory || errNo == RuntimeErrors::OutOfMemory31001 || errors.IsObjError(errNo))
             return errNo;
         else

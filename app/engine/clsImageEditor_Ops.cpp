@@ -17,7 +17,10 @@
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/PixelOps.h"
 #include "tools/clsFileTool.h"
+#include "tools/modErrors.h"
 #include "visitools/gclQyrVisiToolErrors.h"
+
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +75,12 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                 ImageCtl.Save();
                 code = ImageCtl.LastError();
                 if (code != 0) {
+                    // A full disk and a name too long for its folder are told by the failing call
+                    // itself: the space left once the cut file is gone may look like enough, and the
+                    // write test, with a short name of its own, passes.
+                    const int err = ImageCtl.SaveSystemError();
+                    if (err == ENOSPC || err == EDQUOT || err == ENAMETOOLONG)
+                        modErrors::RaiseErrno(err, path, true);
                     // A write test tells a device or permission failure from a failure of the picture.
                     clsFileTool::TestWrite(clsFileTool::parsePath(path).Dir, QString(), true, true);
                 } else {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/FileFaults.h"
 #include "platform/PropertyBag.h"
 #include "platform/RuntimeErrors.h"
@@ -36,12 +37,6 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
@@ -50,22 +45,6 @@ private:
 QByteArray nativePath(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-void writeAll(int fd, const QByteArray &bytes, const QString &path)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            modErrors::RaiseErrno(errno, path, true);
-        }
-        p += n;
-        left -= n;
-    }
 }
 
 // The byte count n of a descriptor at d, checked against a file of fileSize bytes.
@@ -107,28 +86,17 @@ QByteArray BatchBackupFile::decode(const QByteArray &file)
 void BatchBackupFile::write(const QString &tmpPath, const QString &path, const PropertyBag &bag)
 {
     const QByteArray bytes = encode(bag.Contents());
-    const QByteArray tmp = nativePath(tmpPath);
-    // A leftover of an earlier run (or a link planted in its place) goes; unlink never follows a link.
-    if (::unlink(tmp.constData()) != 0 && errno != ENOENT)
-        modErrors::RaiseErrno(errno, tmpPath, true);
     if (const int e = FileFaults::check(FileFaults::Op::Create, tmpPath))
         modErrors::RaiseErrno(e, tmpPath, true);
-    Fd fd(::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0)
-        modErrors::RaiseErrno(errno, tmpPath, true);
-    try {
-        writeAll(fd.get(), bytes, tmpPath);
-        if (::fsync(fd.get()) != 0)
-            modErrors::RaiseErrno(errno, tmpPath, true);
-        if (::close(fd.release()) != 0)
-            modErrors::RaiseErrno(errno, tmpPath, true);
-        // rename replaces the previous backup in one step: there is never a moment without one.
-        if (::rename(tmp.constData(), nativePath(path).constData()) != 0)
-            modErrors::RaiseErrno(errno, path, true);
-    } catch (...) {
-        ::unlink(tmp.constData());
-        throw;
-    }
+    // The rename replaces the previous backup in one step: there is never a moment without one. The
+    // folder is flushed after it, so that a crash soon after still finds the new backup.
+    AtomicFile::Options o;
+    o.mode = AtomicFile::FinalMode::Private;
+    o.temporaryPath = tmpPath;
+    o.syncFolder = true;
+    const AtomicFile::Result r = AtomicFile::replace(path, bytes, o);
+    if (r.error)
+        modErrors::RaiseErrno(r.error, r.path, true);
 }
 
 PropertyBag BatchBackupFile::read(const QString &path)

@@ -22,9 +22,9 @@ public:
     static QByteArray decode(const QByteArray &file);
 
     // Writes the container to tmpPath, made anew (a previous file or link of that name is removed,
-    // never written through) with mode 0600, flushes it to the disk and renames it over path. A
-    // failure leaves path as it was. Throws ZxError with the file error number of the failing call
-    // (61 disk full, 70 permission denied, the write-protect error ...).
+    // never written through) with mode 0600, flushes it to the disk, renames it over path and flushes
+    // the folder (AtomicFile). A failure leaves path as it was. Throws ZxError with the file error
+    // number of the failing call (61 disk full, 70 permission denied, the write-protect error ...).
     static void write(const QString &tmpPath, const QString &path, const PropertyBag &bag);
     // Reads the container back. Throws ZxError 53 when the file is missing, the file error number
     // when it cannot be read (a link or a file that is not the user's counts as permission denied),

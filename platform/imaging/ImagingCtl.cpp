@@ -17,6 +17,7 @@ struct ImagingCtl::Private
 {
     QImage picture;
     qint16 lastError = ImxError::Ok;
+    int saveSystemError = 0;
 
     QString fileName;
     int loadReduction = 0;
@@ -231,6 +232,7 @@ void ImagingCtl::setProgressive(bool v) { d->progressive = v; }
 
 bool ImagingCtl::Save()
 {
+    d->saveSystemError = 0;
     if (!HasPicture())
         return fail(ImxError::NoPicture);
     JpegCodec::EncodeParams params;
@@ -245,13 +247,17 @@ bool ImagingCtl::Save()
         d->memory = std::move(block);
         return succeed();
     }
-    if (const qint16 code = PictureCodec::saveFile(d->picture, d->saveFileName, d->saveType, params))
+    if (const qint16 code = PictureCodec::saveFile(d->picture, d->saveFileName, d->saveType, params,
+                                                   &d->saveSystemError))
         return fail(code);
     return succeed();
 }
 
+int ImagingCtl::SaveSystemError() const { return d->saveSystemError; }
+
 bool ImagingCtl::SaveAndReload()
 {
+    d->saveSystemError = 0;
     if (!HasPicture())
         return fail(ImxError::NoPicture);
     if (!d->toMemory || d->saveType != PictureCodec::SaveJpeg || d->loadReduction != 0)

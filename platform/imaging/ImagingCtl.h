@@ -118,6 +118,9 @@ public:
     // Writes SaveFileName (replacing it only when complete), or with SaveToMemory the memory
     // block. Errors: NoPicture, BadFileName, Unsupported (type), CantCreate, WriteError.
     bool Save();
+    // The errno of the file call that failed the last Save (ENOSPC, ENAMETOOLONG ...); 0 when it
+    // succeeded or failed otherwise.
+    int SaveSystemError() const;
     // Save() followed by LoadFromMemory(MemoryHandle()), with the same results and state; to
     // memory as JPEG the picture is decoded while it is being encoded.
     bool SaveAndReload();

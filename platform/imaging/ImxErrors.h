@@ -15,7 +15,7 @@ enum Code : qint16 {
     CantCreate = -9,         // the output file can't be created, or the written file can't be read
     WriteError = -10,        // writing the output failed, or the written file is empty
     TooLarge = -19,          // a side over 32767 pixels, over the memory budget, or out of memory
-    BadFileName = -34,       // empty name, embedded NUL, or longer than the path limit
+    BadFileName = -34,       // empty name, embedded NUL, longer than the path limit or than its folder allows
     CantCrop = -40,          // crop rectangle empty or not inside the picture
     PrintCantShrink = -500,  // the printer can't scale the picture into the print rectangle
     PrintOutside = -501,     // the print rectangle is empty or lies outside the printable area

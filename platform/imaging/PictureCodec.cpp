@@ -1,6 +1,7 @@
 #include "platform/imaging/PictureCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -11,8 +12,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 #include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/ImxErrors.h"
@@ -579,8 +580,11 @@ qint16 encode(const QImage &picture, int type, const JpegCodec::EncodeParams &pa
     return ImxError::Ok;
 }
 
-qint16 saveFile(const QImage &picture, const QString &path, int type, const JpegCodec::EncodeParams &params)
+qint16 saveFile(const QImage &picture, const QString &path, int type, const JpegCodec::EncodeParams &params,
+               int *systemError)
 {
+    if (systemError)
+        *systemError = 0;
     if (picture.isNull())
         return ImxError::NoPicture;
     if (const qint16 code = checkFileName(path))
@@ -588,16 +592,14 @@ qint16 saveFile(const QImage &picture, const QString &path, int type, const Jpeg
     QByteArray bytes;
     if (const qint16 code = encode(picture, type, params, bytes))
         return code;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ImxError::CantCreate;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return ImxError::WriteError;
-    }
-    if (!file.commit())
-        return ImxError::WriteError;
-    return ImxError::Ok;
+    const AtomicFile::Result r = AtomicFile::replace(path, bytes);
+    if (!r.error)
+        return ImxError::Ok;
+    if (systemError)
+        *systemError = r.error;
+    if (r.error == ENAMETOOLONG)
+        return ImxError::BadFileName;
+    return r.writing ? ImxError::WriteError : ImxError::CantCreate;
 }
 
 } // namespace PictureCodec

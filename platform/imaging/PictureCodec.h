@@ -87,11 +87,13 @@ IMAGING_EXPORT qint16 encodeAndLoad(const QImage &picture, int type, const JpegC
                                     QByteArray &out, QImage &loaded, FileInfo &info,
                                     qint64 budget = ImxError::DefaultBudget);
 
-// Encodes and writes a file. The file is replaced only when it was written completely, so a
-// failure never leaves a truncated output or destroys the previous file. CantCreate when the file
-// can't be created, WriteError when writing fails.
+// Encodes and writes a file (AtomicFile). The file is replaced only when it was written completely
+// and flushed, so a failure (a full disk included) never leaves a truncated output or destroys the
+// previous file. CantCreate when the file can't be created, WriteError when writing fails,
+// BadFileName when the name is too long for its folder. systemError, when given, receives the errno
+// of a failing file call (0 for success and for failures of the picture).
 IMAGING_EXPORT qint16 saveFile(const QImage &picture, const QString &path, int type,
-                               const JpegCodec::EncodeParams &params);
+                               const JpegCodec::EncodeParams &params, int *systemError = nullptr);
 
 // Pictures with more pixels than this are saved losslessly as BMP (PNG would take too long).
 constexpr qint64 LosslessBmpAbovePixels = 4096LL * 4096LL;

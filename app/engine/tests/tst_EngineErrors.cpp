@@ -14,12 +14,14 @@ qint32 app(qint32 context, qint32 detail) { return modSubMain::MakeAppErrNo(cont
 TEST(EngineErrors, FileErrorsMapByTheirTable)
 {
     const qint32 writeProtected = gclQyrToolErrors::instance().ApiError(19);
+    const qint32 nameTooLong = gclQyrToolErrors::instance().ApiError(206);
     const qint32 someObjError = qint32(0x80040000u + 7001);
     struct Case { qint32 error; qint32 want; };
     const Case cases[] = {
         {52, app(44, 7)},  {53, app(44, 8)},  {76, app(44, 8)},  {57, app(44, 11)}, {68, app(44, 11)},
         {75, app(44, 11)}, {61, app(44, 12)}, {70, app(44, 13)}, {71, app(44, 10)}, {322, app(44, 20)},
         {writeProtected, app(44, 21)},  // tried before the object-error row it lies in
+        {nameTooLong, app(44, 22)},
         {7, 7}, {31001, 31001}, {someObjError, someObjError},
         {5, app(44, 19)}, {9, app(44, 19)}, {58, app(44, 19)},
     };

@@ -14,6 +14,7 @@
 #include "platform/imaging/JpegCodec.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/SmallVolume.h"
 
 namespace {
 
@@ -405,3 +406,65 @@ TEST_F(Thumbnails, AMissingInputGivesItsLoadError)
 }
 
 } // namespace
+
+// ---- a full disk and names the folder cannot hold ----
+
+namespace {
+
+class SaveOnASmallVolume : public ::testing::Test, public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!volume.ok())
+            GTEST_SKIP() << qPrintable(volume.why());
+        img.input = writeJpeg("in.jpg", TestImages::photoLike(300, 225));
+        options->UserDefSettingValues().setThumbNailWidth(1, 128);
+        options->UserDefSettingValues().setThumbNailHeight(1, 128);
+        s().setThumbNail(true), s().setThumbNailSelSize(1), s().setThumbNailCompIdx(2);
+        ASSERT_EQ(engine.EditAll(img, true), 0);
+        img.first = false;
+    }
+    QStringList entries() const
+    {
+        return QDir(volume.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    SmallVolume volume{512 * 1024};
+};
+
+} // namespace
+
+TEST_F(SaveOnASmallVolume, TheOutputAndTheThumbnailGiveTheDiskFullErrorAndLeaveNoFile)
+{
+    // Their sizes where there is room: about 12 KB and 4 KB.
+    ASSERT_EQ(engine.SaveImage(img, folder() + "room.jpg", false, true, true), 0);
+    ASSERT_EQ(engine.SaveThumbNail(thumb, img, folder() + "room_tn.jpg", false, true), 0);
+    const qint64 outSize = QFileInfo(folder() + "room.jpg").size();
+    const qint64 tnSize = QFileInfo(folder() + "room_tn.jpg").size();
+    ASSERT_LE(volume.fill(4096), 4096);
+    ASSERT_GT(tnSize, volume.freeBytes());
+    ASSERT_GT(outSize, 2 * tnSize);
+
+    MessageBoxAnswers none(QList<qint32>{});
+    const QString out = volume.path() + "photo_08.jpg", tn = volume.path() + "photo_08(TN).jpg";
+    EXPECT_EQ(engine.SaveImage(img, out, true, true, true), app(44, 12));
+    EXPECT_EQ(img.error, app(44, 12));
+    EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), app(44, 12));
+    EXPECT_EQ(img.tnError, app(44, 12));
+    EXPECT_EQ(entries(), QStringList{u"filler"_qs});
+    EXPECT_EQ(none.count(), 0);
+}
+
+// The output of an input whose name takes all the folder allows is saved; its thumbnail's longer
+// name is refused with its own cause, before anything is written.
+TEST_F(SaveOnASmallVolume, AThumbnailNameTooLongForItsFolderSaysSo)
+{
+    const QString stem = QString(251 - 4, u'n') + u"_08"_qs;
+    const QString out = volume.path() + stem + u"0.jpg"_qs, tn = volume.path() + stem + u"0(TN).jpg"_qs;
+    ASSERT_EQ(QFile::encodeName(QFileInfo(out).fileName()).size(), 255);
+    EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+    EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), app(44, 22));
+    EXPECT_EQ(img.tnError, app(44, 22));
+    EXPECT_EQ(entries(), QStringList{QFileInfo(out).fileName()});
+    EXPECT_TRUE(JpegProbe::of(out).ok);
+}

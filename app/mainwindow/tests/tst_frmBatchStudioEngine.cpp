@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTreeView>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -35,6 +37,9 @@
 #include "platform/imaging/ImxErrors.h"
 #include "testsupport/OddInputs.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ImageMakers.h"
+#include "testsupport/SmallVolume.h"
+#include "testsupport/WholeJpeg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -351,6 +356,104 @@ TEST_F(ManualSizeWindow, TheBoxDoRefusesTakesTheFocusWithItsTextSelected)
     EXPECT_TRUE(h->hasFocus());
     EXPECT_EQ(h->selectedText(), u"2400"_s);
     EXPECT_EQ(form->imxPrimaryImage()->IHeight(), 3000) << "nothing applied";
+}
+
+// ---- a full disk and names the folder cannot hold ----
+
+class RealEngineRun : public RealEngineBase
+{
+protected:
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        prefs = gApp->clsOptions().Preferences();
+        prefs->setEnableBatchLogging(true);
+        prefs->setLogContentOpt(2);
+        form->setBatchLogClockForTests([] { return QDateTime(QDate(2026, 12, 26), QTime(9, 0, 0)); });
+        gApp->clsOptions().UserDefSettings().setThumbNail(true); // images never opened take the defaults
+    }
+    // A batch of the pictures, saving into out.
+    void run(const QStringList &names, const QString &out)
+    {
+        openBatch(names);
+        form->clsBatch()->setOutPutFolder(out);
+        form->clsBatch()->setTNOutPutFolder(out);
+        form->NavigateTo(0, 0);
+        MessageBoxAnswers none; // a run asks nothing
+        ASSERT_TRUE(form->ExecuteBatch(3));
+    }
+    QString log() const
+    {
+        QFile f(prefs->LogFName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    const abiImage &image(int n) const { return *form->clsBatch()->Images().Item(qint16(n)); }
+    std::shared_ptr<abiPreferences> prefs;
+};
+
+// A run onto a disk that fills on the way: what it saved is whole, what did not fit is a disk-full
+// error in the log, and nothing cut or temporary is left.
+TEST_F(RealEngineRun, ARunOntoANearlyFullDiskLeavesOnlyWholeJpegsAndLogsTheFullDisk)
+{
+    SmallVolume volume(1024 * 1024);
+    if (!volume.ok())
+        GTEST_SKIP() << qPrintable(volume.why());
+    QStringList names;
+    for (int i = 0; i < 6; ++i) {
+        names << QStringLiteral("photo_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(TestImages::photoLike(300 + 8 * i, 225).save(folder + names.last(), "JPEG", 95));
+    }
+    // Room for about three of the six outputs (14 KB) and their thumbnails (11 KB), and a part of one more.
+    volume.fill(108 * 1024);
+    run(names, volume.path());
+
+    QStringList files = QDir(volume.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    files.removeAll(u"filler"_s);
+    for (const QString &name : files) {
+        QString why;
+        EXPECT_TRUE(WholeJpeg::decodesCleanly(volume.path() + name, &why)) << qPrintable(name + u": "_s + why);
+    }
+    const qsizetype outputs = files.filter(QRegularExpression(u"^photo_0[1-6]\\.jpg$"_s)).size();
+    const qsizetype thumbnails = files.filter(QRegularExpression(u"^photo_0[1-6]\\(TN\\)\\.jpg$"_s)).size();
+    EXPECT_EQ(outputs + thumbnails, files.size()) << qPrintable(files.join(u' '));
+    EXPECT_GT(outputs, 0);
+    EXPECT_LT(thumbnails, names.size());
+
+    const QString text = log();
+    const qsizetype errors = text.count(u"> ErrorNo: "_s);
+    EXPECT_EQ(text.count(u"- Output: "_s), outputs) << qPrintable(text);
+    EXPECT_EQ(text.count(u"> Image Not Saved"_s), names.size() - outputs) << qPrintable(text);
+    EXPECT_EQ(errors, names.size() - thumbnails) << qPrintable(text); // a failed output has no thumbnail
+    EXPECT_EQ(text.count(u"> ErrorNo: 4412 : Can't save output image.\r\n> "_s + volume.path().chopped(1)
+                         + u": Disk Full."_s),
+              errors)
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"Processed %1 of 6 Images"_s.arg(outputs))) << qPrintable(text);
+}
+
+// The output of an input whose name takes all a folder allows is saved; the thumbnail's name, longer
+// by its "(TN)", is an error that names the cause.
+TEST_F(RealEngineRun, AThumbnailNameTooLongForItsFolderIsLoggedAsSuch)
+{
+    const QString name = QString(251, u'n') + u".jpg"_s;
+    ASSERT_TRUE(gradientPicture(320, 240, 0).save(folder + name, "JPEG", 90));
+    ASSERT_TRUE(gradientPicture(360, 240, 60).save(folder + u"short.jpg"_s, "JPEG", 90));
+    const QString out = folder + u"out/"_s;
+    QDir().mkpath(out);
+    run({u"short.jpg"_s, name}, out);
+
+    EXPECT_TRUE(WholeJpeg::decodesCleanly(out + name));
+    const QString text = log();
+    const QString tn = out + QString(251, u'n') + u"(TN).jpg"_s;
+    EXPECT_TRUE(text.contains(u"- Output: "_s + out + name)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"> ErrorNo: 4422 : Can't save output image.\r\n> "_s + tn
+                              + u"\r\n> The filename or extension is too long.\r\n> Thumb Not Saved."_s))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"Error Writing file."_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"Processed 2 of 2 Images (0 Image Errors - 1 Thumbnail Error)"_s)) << qPrintable(text);
+    EXPECT_EQ(QFileInfo(out + name).size(), image(2).NewFileSize());
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{name, u"short(TN).jpg"_s, u"short.jpg"_s}));
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include "JpegProbe.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SmallVolume.h"
+
+#include <cerrno>
 
 using namespace TestImages;
 
@@ -251,6 +254,40 @@ TEST(ImagingCtlSave, WritesTheFileWithTheSettingsAndReportsFailures)
     ASSERT_TRUE(ctl.Save());
     ASSERT_TRUE(back.LoadFile(dir.filePath(u"temp.png"_qs)));
     EXPECT_EQ(back.Picture(), ctl.Picture());
+}
+
+// A file that does not fit the disk, or a name its folder cannot hold, fails with the system's cause
+// and leaves nothing behind; the next save, that fits, says nothing of it.
+TEST(ImagingCtlSave, AFullDiskOrATooLongNameFailsWithItsCauseAndLeavesNoFile)
+{
+    SmallVolume volume(256 * 1024);
+    if (!volume.ok())
+        GTEST_SKIP() << qPrintable(volume.why());
+    ImagingCtl ctl;
+    ctl.setPicture(photoLike(160, 120));
+    ctl.setLumFactor(2);
+    ctl.setChromFactor(2);
+    ctl.setSaveToMemory(true);
+    ASSERT_TRUE(ctl.Save());
+    ctl.setSaveToMemory(false);
+    ASSERT_LE(volume.fill(4096), 4096);
+    ASSERT_GT(ctl.MemorySize(), volume.freeBytes()) << "the picture must need more than the room left";
+
+    ctl.setSaveFileName(volume.path() + u"photo_08.jpg"_qs);
+    EXPECT_FALSE(ctl.Save());
+    EXPECT_EQ(ctl.LastError(), ImxError::WriteError);
+    EXPECT_EQ(ctl.SaveSystemError(), ENOSPC);
+    ctl.setSaveFileName(volume.path() + QString(251, u'n') + u"(TN).jpg"_qs);
+    EXPECT_FALSE(ctl.Save());
+    EXPECT_EQ(ctl.LastError(), ImxError::BadFileName);
+    EXPECT_EQ(ctl.SaveSystemError(), ENAMETOOLONG);
+    EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"filler"_qs});
+
+    ctl.setPicture(flat(8, 8, Qt::blue));
+    ctl.setSaveFileName(volume.path() + u"small.jpg"_qs);
+    EXPECT_TRUE(ctl.Save());
+    EXPECT_EQ(ctl.SaveSystemError(), 0);
 }
 
 TEST(ImagingCtlEdit, CropKeepsTheRectangleAndRefusesWhatIsOutside)
