@@ -1,5 +1,9 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <set>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/batch/clsBatch.h"
@@ -117,6 +121,72 @@ bool fileThere(const QString &path)
 {
     return !path.isEmpty() && clsFileTool::FileExists(path);
 }
+
+// The places where the batch's own naming puts outputs and thumbnails. A name read back from a
+// backup is used only there, and never when it is one of the batch's inputs: the file can be edited
+// (its checksum is no seal), and a run would replace whatever file such a name gives.
+class OwnNames
+{
+public:
+    explicit OwnNames(class clsBatch &batch)
+    {
+        const QString in = batch.InputFolder();
+        m_outFolders << batch.OutPutFolder();
+        if (batch.BatchOutputSettings().OutFolderOpt() == SameAsInputFolder_ops)
+            m_outFolders << in;
+        // Manual saves put the thumbnail beside the output.
+        m_tnFolders = m_outFolders;
+        m_tnFolders << batch.TNOutPutFolder();
+        clsImages &images = batch.Images();
+        for (qint32 i = 1; i <= images.Count(); ++i) {
+            const abiImage *img = images.Item(qint16(i));
+            if (!img)
+                continue;
+            ignoreErrors([&] { remember(img->InputFName(in)); });
+            remember(in + img->OriginalInputFileName(false));
+        }
+    }
+    bool outputOk(const QString &path) const { return fits(path, m_outFolders); }
+    bool thumbnailOk(const QString &path) const { return fits(path, m_tnFolders); }
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+    static bool identity(const QString &path, Identity &id)
+    {
+        struct stat st {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return false;
+        id = {st.st_dev, st.st_ino};
+        return true;
+    }
+    void remember(const QString &path)
+    {
+        Identity id;
+        if (identity(path, id))
+            m_inputs.insert(id);
+    }
+    // A plain name right in one of the folders, as written: no "." or ".." on the way (through a
+    // link they lead elsewhere than they read), no sub-folder.
+    bool fits(const QString &path, const QStringList &folders) const
+    {
+        if (path.isEmpty())
+            return true;
+        if (!path.startsWith(u'/') || path.contains(QChar(0)))
+            return false;
+        const QStringList parts = path.mid(1).split(u'/');
+        for (const QString &part : parts)
+            if (part.isEmpty() || part == u"."_s || part == u".."_s)
+                return false;
+        if (!folders.contains(path.left(path.lastIndexOf(u'/') + 1)))
+            return false;
+        Identity id;
+        return !identity(path, id) || !m_inputs.count(id);
+    }
+
+    QStringList m_outFolders;
+    QStringList m_tnFolders;
+    std::set<Identity> m_inputs;
+};
 
 } // namespace
 
@@ -329,24 +399,40 @@ bool frmBatchStudio::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &Rest
             clsImages &images = batch.Images();
             images.setUndoEnabled(false);
             count = images.Count();
+            const OwnNames own(batch);
             for (qint16 pos = qint16(count); pos >= 1; --pos) {
                 ignoreErrors([&] {
                     abiImage *img = images.Item(pos);
                     if (!img)
                         return;
+                    // A name outside the batch's own places is dropped: the image is named anew,
+                    // as one never saved, and its output counts as missing.
+                    const bool outDropped = !own.outputOk(img->OutputFName(outFolder));
+                    if (outDropped)
+                        img->setOutputFName(QString());
+                    const bool tnDropped = !own.thumbnailOk(img->ThumbnailFName(tnFolder));
+                    if (tnDropped)
+                        img->setThumbnailFName(QString());
                     QString outPath = img->OutputFName(outFolder);
                     bool tnError = false;
                     const ERegistryState state = batch.ImageState(pos, tnError);
-                    bool changed = false;
+                    bool changed = outDropped;
+                    bool tnCounted = false;
                     if (state == Saved_reg) {
                         if (!fileThere(outPath)) {
                             ++missingOut;
                             changed = true;
                         }
                         const abiImageSettings *settings = img->ImageSettings();
-                        if (!tnError && settings && settings->ThumbNail() && !fileThere(img->ThumbnailFName(tnFolder)))
+                        if (!tnError && settings && settings->ThumbNail() && !fileThere(img->ThumbnailFName(tnFolder))) {
                             ++missingTN;
+                            tnCounted = true;
+                        }
+                    } else if (outDropped) {
+                        ++missingOut;
                     }
+                    if (tnDropped && !tnCounted)
+                        ++missingTN;
                     bool isTemp = false;
                     const QString input = img->InputFName(inFolder, &isTemp);
                     if (!fileThere(input)) {
