@@ -1,10 +1,13 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -305,6 +308,81 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
     }
     batch->setBackupPending(!result);
     return result;
+}
+
+namespace {
+// The least time between two quiet backups: one costs some 40 ms at 5,000 pictures.
+constexpr qint64 kQuietBackupSpacingMs = 1000;
+// How soon a quiet backup that found the window busy tries again.
+constexpr int kQuietBackupRetryMs = 250;
+} // namespace
+
+void frmBatchStudio::QueueQuietBackup()
+{
+    if (!tmrQuietBackup) {
+        tmrQuietBackup = new QTimer(this);
+        tmrQuietBackup->setObjectName(u"tmrQuietBackup"_s);
+        tmrQuietBackup->setSingleShot(true);
+        connect(tmrQuietBackup, &QTimer::timeout, this, [this] { tmrQuietBackup_Timer(); });
+    }
+    m_quietBackupWanted = true;
+    qint64 wait = 0;
+    if (m_lastQuietBackup.isValid())
+        wait = std::max<qint64>(0, kQuietBackupSpacingMs - m_lastQuietBackup.elapsed());
+    // One backup for any number of saves: a backup already due as soon stays as it is.
+    if (tmrQuietBackup->isActive() && tmrQuietBackup->remainingTime() <= wait)
+        return;
+    tmrQuietBackup->start(int(wait));
+}
+
+bool frmBatchStudio::QuietBackupMayRun() const
+{
+    if (m_quietBackupHolds > 0 || m_bBatchRunning || !m_UIEnabled || m_LoadingNewImage)
+        return false;
+    // A box or a dialog may be up over a step half done; a timer fires in its event loop too.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    bool busy = false;
+    ignoreErrors([&] { busy = mclsImageEditor && mclsImageEditor->GetCacheBusy(); });
+    return !busy;
+}
+
+void frmBatchStudio::tmrQuietBackup_Timer()
+{
+    if (!m_quietBackupWanted)
+        return;
+    if (!QuietBackupMayRun()) {
+        tmrQuietBackup->start(kQuietBackupRetryMs);
+        return;
+    }
+    m_quietBackupWanted = false;
+    QuietBackup();
+    m_lastQuietBackup.start();
+}
+
+void frmBatchStudio::QuietBackup()
+{
+    class clsBatch *batch = m_clsBatch.get();
+    const std::shared_ptr<abiPreferences> prefs = preferences();
+    if (!batch || !prefs || !batch->BackupPending())
+        return;
+    try {
+        if (!prefs->EnableBatchBackups())
+            return;
+        const QString backupName = prefs->BackupFName();
+        const QString tmpName = prefs->BackupFNameTmp();
+        if (backupName.isEmpty() || tmpName.isEmpty())
+            throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.QuietBackup"_s);
+        const TPath_Spec spec = clsFileTool::parsePath(backupName);
+        clsFileTool::TestDeviceAndPermission(spec.Dir, true);
+        clsFileTool::TestWrite(spec.Dir, QString(), true);
+        // As the Backup command stores it: the current image as selected or last saved.
+        BatchBackupFile::write(tmpName, backupName, batchAsLastSaved(*batch));
+        batch->setBackupPending(false);
+    } catch (...) {
+        // Only remembered: the batch stays pending.
+        batch->setBackupPending(true);
+    }
 }
 
 void frmBatchStudio::RestoreBatch()

@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QTest>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -672,4 +673,85 @@ TEST_F(BatchWindowFixture, RestoredNamesInTheBatchsOwnFoldersAreKept)
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(batch->Images().Item(1)->OutputFNameRaw(), u"img1_out.jpg"_s);
     EXPECT_EQ(batch->Images().Item(2)->ThumbnailFNameRaw(), out() + u"img2_tn.jpg"_s);
+}
+
+// A picture saved outside a run is followed by a backup of the pending batch once the window is
+// idle, without a word; saves close together make one backup.
+class QuietBackup : public BackupBatch
+{
+protected:
+    clsBatch &openedBatch()
+    {
+        clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s});
+        EXPECT_TRUE(backup(0)); // the opening backup
+        return batch;
+    }
+    // The current image edited and saved by File > Save Image.
+    void editAndSave(clsBatch &batch, qint16 pos)
+    {
+        batch.Images().SelectImage(pos);
+        batch.setBackupPending(true); // as an edit marks it
+        shell.dirty = true;
+        form->SaveImageCommand();
+    }
+    // The saved state of the image at pos as the backup file holds it.
+    ERegistryState backedUpState(qint16 pos)
+    {
+        std::unique_ptr<clsBatch> back = form->ReadBatchBackup();
+        bool tn = false;
+        return back ? back->ImageState(pos, tn) : Errored_reg;
+    }
+    // Counts the writes of the backup's temporary file.
+    FileFaults::Hook countWrites(int &writes, int fail = 0)
+    {
+        const QString tmp = prefs->BackupFNameTmp();
+        return [&writes, tmp, fail](FileFaults::Op op, const QString &path) {
+            if (op != FileFaults::Op::Create || path != tmp)
+                return 0;
+            ++writes;
+            return fail;
+        };
+    }
+};
+
+TEST_F(QuietBackup, ASavedPictureIsBackedUpOnceTheWindowIsIdleWithoutAWord)
+{
+    clsBatch &batch = openedBatch();
+    ASSERT_EQ(backedUpState(1), UnSaved_reg);
+    int writes = 0;
+    FileFaults::Scope count(countWrites(writes));
+    MessageBoxAnswers boxes;
+    editAndSave(batch, 1);
+    EXPECT_TRUE(shell.calls.contains(u"SaveImage(1,reload)"_s));
+    EXPECT_EQ(writes, 0) << "nothing is written inside the save";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.BackupPending(); }, 5000));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(prefs->LogFName())) << "no log line";
+    EXPECT_EQ(backedUpState(1), Saved_reg);
+
+    // Two more saves in a row: one backup holds both.
+    editAndSave(batch, 2);
+    editAndSave(batch, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.BackupPending(); }, 5000));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(backedUpState(2), Saved_reg);
+    EXPECT_EQ(backedUpState(3), Saved_reg);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(QuietBackup, AFailureIsOnlyRememberedAndTheCloseReportsIt)
+{
+    clsBatch &batch = openedBatch();
+    int writes = 0;
+    FileFaults::Scope full(countWrites(writes, ENOSPC));
+    MessageBoxAnswers boxes({MsgBox::vbNo});
+    editAndSave(batch, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes > 0; }, 5000));
+    EXPECT_EQ(boxes.count(), 0) << "the quiet backup asks nothing";
+    EXPECT_TRUE(batch.BackupPending());
+    EXPECT_FALSE(backup(1)) << "the close writes again and reports the failure";
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.endsWith(u", do you want to close the batch without a backup?"_s))
+        << qPrintable(boxes.last().prompt);
 }
