@@ -165,7 +165,9 @@ public:
     void RestoreBatch();
     // The batch of the backup file, checked against the files on disk, or null after its message.
     std::unique_ptr<class clsBatch> ReadBatchBackup();
-    // True when the restored batch may be used; missing inputs are marked as image errors.
+    // True when the restored batch may be used; missing inputs are marked as image errors, and an
+    // output or thumbnail name that lies outside the batch's own folders (or names an input) is
+    // dropped and counted as missing.
     bool ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch);
     // Runs the batch with the execute option (0 Execute / Finish, 2 Re-execute Previous, 3 Re-execute
     // All, 5 Reset All to Defaults, 7 Display Log), printing each image with bPrint. True when the run
