@@ -37,6 +37,17 @@ check_outputs() {
 
 xd_start_x
 
+# Opens every picture of the folder the program was started in, with the output settings as offered.
+open_batch() {
+    xd_keys ctrl+o
+    xd_keys_to '^Open Batch' shift+Tab ctrl+a
+    xd_click_in '^Open Batch' 407 197
+    xd_wait_title 'Output' 20 >/dev/null
+    xd_keys_to 'Output' Return
+    xd_gone_title 'Output'
+    sleep 2
+}
+
 runs_phase() {
     mkdir -p "$batch"
     # Large pictures make runs long enough for the kills to land inside them.
@@ -46,13 +57,7 @@ runs_phase() {
     head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
     count=$(ls "$batch" | wc -l)
     xd_start_program "$batch" "$home"
-    xd_keys ctrl+o
-    xd_keys_to '^Open Batch' shift+Tab ctrl+a
-    xd_click_in '^Open Batch' 407 197
-    xd_wait_title 'Output' 20 >/dev/null
-    xd_keys_to 'Output' Return
-    xd_gone_title 'Output'
-    sleep 2
+    open_batch
     echo "== $count photographs opened; $rounds rounds of run, kill, restart, restore"
 
     for round in $(seq "$rounds"); do
@@ -88,17 +93,6 @@ runs_phase() {
     kill -9 "$xd_pid" 2>/dev/null; wait "$xd_pid" 2>/dev/null || true
 }
 
-# Opens every picture of the folder the program was started in, with the output settings as offered.
-open_batch() {
-    xd_keys ctrl+o
-    xd_keys_to '^Open Batch' shift+Tab ctrl+a
-    xd_click_in '^Open Batch' 407 197
-    xd_wait_title 'Output' 20 >/dev/null
-    xd_keys_to 'Output' Return
-    xd_gone_title 'Output'
-    sleep 2
-}
-
 walk_phase() {
     local wbatch=$work/walk whome=$work/home-walk
     local out=$wbatch/PMX_Output
@@ -106,7 +100,7 @@ walk_phase() {
     local log=$whome/.local/share/Pelmora/Temp/BatchLog.txt
     local photos f n round title checked failures=0
     mkdir -p "$wbatch"
-    # Photographs of a few megapixels: a step of the walk takes about a second.
+    # Photographs of a few megapixels, each shown in a fraction of a second.
     photos=$(bash "$root/scripts/fetch-photos.sh")
     for f in "$photos"/*.jpg; do
         case $f in *_5640x3172.jpg) ;; *) cp "$f" "$wbatch/" ;; esac
