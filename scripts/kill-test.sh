@@ -4,25 +4,25 @@
 # Each time: the backup restores, every output and thumbnail is a whole JPEG (djpeg reads it) or
 # absent, and the temporary files of killed saves do not build up; at the end every picture but the
 # damaged one is saved.
+# Then the same at random moments of a walk through another batch (each picture resized and
+# cropped from the Image menu, then the next one, which saves it): after each restore every picture
+# saved before the backup's last write (or three seconds before the kill) comes back saved with its
+# own settings, so that Execute or Finish leaves its output as it was and Re-execute All makes it
+# again at the size the walk gave it.
 #
 #   bash scripts/kill-test.sh [rounds (20)] [screenshot folder]
+#   KILL_TEST_PHASES=walk bash scripts/kill-test.sh 5     # the walk only (default "runs walk")
 set -euo pipefail
 source "$(dirname "$0")/xdrive.sh"
 xd_need
 rounds=${1:-20}
+phases=${KILL_TEST_PHASES:-runs walk}
 xd_shots=${2:-/tmp/pelmora-kill}
 rm -rf "$xd_shots"; mkdir -p "$xd_shots"
 work=$(mktemp -d)
-trap 'kill -9 ${xd_pid:-} 2>/dev/null; xd_stop_x; rm -rf "$work"' EXIT
+trap 'kill -9 ${xd_pid:-} 2>/dev/null || true; xd_stop_x; rm -rf "$work"' EXIT
 
 batch=$work/photos
-mkdir -p "$batch"
-# Large pictures make runs long enough for the kills to land inside them.
-large=$(bash "$root/scripts/fetch-photos.sh" --large)
-cp "$large"/*.jpg "$batch/"
-first=$(ls "$batch" | head -1)
-head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
-count=$(ls "$batch" | wc -l)
 home=$work/home
 
 # Every JPEG the program wrote must be whole.
@@ -42,43 +42,159 @@ check_outputs() {
 }
 
 xd_start_x
-xd_start_program "$batch" "$home"
-xd_keys ctrl+o
-xd_keys_to '^Open Batch' shift+Tab ctrl+a
-xd_click_in '^Open Batch' 407 197
-xd_wait_title 'Output' 20 >/dev/null
-xd_keys_to 'Output' Return
-xd_gone_title 'Output'
-sleep 2
-echo "== $count photographs opened; $rounds rounds of run, kill, restart, restore"
 
-for round in $(seq "$rounds"); do
-    # File > Batch Execute > Re-execute All Images, killed somewhere inside the run.
-    xd_keys alt+f e a
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.3 + (r % 500) / 100 }')"
-    xd_shot "round-$round-killed-here" >/dev/null
-    kill -9 "$xd_pid"; wait "$xd_pid" 2>/dev/null || true
-    n=$(check_outputs "$round")
+# Opens every picture of the folder the program was started in, with the output settings as offered.
+open_batch() {
+    xd_keys ctrl+o
+    xd_keys_to '^Open Batch' shift+Tab ctrl+a
+    xd_click_in '^Open Batch' 407 197
+    xd_wait_title 'Output' 20 >/dev/null
+    xd_keys_to 'Output' Return
+    xd_gone_title 'Output'
+    sleep 2
+}
+
+runs_phase() {
+    mkdir -p "$batch"
+    # Large pictures make runs long enough for the kills to land inside them.
+    large=$(bash "$root/scripts/fetch-photos.sh" --large)
+    cp "$large"/*.jpg "$batch/"
+    first=$(ls "$batch" | head -1)
+    head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
+    count=$(ls "$batch" | wc -l)
     xd_start_program "$batch" "$home"
-    # The start may offer the backup itself; otherwise File > Batch Backup > Restore.
-    if xd_wait_title 'Restore|Backup' 2 >/dev/null 2>&1; then xd_keys_to 'Restore|Backup' Return; fi
-    if ! xd_wait_title 'Images:' 3 >/dev/null 2>&1; then xd_keys alt+f b r; fi
-    if ! title=$(xd_wait_title 'Images:' 15); then
-        xd_shot "round-$round-not-restored"
-        echo "  round $round: the batch was not restored" >&2
-        exit 1
-    fi
-    echo "  round $round: $n whole outputs; restored as '$(xdotool getwindowname "$title")'"
-done
+    open_batch
+    echo "== $count photographs opened; $rounds rounds of run, kill, restart, restore"
 
-echo "== finish the batch (File > Batch Execute > Execute or Finish)"
-xd_keys ctrl+e
-for _ in $(seq 600); do
-    xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1 && break
-    sleep 0.5
+    for round in $(seq "$rounds"); do
+        # File > Batch Execute > Re-execute All Images, killed somewhere inside the run.
+        xd_keys alt+f e a
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 0.3 + (r % 500) / 100 }')"
+        xd_shot "round-$round-killed-here" >/dev/null
+        kill -9 "$xd_pid"; wait "$xd_pid" 2>/dev/null || true
+        n=$(check_outputs "$round")
+        xd_start_program "$batch" "$home"
+        # The start may offer the backup itself; otherwise File > Batch Backup > Restore.
+        if xd_wait_title 'Restore|Backup' 2 >/dev/null 2>&1; then xd_keys_to 'Restore|Backup' Return; fi
+        if ! xd_wait_title 'Images:' 3 >/dev/null 2>&1; then xd_keys alt+f b r; fi
+        if ! title=$(xd_wait_title 'Images:' 15); then
+            xd_shot "round-$round-not-restored"
+            echo "  round $round: the batch was not restored" >&2
+            exit 1
+        fi
+        echo "  round $round: $n whole outputs; restored as '$(xdotool getwindowname "$title")'"
+    done
+
+    echo "== finish the batch (File > Batch Execute > Execute or Finish)"
+    xd_keys ctrl+e
+    for _ in $(seq 600); do
+        xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1 && break
+        sleep 0.5
+    done
+    sleep 2
+    xd_shot finished
+    n=$(check_outputs final)
+    echo "  $n whole outputs and thumbnails for $((count - 1)) readable photographs"
+    [ "$n" -ge $((count - 1)) ] || { echo "  fewer whole outputs than readable photographs" >&2; exit 1; }
+    kill -9 "$xd_pid" 2>/dev/null; wait "$xd_pid" 2>/dev/null || true
+}
+
+walk_phase() {
+    local wbatch=$work/walk whome=$work/home-walk
+    local out=$wbatch/PMX_Output
+    local backup=$whome/.local/share/Pelmora/Temp/BatchBackUp.dat
+    local log=$whome/.local/share/Pelmora/Temp/BatchLog.txt
+    local photos f n round title checked failures=0
+    mkdir -p "$wbatch"
+    # Photographs of a few megapixels, each shown in a fraction of a second.
+    photos=$(bash "$root/scripts/fetch-photos.sh")
+    for f in "$photos"/*.jpg; do
+        case $f in *_5640x3172.jpg) ;; *) cp "$f" "$wbatch/" ;; esac
+    done
+    local names=($(cd "$wbatch" && ls))
+    fail() { echo "  FAILED: $*" >&2; failures=$((failures + 1)); }
+    # Runs a batch command (keys) to its end: the progress window titled $1 comes, the run's log
+    # (written anew) gets its last line, the backup's; then its Ok.
+    run_to_end() {
+        local pattern=$1; shift
+        touch "$work/run.mark"; sleep 0.05
+        xd_keys "$@"
+        xd_wait_title "$pattern" 20 >/dev/null || { fail "no progress window for $*"; return 1; }
+        for _ in $(seq 3000); do
+            [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log" && break
+            sleep 0.05
+        done
+        sleep 0.3
+        xd_click_in "$pattern" 335 17
+        xd_gone_title "$pattern" || fail "the progress window stayed"
+    }
+    # One step: a size and a crop from the Image menu, then the next picture (which saves this one).
+    walk() {
+        local step sizes=(s m l) crops=(a n)
+        for step in $(seq 8); do
+            xd_keys alt+i r "${sizes[$(((round + step) % 3))]}"; sleep 0.5
+            xd_keys alt+i c "${crops[$(((round + step) % 2))]}"; sleep 0.5
+            xd_keys ctrl+Next; sleep 0.5
+        done
+    }
+
+    xd_start_program "$wbatch" "$whome"
+    open_batch
+    echo "== ${#names[@]} photographs opened; $rounds rounds of walk, kill, restart, restore"
+    for round in $(seq "$rounds"); do
+        xd_keys ctrl+Home; sleep 1
+        (set +e; walk) >/dev/null 2>&1 &
+        local walker=$!
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 6 + (r % 2000) / 100 }')"
+        xd_shot "walk-$round-killed-here" >/dev/null
+        # A picture saved three seconds before the kill has had its backup: the window writes it
+        # once the next picture shows, at most a second after the one before.
+        touch -d '-3 seconds' "$work/settled.mark"
+        kill -9 "$xd_pid"; wait "$xd_pid" 2>/dev/null || true
+        kill "$walker" 2>/dev/null || true; wait "$walker" 2>/dev/null || true
+        # What the restore must bring back: every output written before the backup's last write or
+        # settled before the kill, with its bytes and its size.
+        local -A want_sum=() want_size=()
+        for n in "${names[@]}"; do
+            f=$out/$n
+            [ -e "$f" ] || continue
+            [ "$backup" -nt "$f" ] || [ "$work/settled.mark" -nt "$f" ] || continue
+            djpeg "$f" >/dev/null 2>&1 || fail "round $round: not a whole JPEG: $f"
+            want_sum[$n]=$(md5sum <"$f")
+            want_size[$n]=$(identify -format '%wx%h' "$f")
+        done
+        xd_start_program "$wbatch" "$whome"
+        xd_keys alt+f b r
+        if xd_wait_title 'Restore' 3 >/dev/null 2>&1; then
+            xd_shot "walk-$round-restore-question"; xd_keys_to 'Restore' y
+        fi
+        if ! title=$(xd_wait_title 'Images:' 15); then
+            xd_shot "walk-$round-not-restored"; fail "round $round: the batch was not restored"; break
+        fi
+        title=$(xdotool getwindowname "$title")
+        # Execute or Finish passes the saved pictures by; Re-execute All makes each from its settings.
+        xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1 || run_to_end '^Execute / Finish' ctrl+e
+        checked=0
+        for n in "${!want_sum[@]}"; do
+            [ "$(md5sum <"$out/$n")" = "${want_sum[$n]}" ] || fail "round $round: Execute or Finish wrote $n again"
+            checked=$((checked + 1))
+        done
+        run_to_end '^Re-execute' alt+f e a
+        for n in "${!want_size[@]}"; do
+            f=$(identify -format '%wx%h' "$out/$n")
+            [ "$f" = "${want_size[$n]}" ] || fail "round $round: $n is made at $f, not at the walk's ${want_size[$n]}"
+        done
+        echo "  round $round: restored as '$title'; $checked saved pictures checked"
+    done
+    kill -9 "$xd_pid" 2>/dev/null; wait "$xd_pid" 2>/dev/null || true
+    [ "$failures" -eq 0 ] || { echo "$failures walk checks FAILED" >&2; exit 1; }
+}
+
+for phase in $phases; do
+    case $phase in
+    runs) runs_phase ;;
+    walk) walk_phase ;;
+    *) echo "$0: unknown phase '$phase'" >&2; exit 1 ;;
+    esac
 done
-sleep 2
-xd_shot finished
-n=$(check_outputs final)
-echo "  $n whole outputs and thumbnails for $((count - 1)) readable photographs"
-[ "$n" -ge $((count - 1)) ]
+echo "== the kill test passed"

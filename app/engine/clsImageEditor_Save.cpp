@@ -1,6 +1,10 @@
 // Saving the output picture and the thumbnail, and the thumbnails made in memory.
 #include "app/engine/clsImageEditor.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+
 #include "app/core/modSubMain.h"
 #include "app/engine/EngineSupport.h"
 #include "app/engine/LogicalPicture.h"
@@ -15,6 +19,29 @@ using EngineSupport::quietly;
 namespace {
 // What a save reports when it could not run at all.
 qint32 saveRefused() { return modSubMain::MakeAppErrNo(44, 19); }
+
+// What the batch's naming gives for a name it cannot use: the file name is invalid.
+qint32 ownInputRefused() { return modSubMain::MakeAppErrNo(44, 7); }
+
+// True when path is an existing file that is the image's input or the picture it was opened from
+// (the same device and inode, so a link or another spelling counts). The batch names new files
+// around its inputs, but a stored name (a restored backup's, say) is used as it is.
+bool replacesOwnInput(abiImage &img, const QString &path)
+{
+    struct stat target {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return false;
+    QString inputs[2];
+    quietly([&] { inputs[0] = img.InputFName(QStringLiteral("?")); });
+    quietly([&] { inputs[1] = img.OriginalInputFileName(true); });
+    for (const QString &input : inputs) {
+        struct stat st {};
+        if (!input.isEmpty() && ::stat(QFile::encodeName(input).constData(), &st) == 0
+            && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch,
@@ -43,7 +70,7 @@ qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath,
         m_saveStepOpen = false;
         return r;
     };
-    qint32 result = reprocess([&] {
+    qint32 result = replacesOwnInput(CurrImage, OutputPath) ? ownInputRefused() : reprocess([&] {
         return numberOf([&] {
             if (!mimxCtl1 || !mimxImageCache || !msctSelectionCtl)
                 throw ZxError(RuntimeErrors::ObjectVariableNotSet);
@@ -113,6 +140,8 @@ qint32 clsImageEditor::SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrIma
     mbThumbnailMode = true;
     mbQuiet = bQuiet;
     qint32 result = numberOf([&] {
+        if (replacesOwnInput(CurrImage, TNPath))
+            throw ZxError(ownInputRefused());
         abiImageSettings &s = settingsOf(CurrImage);
         loadInputPlanned(ThumbnailCtl, CurrImage, 10, QStringLiteral("SaveThumbNail"));
         if (s.Crop() && s.CropType() == 0)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <QPointer>
@@ -164,7 +165,9 @@ public:
     void RestoreBatch();
     // The batch of the backup file, checked against the files on disk, or null after its message.
     std::unique_ptr<class clsBatch> ReadBatchBackup();
-    // True when the restored batch may be used; missing inputs are marked as image errors.
+    // True when the restored batch may be used; missing inputs are marked as image errors, and an
+    // output or thumbnail name that lies outside the batch's own folders (or names an input) is
+    // dropped and counted as missing.
     bool ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch);
     // Runs the batch with the execute option (0 Execute / Finish, 2 Re-execute Previous, 3 Re-execute
     // All, 5 Reset All to Defaults, 7 Display Log), printing each image with bPrint. True when the run
@@ -361,6 +364,36 @@ private:
     abiBatchShell *m_batchShell = nullptr;
     bool m_bBatchRunning = false;
     std::function<QDateTime()> m_batchLogClock;
+    // ---- Quiet backup after a save (frmBatchStudio_Batches.cpp) ----
+    // A picture saved outside a run asks for a backup of the pending batch, so that a crash loses
+    // none of the pictures the user saved. It is written without a word once the window is idle
+    // (after the move to the next picture), at most once a second; a failure leaves the batch
+    // pending, so the next Backup, close or exit writes it and reports as always.
+    void QueueQuietBackup();
+    void tmrQuietBackup_Timer();
+    bool QuietBackupMayRun() const;
+    void QuietBackup();
+    // While one lives (a navigation, a save, an edit) the quiet backup waits; the last one to go
+    // queues it again.
+    class QuietBackupHold
+    {
+    public:
+        explicit QuietBackupHold(frmBatchStudio &w) : m_w(w) { ++m_w.m_quietBackupHolds; }
+        ~QuietBackupHold()
+        {
+            if (--m_w.m_quietBackupHolds == 0 && m_w.m_quietBackupWanted)
+                m_w.QueueQuietBackup();
+        }
+        QuietBackupHold(const QuietBackupHold &) = delete;
+        QuietBackupHold &operator=(const QuietBackupHold &) = delete;
+
+    private:
+        frmBatchStudio &m_w;
+    };
+    QTimer *tmrQuietBackup = nullptr;
+    bool m_quietBackupWanted = false;
+    int m_quietBackupHolds = 0;
+    QElapsedTimer m_lastQuietBackup;
     // ---- Window shell and printing (WindowShell.cpp, frmBatchStudio_Print.cpp) ----
     void wirePrinting();
     void mnuFilePrintSetup_Click();

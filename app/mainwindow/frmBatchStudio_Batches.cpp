@@ -1,7 +1,13 @@
 #include "app/mainwindow/frmBatchStudio.h"
 
+#include <algorithm>
+#include <set>
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -117,6 +123,72 @@ bool fileThere(const QString &path)
 {
     return !path.isEmpty() && clsFileTool::FileExists(path);
 }
+
+// The places where the batch's own naming puts outputs and thumbnails. A name read back from a
+// backup is used only there, and never when it is one of the batch's inputs: the file can be edited
+// (its checksum is no seal), and a run would replace whatever file such a name gives.
+class OwnNames
+{
+public:
+    explicit OwnNames(class clsBatch &batch)
+    {
+        const QString in = batch.InputFolder();
+        m_outFolders << batch.OutPutFolder();
+        if (batch.BatchOutputSettings().OutFolderOpt() == SameAsInputFolder_ops)
+            m_outFolders << in;
+        // Manual saves put the thumbnail beside the output.
+        m_tnFolders = m_outFolders;
+        m_tnFolders << batch.TNOutPutFolder();
+        clsImages &images = batch.Images();
+        for (qint32 i = 1; i <= images.Count(); ++i) {
+            const abiImage *img = images.Item(qint16(i));
+            if (!img)
+                continue;
+            ignoreErrors([&] { remember(img->InputFName(in)); });
+            remember(in + img->OriginalInputFileName(false));
+        }
+    }
+    bool outputOk(const QString &path) const { return fits(path, m_outFolders); }
+    bool thumbnailOk(const QString &path) const { return fits(path, m_tnFolders); }
+
+private:
+    using Identity = std::pair<dev_t, ino_t>;
+    static bool identity(const QString &path, Identity &id)
+    {
+        struct stat st {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return false;
+        id = {st.st_dev, st.st_ino};
+        return true;
+    }
+    void remember(const QString &path)
+    {
+        Identity id;
+        if (identity(path, id))
+            m_inputs.insert(id);
+    }
+    // A plain name right in one of the folders, as written: no "." or ".." on the way (through a
+    // link they lead elsewhere than they read), no sub-folder.
+    bool fits(const QString &path, const QStringList &folders) const
+    {
+        if (path.isEmpty())
+            return true;
+        if (!path.startsWith(u'/') || path.contains(QChar(0)))
+            return false;
+        const QStringList parts = path.mid(1).split(u'/');
+        for (const QString &part : parts)
+            if (part.isEmpty() || part == u"."_s || part == u".."_s)
+                return false;
+        if (!folders.contains(path.left(path.lastIndexOf(u'/') + 1)))
+            return false;
+        Identity id;
+        return !identity(path, id) || !m_inputs.count(id);
+    }
+
+    QStringList m_outFolders;
+    QStringList m_tnFolders;
+    std::set<Identity> m_inputs;
+};
 
 } // namespace
 
@@ -240,6 +312,81 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
     return result;
 }
 
+namespace {
+// The least time between two quiet backups: one costs some 40 ms at 5,000 pictures.
+constexpr qint64 kQuietBackupSpacingMs = 1000;
+// How soon a quiet backup that found the window busy tries again.
+constexpr int kQuietBackupRetryMs = 250;
+} // namespace
+
+void frmBatchStudio::QueueQuietBackup()
+{
+    if (!tmrQuietBackup) {
+        tmrQuietBackup = new QTimer(this);
+        tmrQuietBackup->setObjectName(u"tmrQuietBackup"_s);
+        tmrQuietBackup->setSingleShot(true);
+        connect(tmrQuietBackup, &QTimer::timeout, this, [this] { tmrQuietBackup_Timer(); });
+    }
+    m_quietBackupWanted = true;
+    qint64 wait = 0;
+    if (m_lastQuietBackup.isValid())
+        wait = std::max<qint64>(0, kQuietBackupSpacingMs - m_lastQuietBackup.elapsed());
+    // One backup for any number of saves: a backup already due as soon stays as it is.
+    if (tmrQuietBackup->isActive() && tmrQuietBackup->remainingTime() <= wait)
+        return;
+    tmrQuietBackup->start(int(wait));
+}
+
+bool frmBatchStudio::QuietBackupMayRun() const
+{
+    if (m_quietBackupHolds > 0 || m_bBatchRunning || !m_UIEnabled || m_LoadingNewImage)
+        return false;
+    // A box or a dialog may be up over a step half done; a timer fires in its event loop too.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    bool busy = false;
+    ignoreErrors([&] { busy = mclsImageEditor && mclsImageEditor->GetCacheBusy(); });
+    return !busy;
+}
+
+void frmBatchStudio::tmrQuietBackup_Timer()
+{
+    if (!m_quietBackupWanted)
+        return;
+    if (!QuietBackupMayRun()) {
+        tmrQuietBackup->start(kQuietBackupRetryMs);
+        return;
+    }
+    m_quietBackupWanted = false;
+    QuietBackup();
+    m_lastQuietBackup.start();
+}
+
+void frmBatchStudio::QuietBackup()
+{
+    class clsBatch *batch = m_clsBatch.get();
+    const std::shared_ptr<abiPreferences> prefs = preferences();
+    if (!batch || !prefs || !batch->BackupPending())
+        return;
+    try {
+        if (!prefs->EnableBatchBackups())
+            return;
+        const QString backupName = prefs->BackupFName();
+        const QString tmpName = prefs->BackupFNameTmp();
+        if (backupName.isEmpty() || tmpName.isEmpty())
+            throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.QuietBackup"_s);
+        const TPath_Spec spec = clsFileTool::parsePath(backupName);
+        clsFileTool::TestDeviceAndPermission(spec.Dir, true);
+        clsFileTool::TestWrite(spec.Dir, QString(), true);
+        // As the Backup command stores it: the current image as selected or last saved.
+        BatchBackupFile::write(tmpName, backupName, batchAsLastSaved(*batch));
+        batch->setBackupPending(false);
+    } catch (...) {
+        // Only remembered: the batch stays pending.
+        batch->setBackupPending(true);
+    }
+}
+
 void frmBatchStudio::RestoreBatch()
 {
     ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
@@ -332,24 +479,40 @@ bool frmBatchStudio::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &Rest
             clsImages &images = batch.Images();
             images.setUndoEnabled(false);
             count = images.Count();
+            const OwnNames own(batch);
             for (qint16 pos = qint16(count); pos >= 1; --pos) {
                 ignoreErrors([&] {
                     abiImage *img = images.Item(pos);
                     if (!img)
                         return;
+                    // A name outside the batch's own places is dropped: the image is named anew,
+                    // as one never saved, and its output counts as missing.
+                    const bool outDropped = !own.outputOk(img->OutputFName(outFolder));
+                    if (outDropped)
+                        img->setOutputFName(QString());
+                    const bool tnDropped = !own.thumbnailOk(img->ThumbnailFName(tnFolder));
+                    if (tnDropped)
+                        img->setThumbnailFName(QString());
                     QString outPath = img->OutputFName(outFolder);
                     bool tnError = false;
                     const ERegistryState state = batch.ImageState(pos, tnError);
-                    bool changed = false;
+                    bool changed = outDropped;
+                    bool tnCounted = false;
                     if (state == Saved_reg) {
                         if (!fileThere(outPath)) {
                             ++missingOut;
                             changed = true;
                         }
                         const abiImageSettings *settings = img->ImageSettings();
-                        if (!tnError && settings && settings->ThumbNail() && !fileThere(img->ThumbnailFName(tnFolder)))
+                        if (!tnError && settings && settings->ThumbNail() && !fileThere(img->ThumbnailFName(tnFolder))) {
                             ++missingTN;
+                            tnCounted = true;
+                        }
+                    } else if (outDropped) {
+                        ++missingOut;
                     }
+                    if (tnDropped && !tnCounted)
+                        ++missingTN;
                     bool isTemp = false;
                     const QString input = img->InputFName(inFolder, &isTemp);
                     if (!fileThere(input)) {

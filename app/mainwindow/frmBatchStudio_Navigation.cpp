@@ -23,6 +23,7 @@ const QString programTitle = u"Pelmora"_s;
 
 void frmBatchStudio::NavigateCommand(qint16 code, qint16 number)
 {
+    const QuietBackupHold hold(*this);
     try {
         if (!m_clsBatch) {
             UpdateNavigationControls(nullptr);
@@ -41,6 +42,7 @@ void frmBatchStudio::NavigateTo(qint16 code, qint16 number)
 {
     if (!m_clsBatch)
         return;
+    const QuietBackupHold hold(*this);
     if (MoveToImage(m_clsBatch->Images(), code, number)) {
         SelectBatchListItem(m_clsBatch->Images().ImageNo());
         PrefetchNextInput();
@@ -151,6 +153,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
 {
     if (!m_CurrImage || !mclsImageEditor)
         return;
+    const QuietBackupHold hold(*this);
     abiImage &image = *m_CurrImage;
     abiImageSettings *own = image.ImageSettings();
     if (!own)

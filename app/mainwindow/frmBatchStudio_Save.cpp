@@ -139,6 +139,7 @@ bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
 
 bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
 {
+    const QuietBackupHold hold(*this);
     class clsBatch *batch = m_clsBatch.get();
     if (!batch)
         return true;
@@ -156,6 +157,7 @@ bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
 
 bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
 {
+    const QuietBackupHold hold(*this);
     class clsBatch *batch = m_clsBatch.get();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
@@ -192,6 +194,8 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
     }
     if (err == 0 && !bBatch)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
+    if (err == 0 && !bBatch && !m_bBatchRunning)
+        QueueQuietBackup();
     if ((err == 0 && tnErr == 0) || bBatch)
         return true;
     return ReportSaveError(err, tnErr, bReload);
@@ -244,6 +248,7 @@ bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool 
 
 bool frmBatchStudio::SaveImageManual(bool bReload)
 {
+    const QuietBackupHold hold(*this);
     class clsBatch *batch = m_clsBatch.get();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
@@ -268,6 +273,8 @@ bool frmBatchStudio::SaveImageManual(bool bReload)
     }
     if (err == 0)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
+    if (err == 0 && !m_bBatchRunning)
+        QueueQuietBackup();
     if (err == 0 && tnErr == 0)
         return true;
     return ReportSaveError(err, tnErr, bReload);
@@ -275,6 +282,7 @@ bool frmBatchStudio::SaveImageManual(bool bReload)
 
 bool frmBatchStudio::SaveImageAs(bool bReload)
 {
+    const QuietBackupHold hold(*this);
     class clsBatch *batch = m_clsBatch.get();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
@@ -315,6 +323,8 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
     }
     if (err == 0)
         ignoreErrors([&] { gApp->setMRUOutputFolder(folder); });
+    if (err == 0 && !m_bBatchRunning)
+        QueueQuietBackup();
     bool dirty = true;
     ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
     if (!dirty && err == 0)
@@ -381,6 +391,7 @@ bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const Q
 
 void frmBatchStudio::SaveImageCommand()
 {
+    const QuietBackupHold hold(*this);
     class clsBatch *batch = m_clsBatch.get();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || !m_batchShell)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/engine/tests/EngineFixture.h"
 #include "app/engine/tests/JpegProbe.h"
@@ -468,3 +469,59 @@ TEST_F(SaveOnASmallVolume, AThumbnailNameTooLongForItsFolderSaysSo)
     EXPECT_EQ(entries(), QStringList{QFileInfo(out).fileName()});
     EXPECT_TRUE(JpegProbe::of(out).ok);
 }
+
+// A stored output name is used as it is; whatever spelling leads to the image's own input, the
+// save is refused as an invalid name and the input keeps its bytes.
+struct OwnInputCase
+{
+    const char *label;
+    bool thumbnail;
+    int alias; // 0: the input's own name, 1: a symbolic link to it, 2: a hard link
+};
+
+void PrintTo(const OwnInputCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SaveOverOwnInput : public Save, public ::testing::WithParamInterface<OwnInputCase>
+{
+};
+
+TEST_P(SaveOverOwnInput, IsRefusedAndWritesNothing)
+{
+    const OwnInputCase c = GetParam();
+    const QByteArray before = bytesOf(img.input);
+    QString target = img.input;
+    if (c.alias == 1) {
+        target = folder() + "out/" + c.label + ".jpg";
+        ASSERT_TRUE(QFile::link(img.input, target));
+    } else if (c.alias == 2) {
+        target = folder() + "out/" + c.label + ".jpg";
+        ASSERT_EQ(::link(QFile::encodeName(img.input).constData(), QFile::encodeName(target).constData()), 0);
+    }
+    completed.clear();
+    if (c.thumbnail) {
+        EXPECT_EQ(engine.SaveThumbNail(thumb, img, target, false, false), app(44, 7));
+        EXPECT_EQ(img.tnError, app(44, 7));
+    } else {
+        EXPECT_EQ(engine.SaveImage(img, target, true, false, true), app(44, 7));
+        EXPECT_EQ(img.error, app(44, 7));
+        EXPECT_TRUE(engine.GetBitmapDirty());
+    }
+    ASSERT_FALSE(completed.empty());
+    EXPECT_TRUE(completed.back().saving);
+    EXPECT_EQ(bytesOf(img.input), before);
+    EXPECT_FALSE(engine.mbSaving);
+    // The refusal is about that file only: the next save to a name of its own goes through.
+    EXPECT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    EXPECT_EQ(bytesOf(img.input), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveOverOwnInput,
+                         ::testing::Values(OwnInputCase{"OutputIsTheInput", false, 0},
+                                           OwnInputCase{"OutputIsALinkToTheInput", false, 1},
+                                           OwnInputCase{"OutputIsAHardLinkOfTheInput", false, 2},
+                                           OwnInputCase{"ThumbnailIsTheInput", true, 0},
+                                           OwnInputCase{"ThumbnailIsAHardLinkOfTheInput", true, 2}),
+                         [](const auto &i) { return std::string(i.param.label); });

@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QTest>
 #include <QtEndian>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -537,4 +538,220 @@ TEST_F(BatchWindowFixture, AnEmptyOrMissingBatchIsCorrupted)
         EXPECT_FALSE(form->ValidateRestoredBatch(batch));
         EXPECT_EQ(boxes.last().prompt, u"The backup file is corrupted, the batch cannot be restored."_s);
     }
+}
+
+// A backup whose stored output or thumbnail name was edited to lead to a file of the user's: the
+// restore drops the name and says the output is missing, and neither Reset All (which deletes the
+// stored outputs) nor Re-execute All (which writes them) touches that file.
+struct EditedNameCase
+{
+    const char *label;
+    bool thumbnail;    // the thumbnail's stored name is edited, else the output's
+    bool besideInputs; // the batch names its outputs beside its inputs
+    // The stored name and the file it leads to.
+    std::function<std::pair<QString, QString>(BatchWindowFixture &f)> name;
+};
+
+void PrintTo(const EditedNameCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class RestoreEditedName : public BatchWindowFixture, public ::testing::WithParamInterface<EditedNameCase>
+{
+};
+
+TEST_P(RestoreEditedName, TheFileItLeadsToIsNeitherReplacedNorDeleted)
+{
+    const EditedNameCase &c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(home + u"Private"_s));
+    file(home + u"Private/victim.jpg"_s, "the user's own picture");
+    file(home + u"victim.jpg"_s, "the user's own file");
+    ASSERT_TRUE(QFile::link(home + u"Private"_s, out() + u"link"_s));
+    clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
+    if (c.besideInputs) {
+        batch.BatchOutputSettings().setOutFolderOpt(SameAsInputFolder_ops);
+        batch.setOutPutFolder(in());
+        batch.setTNOutPutFolder(in());
+    }
+    const auto [stored, victim] = c.name(*this);
+    const QByteArray before = read(victim);
+    abiImage *img = batch.Images().Item(1);
+    img->setFirstTime(false);
+    img->ImageSettings()->setThumbNail(c.thumbnail);
+    if (c.thumbnail) {
+        img->setOutputFName(u"a_out.jpg"_s);
+        file(batch.OutPutFolder() + u"a_out.jpg"_s);
+        img->setThumbnailFName(stored);
+    } else {
+        img->setOutputFName(stored);
+    }
+    qint16 pos = 1;
+    QString output = img->OutputFName(batch.OutPutFolder());
+    batch.RegisterImage(pos, output);
+    bool tn = false;
+    ASSERT_EQ(batch.ImageState(1, tn), Saved_reg);
+    batch.setBackupPending(true);
+    QString title;
+    ASSERT_TRUE(form->BackupBatch(4, title));
+    form->setClsBatch(nullptr);
+
+    MessageBoxAnswers boxes({MsgBox::vbYes});
+    form->RestoreBatch();
+    ASSERT_NE(form->clsBatch(), nullptr);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().prompt, u"Not all output files can be found,\r\n"_s
+                                       + (c.thumbnail ? u"1 thumbnail is missing."_s : u"1 output file is missing."_s)
+                                       + u"\r\n\r\nDo you want to restore the available files?"_s);
+    clsBatch &restored = *form->clsBatch();
+    EXPECT_EQ(restored.ImageState(1, tn), c.thumbnail ? Saved_reg : UnSaved_reg);
+
+    restored.Images().SelectImage(1);
+    MessageBoxAnswers reset({MsgBox::vbYes});
+    EXPECT_TRUE(form->ExecuteBatch(5));
+    EXPECT_EQ(read(victim), before) << "Reset All";
+    EXPECT_TRUE(form->ExecuteBatch(3));
+    EXPECT_EQ(read(victim), before) << "Re-execute All";
+    EXPECT_EQ(read(home + u"Private/victim.jpg"_s), QByteArray("the user's own picture"));
+    EXPECT_EQ(read(home + u"victim.jpg"_s), QByteArray("the user's own file"));
+}
+
+namespace {
+
+std::pair<QString, QString> victimAs(const QString &stored, BatchWindowFixture &f)
+{
+    return {stored, f.home + u"Private/victim.jpg"_s};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RestoreEditedName,
+    ::testing::Values(
+        EditedNameCase{"AnOutputInAnotherFolder", false, false,
+                       [](BatchWindowFixture &f) { return victimAs(f.home + u"Private/victim.jpg"_s, f); }},
+        EditedNameCase{"ABareNameGoingUp", false, false,
+                       [](BatchWindowFixture &f) { return victimAs(u"../Private/victim.jpg"_s, f); }},
+        EditedNameCase{"AFullPathGoingUpFromTheOutputFolder", false, false,
+                       [](BatchWindowFixture &f) { return victimAs(f.out() + u"../Private/victim.jpg"_s, f); }},
+        EditedNameCase{"AFullPathGoingUpThroughALink", false, false,
+                       [](BatchWindowFixture &f) {
+                           return std::pair{f.out() + u"link/../victim.jpg"_s, f.home + u"victim.jpg"_s};
+                       }},
+        EditedNameCase{"AnOutputInALinkedFolder", false, false,
+                       [](BatchWindowFixture &f) { return victimAs(f.out() + u"link/victim.jpg"_s, f); }},
+        EditedNameCase{"AnOutputThatIsAnInput", false, false,
+                       [](BatchWindowFixture &f) {
+                           return std::pair{f.in() + u"b.jpg"_s, f.in() + u"b.jpg"_s};
+                       }},
+        EditedNameCase{"AnOutputBesideTheInputsThatIsItsOwnInput", false, true,
+                       [](BatchWindowFixture &f) { return std::pair{u"a.jpg"_s, f.in() + u"a.jpg"_s}; }},
+        EditedNameCase{"AnOutputBesideTheInputsThatIsAnotherInput", false, true,
+                       [](BatchWindowFixture &f) { return std::pair{f.in() + u"b.jpg"_s, f.in() + u"b.jpg"_s}; }},
+        EditedNameCase{"AThumbnailInAnotherFolder", true, false,
+                       [](BatchWindowFixture &f) { return victimAs(f.home + u"Private/victim.jpg"_s, f); }},
+        EditedNameCase{"AThumbnailInALinkedFolder", true, false,
+                       [](BatchWindowFixture &f) { return victimAs(f.out() + u"link/victim.jpg"_s, f); }},
+        EditedNameCase{"AThumbnailBesideTheInputsThatIsAnInput", true, true,
+                       [](BatchWindowFixture &f) { return std::pair{u"b.jpg"_s, f.in() + u"b.jpg"_s}; }}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(BatchWindowFixture, RestoredNamesInTheBatchsOwnFoldersAreKept)
+{
+    std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
+    for (const QString &n : {u"a.jpg"_s, u"b.jpg"_s}) {
+        file(in() + n);
+        batch->Images().Add(n);
+    }
+    markSaved(*batch, 1, true, out());
+    // A manual save stores full paths; the thumbnail goes beside the output.
+    markSaved(*batch, 2, true, out());
+    batch->Images().Item(2)->setOutputFName(out() + u"img2_out.jpg"_s);
+    batch->Images().Item(2)->setThumbnailFName(out() + u"img2_tn.jpg"_s);
+    MessageBoxAnswers boxes;
+    EXPECT_TRUE(form->ValidateRestoredBatch(batch));
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(batch->Images().Item(1)->OutputFNameRaw(), u"img1_out.jpg"_s);
+    EXPECT_EQ(batch->Images().Item(2)->ThumbnailFNameRaw(), out() + u"img2_tn.jpg"_s);
+}
+
+// A picture saved outside a run is followed by a backup of the pending batch once the window is
+// idle, without a word; saves close together make one backup.
+class QuietBackup : public BackupBatch
+{
+protected:
+    clsBatch &openedBatch()
+    {
+        clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s});
+        EXPECT_TRUE(backup(0)); // the opening backup
+        return batch;
+    }
+    // The current image edited and saved by File > Save Image.
+    void editAndSave(clsBatch &batch, qint16 pos)
+    {
+        batch.Images().SelectImage(pos);
+        batch.setBackupPending(true); // as an edit marks it
+        shell.dirty = true;
+        form->SaveImageCommand();
+    }
+    // The saved state of the image at pos as the backup file holds it.
+    ERegistryState backedUpState(qint16 pos)
+    {
+        std::unique_ptr<clsBatch> back = form->ReadBatchBackup();
+        bool tn = false;
+        return back ? back->ImageState(pos, tn) : Errored_reg;
+    }
+    // Counts the writes of the backup's temporary file.
+    FileFaults::Hook countWrites(int &writes, int fail = 0)
+    {
+        const QString tmp = prefs->BackupFNameTmp();
+        return [&writes, tmp, fail](FileFaults::Op op, const QString &path) {
+            if (op != FileFaults::Op::Create || path != tmp)
+                return 0;
+            ++writes;
+            return fail;
+        };
+    }
+};
+
+TEST_F(QuietBackup, ASavedPictureIsBackedUpOnceTheWindowIsIdleWithoutAWord)
+{
+    clsBatch &batch = openedBatch();
+    ASSERT_EQ(backedUpState(1), UnSaved_reg);
+    int writes = 0;
+    FileFaults::Scope count(countWrites(writes));
+    MessageBoxAnswers boxes;
+    editAndSave(batch, 1);
+    EXPECT_TRUE(shell.calls.contains(u"SaveImage(1,reload)"_s));
+    EXPECT_EQ(writes, 0) << "nothing is written inside the save";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.BackupPending(); }, 5000));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(prefs->LogFName())) << "no log line";
+    EXPECT_EQ(backedUpState(1), Saved_reg);
+
+    // Two more saves in a row: one backup holds both.
+    editAndSave(batch, 2);
+    editAndSave(batch, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.BackupPending(); }, 5000));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(backedUpState(2), Saved_reg);
+    EXPECT_EQ(backedUpState(3), Saved_reg);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(QuietBackup, AFailureIsOnlyRememberedAndTheCloseReportsIt)
+{
+    clsBatch &batch = openedBatch();
+    int writes = 0;
+    FileFaults::Scope full(countWrites(writes, ENOSPC));
+    MessageBoxAnswers boxes({MsgBox::vbNo});
+    editAndSave(batch, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writes > 0; }, 5000));
+    EXPECT_EQ(boxes.count(), 0) << "the quiet backup asks nothing";
+    EXPECT_TRUE(batch.BackupPending());
+    EXPECT_FALSE(backup(1)) << "the close writes again and reports the failure";
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().prompt.endsWith(u", do you want to close the batch without a backup?"_s))
+        << qPrintable(boxes.last().prompt);
 }
