@@ -32,6 +32,11 @@ namespace {
 
 const QString okCaption = u"&Ok"_s;
 
+QString savingsText(qint32 kbs)
+{
+    return u"  (Total Savings: "_s + NumberFormat::format(kbs, u"###,###,###,##0"_s) + u"K)"_s;
+}
+
 std::shared_ptr<abiPreferences> preferences()
 {
     return gApp ? gApp->clsOptions().Preferences() : nullptr;
@@ -90,7 +95,8 @@ void frmProgress::ShowProgress(qint16 iMax, const QString &sCaption)
     ignoreErrors([] { QCoreApplication::processEvents(); });
     ignoreErrors([&] {
         m_sCaption = sCaption;
-        setWindowTitle(sCaption);
+        // Room for the savings the run may add to the caption, so that the window need not grow then.
+        setTitle(sCaption, sCaption + savingsText(999999));
     });
     ignoreErrors([&] {
         ProgressBar1->setRange(0, qMax<int>(0, iMax));
@@ -124,16 +130,32 @@ void frmProgress::Progress(qint16 count, qint32 &lTotalSavingsInKbs, bool &Cance
         return;
     }
     if (bShowSavings) {
-        const QString title = m_sCaption + u"  (Total Savings: "_s + NumberFormat::format(lTotalSavingsInKbs, u"###,###,###,##0"_s)
-                              + u"K)"_s;
+        const QString title = m_sCaption + savingsText(lTotalSavingsInKbs);
         if (title != windowTitle())
-            setWindowTitle(title);
+            setTitle(title, title);
     }
     if (count >= m_iMax) {
         cmdCancel->setText(okCaption);
         const auto prefs = preferences();
         cmdLog->setEnabled(prefs && prefs->EnableBatchLogging());
     }
+}
+
+// The window grows, never shrinks, to show the whole title in the title bar; the buttons keep to its
+// right edge, the text and the bar take the width, and a shown window keeps its centre.
+void frmProgress::setTitle(const QString &title, const QString &roomFor)
+{
+    setWindowTitle(title);
+    const int grow = DialogLayout::widthForTitle(roomFor) - width();
+    if (grow <= 0)
+        return;
+    for (QWidget *w : {static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdLog)})
+        w->move(w->x() + grow, w->y());
+    for (QWidget *w : {static_cast<QWidget *>(lblStatus), static_cast<QWidget *>(ProgressBar1)})
+        w->resize(w->width() + grow, w->height());
+    setFixedSize(width() + grow, height());
+    if (isVisible())
+        move(x() - grow / 2, y());
 }
 
 void frmProgress::CloseFromOwner()

@@ -13,7 +13,9 @@
 
 #include "app/core/frmProgress.h"
 #include "app/core/tests/AppWindowsFixture.h"
+#include "filedialogs/DialogLayout.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Twips.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -72,6 +74,24 @@ TEST_F(ProgressTest, CountsTheImagesAndShowsTheSavings)
     EXPECT_EQ(win->windowTitle(), u"Execute Batch:  (Total Savings: 1,200,000K)"_s);
     win->StandByMsg(u"Re-Setting Batch, StandBy..."_s);
     EXPECT_EQ(status(), u"Re-Setting Batch, StandBy..."_s);
+}
+
+TEST_F(ProgressTest, TheTitleBarShowsTheWholeCaptionWithItsSavings)
+{
+    const QPoint centre = win->frameGeometry().center();
+    win->ShowProgress(3, u"Re-execute Previous Images:"_s);
+    EXPECT_GE(win->width(), DialogLayout::widthForTitle(win->windowTitle()));
+    const int opened = win->width();
+    EXPECT_FALSE(step(1, 4200));
+    EXPECT_EQ(win->width(), opened) << "room was made for the savings at the start";
+    EXPECT_FALSE(step(2, 1234567890));
+    EXPECT_EQ(win->windowTitle(), u"Re-execute Previous Images:  (Total Savings: 1,234,567,890K)"_s);
+    EXPECT_GE(win->width(), DialogLayout::widthForTitle(win->windowTitle()));
+    EXPECT_NEAR(win->frameGeometry().center().x(), centre.x(), 1);
+    // The buttons keep to the right edge; the bar ends before them.
+    EXPECT_EQ(cancelButton()->geometry().right(), win->width() - 1 - Twips::toPixelsX(105));
+    EXPECT_EQ(logButton()->x(), cancelButton()->x());
+    EXPECT_LT(child<QProgressBar>("ProgressBar1")->geometry().right(), cancelButton()->x());
 }
 
 TEST_F(ProgressTest, CancelClickedDuringAnImageStopsTheRunAtTheNextUpdate)
