@@ -71,6 +71,18 @@ inline void makeFixedDialog(QDialog *d)
     d->setSizeGripEnabled(false);
 }
 
+// The least width of a window whose title bar shows the whole title: the title in the bold system
+// font (window managers draw titles in their own font, bold and no larger as a rule) and room for
+// three title-bar buttons on either side of it, as a title centred between the window icon and the
+// buttons needs.
+inline int widthForTitle(const QString &title)
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    return fm.horizontalAdvance(title) + 6 * (fm.height() + 6);
+}
+
 // The client area holds every visible control with a margin, so nothing is cut off at the edges
 // whatever the fonts.
 inline void fitClient(QWidget *w, int minWidthPx = 0, int minHeightPx = 0)

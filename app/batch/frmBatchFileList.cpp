@@ -14,9 +14,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <list>
+#include <utility>
 
 #include "app/batch/clsBatch.h"
 #include "app/core/ProgramGlobals.h"
@@ -250,13 +252,25 @@ void frmBatchFileList::setInitThumbViewHt(qint32 v)
     SettingsStore::saveSetting(SettingsStore::programTitle(), section, u"InitThumbViewHt"_s, QString::number(v));
 }
 
-void frmBatchFileList::showEvent(QShowEvent *e)
+// The window loads before it is first made visible: a window not yet made places its frame, title
+// bar included, where the load moves it; once made, a move places its inside there until the window
+// manager has told the frame's size.
+void frmBatchFileList::setVisible(bool visible)
 {
-    if (!m_formLoaded) {
+    m_firstDisplay = visible && !m_formLoaded;
+    if (m_firstDisplay) {
         m_formLoaded = true;
         Form_Load();
     }
+    QWidget::setVisible(visible);
+}
+
+void frmBatchFileList::showEvent(QShowEvent *e)
+{
     QWidget::showEvent(e);
+    // The first display previews the item the load selected, as a resize of the loaded window does.
+    if (std::exchange(m_firstDisplay, false))
+        ignoreErrors([&] { placePreview(); });
 }
 
 void frmBatchFileList::Form_Load()
@@ -277,9 +291,32 @@ void frmBatchFileList::Form_Load()
         resize(Twips::toPixels(QRectF(0, 0, storedTwips(u"Width"_s, u"2670"_s), storedTwips(u"Height"_s, u"7185"_s)))
                    .size()
                    .expandedTo(QSize(60, 90)));
+        if (!placementStored())
+            placeInPictureArea();
         keepOnScreen();
     });
     m_loaded = true;
+}
+
+bool frmBatchFileList::placementStored() const
+{
+    const QString none = u"none"_s;
+    return SettingsStore::getSetting(SettingsStore::programTitle(), section, u"Left"_s, none) != none;
+}
+
+// A first opening puts the window over the top left of the main window's picture area, clear of its
+// menu bar, tool bar and settings panel, and no taller than that area.
+void frmBatchFileList::placeInPictureArea()
+{
+    QWidget *area = parentWidget() ? parentWidget()->findChild<QWidget *>(u"picViewPort"_s) : nullptr;
+    if (!area || !area->isVisible())
+        return;
+    const int margin = Twips::toPixelsX(120);
+    const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+    // The title bar and borders the window manager adds; the window's own size excludes them.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * margin;
+    resize(width(), qMax(Twips::toPixelsY(1800), qMin(height(), inside.height() - frame)));
+    move(inside.topLeft() + QPoint(margin, margin));
 }
 
 // A placement stored on a screen that is gone comes back onto the primary screen.
@@ -341,6 +378,11 @@ void frmBatchFileList::FillBatchList()
         m_lastItem = idx;
         m_lastItemText = m_model->line(idx.row());
     });
+    // The status names the item selected; a loaded window previews it once the caller, which may
+    // select another item at once, is done.
+    steps.run([&] { ShowItemPosition(m_ImageNumAtLoad); });
+    if (m_loaded)
+        m_replace->start();
 }
 
 void frmBatchFileList::SetItemMark(qint16 n, qint32 State)

@@ -60,6 +60,8 @@ public:
     QMenu *mnuImage = nullptr;
     QAction *mnuImageEdit = nullptr;
 
+    void setVisible(bool visible) override;
+
 Q_SIGNALS:
     void Unloading();
     void ItemSelected(qint16 ImageNo);
@@ -82,6 +84,8 @@ private:
     void mnuImageEdit_Click();
     void mclsSplit_Resize(float Percent, float NWSize, float SESize);
     void placePreview();
+    bool placementStored() const;
+    void placeInPictureArea();
     void keepOnScreen();
     qint16 selectedItem() const;
 
@@ -96,5 +100,6 @@ private:
     Qt::MouseButton m_lastButton = Qt::NoButton;
     bool m_loaded = false;
     bool m_formLoaded = false;
+    bool m_firstDisplay = false;
     qint32 m_HelpContextID = 0;
 };

@@ -251,6 +251,7 @@ void frmBatchResults::layoutValues()
     int width = qMax(Twips::toPixelsX(3240), right + Twips::toPixelsX(195));
     width = qMax(width, lblBatchStatus_0->geometry().right() + Twips::toPixelsX(120));
     width = qMax(width, lblBatchStatus_1->geometry().right() + Twips::toPixelsX(120));
+    width = qMax(width, DialogLayout::widthForTitle(windowTitle()));
     const QSize design(width, Twips::toPixelsY(6405));
     setMinimumSize(design);
     resize(design.expandedTo(size()));

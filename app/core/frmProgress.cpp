@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,9 +16,13 @@
 #include "app/core/clsOptions.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "filedialogs/DialogLayout.h"
+#include "platform/MessageBoxService.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
+#include "platform/ZxError.h"
+#include "tools/ToolErrorEnums.h"
 #include "tools/clsFileTool.h"
+#include "tools/modErrors.h"
 #include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
@@ -26,6 +31,11 @@ using DialogLayout::named;
 namespace {
 
 const QString okCaption = u"&Ok"_s;
+
+QString savingsText(qint32 kbs)
+{
+    return u"  (Total Savings: "_s + NumberFormat::format(kbs, u"###,###,###,##0"_s) + u"K)"_s;
+}
 
 std::shared_ptr<abiPreferences> preferences()
 {
@@ -85,7 +95,8 @@ void frmProgress::ShowProgress(qint16 iMax, const QString &sCaption)
     ignoreErrors([] { QCoreApplication::processEvents(); });
     ignoreErrors([&] {
         m_sCaption = sCaption;
-        setWindowTitle(sCaption);
+        // Room for the savings the run may add to the caption, so that the window need not grow then.
+        setTitle(sCaption, sCaption + savingsText(999999));
     });
     ignoreErrors([&] {
         ProgressBar1->setRange(0, qMax<int>(0, iMax));
@@ -119,16 +130,32 @@ void frmProgress::Progress(qint16 count, qint32 &lTotalSavingsInKbs, bool &Cance
         return;
     }
     if (bShowSavings) {
-        const QString title = m_sCaption + u"  (Total Savings: "_s + NumberFormat::format(lTotalSavingsInKbs, u"###,###,###,##0"_s)
-                              + u"K)"_s;
+        const QString title = m_sCaption + savingsText(lTotalSavingsInKbs);
         if (title != windowTitle())
-            setWindowTitle(title);
+            setTitle(title, title);
     }
     if (count >= m_iMax) {
         cmdCancel->setText(okCaption);
         const auto prefs = preferences();
         cmdLog->setEnabled(prefs && prefs->EnableBatchLogging());
     }
+}
+
+// The window grows, never shrinks, to show the whole title in the title bar; the buttons keep to its
+// right edge, the text and the bar take the width, and a shown window keeps its centre.
+void frmProgress::setTitle(const QString &title, const QString &roomFor)
+{
+    setWindowTitle(title);
+    const int grow = DialogLayout::widthForTitle(roomFor) - width();
+    if (grow <= 0)
+        return;
+    for (QWidget *w : {static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(cmdLog)})
+        w->move(w->x() + grow, w->y());
+    for (QWidget *w : {static_cast<QWidget *>(lblStatus), static_cast<QWidget *>(ProgressBar1)})
+        w->resize(w->width() + grow, w->height());
+    setFixedSize(width() + grow, height());
+    if (isVisible())
+        move(x() - grow / 2, y());
 }
 
 void frmProgress::CloseFromOwner()
@@ -151,8 +178,27 @@ void frmProgress::cmdCancel_Click()
 void frmProgress::cmdLog_Click()
 {
     const auto prefs = preferences();
-    if (prefs)
-        clsVisiFileTool::instance().SHOpenFileEx(prefs->LogFName(), this, u"Open Batch Log"_s);
+    if (!prefs)
+        return;
+    const QString title = u"Open Batch Log"_s;
+    const QString log = prefs->LogFName();
+    try {
+        clsFileTool::SHOpenFile(log);
+        return;
+    } catch (const ZxError &e) {
+        // The desktop names a program for the log but cannot start it: the message names the file as
+        // well, so that the user can open the log another way.
+        if (e.number() == modErrors::ObjError(enuobeUnExpectedError)) {
+            MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(modErrors::GetErrorCode(e.number()))
+                                          + u")."_s + u"\r\n\r\nThe batch log is the file:\r\n"_s
+                                          + QFileInfo(log).absoluteFilePath(),
+                                      MsgBox::vbCritical, title);
+            return;
+        }
+    } catch (...) {
+    }
+    // No program for it, a missing or unreadable log: the open's own questions and retries.
+    clsVisiFileTool::instance().SHOpenFileEx(log, this, title);
 }
 
 void frmProgress::unload(bool bSelectCurrImage)

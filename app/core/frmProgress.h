@@ -46,6 +46,7 @@ private:
     void cmdLog_Click();
     bool isComplete() const;
     void unload(bool bSelectCurrImage);
+    void setTitle(const QString &title, const QString &roomFor);
 
     QLabel *lblStatus = nullptr;
     QProgressBar *ProgressBar1 = nullptr;

@@ -1,5 +1,8 @@
 #include "app/dialogs/frmEditCompFactors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <qdrawutil.h>
@@ -97,6 +101,22 @@ frmEditCompFactors::frmEditCompFactors(QWidget *parent)
         l->adjustSize();
         l->move(l->x(), Twips::toPixelsY(240));
     }
+    // Each heading sits inside its column with a gap to the next: in a font wider than the designer's
+    // the columns grow, and the list, its frame, the buttons and the window with them.
+    const int gap = Twips::toPixelsX(120);
+    m_IndexWidth = std::max(Twips::toPixelsX(550), lblQualIndex->width() + gap);
+    m_FactorWidth = std::max(Twips::toPixelsX(std::nearbyint((3495.0 - 900) / 2)),
+                             std::max(lblLumFactor->width(), lblChromFactor->width()) + gap);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1->verticalScrollBar())
+                          + (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, ListView1)
+                                 ? style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, ListView1)
+                                 : 0);
+    const int wider = m_IndexWidth + 2 * m_FactorWidth + 2 * ListView1->frameWidth() + scrollBar - ListView1->width();
+    if (wider > 0) {
+        ListView1->resize(ListView1->width() + wider, ListView1->height());
+        Shape1->resize(Shape1->width() + wider, Shape1->height());
+        setFixedSize(width() + wider, height());
+    }
 
     txtEdit = named(new QLineEdit(u"0"_s, this), "txtEdit");
     txtEdit->setFrame(false);
@@ -114,6 +134,7 @@ frmEditCompFactors::frmEditCompFactors(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setAutoDefault(false);
         placeTextTw(buttons[i], 3960, buttonTops[i], 975, 375);
+        buttons[i]->move(buttons[i]->x() + std::max(0, wider), buttons[i]->y());
         right = std::max(right, buttons[i]->geometry().right() + 1 + Twips::toPixelsX(75));
     }
     // The buttons are wider than designed when their captions need it; the window gives them room.
@@ -180,11 +201,11 @@ void frmEditCompFactors::Form_Load()
         p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
         ListView1->setPalette(p);
-        const int factorWidth = Twips::toPixelsX(std::nearbyint((3495.0 - 900) / 2));
-        ListView1->setColumnWidth(colQI, Twips::toPixelsX(550));
-        ListView1->setColumnWidth(colLF, factorWidth);
-        ListView1->setColumnWidth(colCF, factorWidth);
-        const int left = ListView1->x() + ListView1->viewport()->x();
+        ListView1->setColumnWidth(colQI, m_IndexWidth);
+        ListView1->setColumnWidth(colLF, m_FactorWidth);
+        ListView1->setColumnWidth(colCF, m_FactorWidth);
+        // The list lays its viewport out when it is first shown: inside its frame, no header shown.
+        const int left = ListView1->x() + ListView1->frameWidth();
         lblQualIndex->move(left + ListView1->columnViewportPosition(colQI), lblQualIndex->y());
         for (auto [label, col] : {std::pair{lblLumFactor, colLF}, std::pair{lblChromFactor, colCF}})
             label->move(left + ListView1->columnViewportPosition(col) + (ListView1->columnWidth(col) - label->width()) / 2,

@@ -76,4 +76,6 @@ private:
     QTableWidgetItem *m_EditCell = nullptr;
     QRect m_EditRect;
     QRect m_FrameRect;
+    int m_IndexWidth = 0;    // the columns' widths: the design's, or what their headings need
+    int m_FactorWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/dialogs/frmImageInformation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
@@ -93,6 +94,10 @@ frmImageInformation::frmImageInformation(QWidget *parent)
         p.setColor(QPalette::WindowText, blue);
         l->setPalette(p);
     };
+    // The values start at the design's left edge, or further right when a caption in this font would
+    // reach it.
+    int captionsRight = 0;
+    QList<QLabel *> values;
     for (const Row &row : rows) {
         auto *caption = new QLabel(row.text, this);
         if (!row.valueLabel) {
@@ -104,14 +109,19 @@ frmImageInformation::frmImageInformation(QWidget *parent)
             continue;
         }
         placeAutoTw(caption, 240, row.top);
+        captionsRight = std::max(captionsRight, caption->x() + caption->width());
         QLabel *value = named(new QLabel(this), row.name);
         placeAutoTw(value, valueLeft, row.top);
+        values << value;
         if (row.highlighted) {
             highlight(caption);
             highlight(value);
         }
         *row.valueLabel = value;
     }
+    const int left = std::max(Twips::toPixelsX(valueLeft), captionsRight + Twips::toPixelsX(120));
+    for (QLabel *value : values)
+        value->move(left, value->y());
 
     cmdOk = named(new QPushButton(u"Ok"_s, this), "cmdOk");
     placeTw(cmdOk, 1320, 4560, 615, 375);

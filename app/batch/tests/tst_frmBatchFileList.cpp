@@ -188,6 +188,67 @@ TEST_F(BatchList, DamagedOrVanishedPicturesHideThePreviewAndKeepTheList)
     EXPECT_EQ(lines().size(), 3);
 }
 
+TEST_F(BatchList, FirstDisplayShowsTheImageItOpensOnWithItsPreviewAndPosition)
+{
+    frmBatchFileList &w = shown(2);
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_TRUE(w.imxPreview->isVisible()) << "no click needed";
+    EXPECT_EQ(w.imxPreview->DisplayMode(), int(ImagingCtl::FitToControl));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u" Image 2 of 3"_s);
+}
+
+TEST_F(BatchList, RefillingTheShownListNamesAndPreviewsTheItemItSelects)
+{
+    frmBatchFileList &w = shown(1);
+    w.setImageNumAtLoad(2);
+    w.FillBatchList();
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u" Image 2 of 3"_s);
+    // A caller that selects another item at once is not slowed by a preview of this one.
+    w.SelectBatchItem(1);
+    settle();
+    EXPECT_EQ(w.imxPreview->DisplayMode(), int(ImagingCtl::ActualSize));
+    EXPECT_EQ(w.StatusBar1->currentMessage(), u" Image 1 of 3"_s);
+
+    w.FillBatchList();
+    EXPECT_FALSE(w.imxPreview->isVisible());
+    settle();
+    EXPECT_TRUE(w.imxPreview->isVisible());
+    EXPECT_EQ(w.imxPreview->DisplayMode(), int(ImagingCtl::FitToControl));
+}
+
+TEST_F(BatchList, FirstOpeningSitsInsideTheMainWindowsPictureArea)
+{
+    const auto forgetPlacement = [] {
+        SettingsStore::deleteSetting(SettingsStore::programTitle(), u"BatchList"_s, QString());
+    };
+    forgetPlacement();
+    frmBatchStudio &main = *gApp->MainForm();
+    main.setGeometry(200, 150, 800, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QWidget *area = main.findChild<QWidget *>(u"picViewPort"_s);
+    ASSERT_TRUE(area);
+    const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+    frmBatchFileList &w = shown(1);
+    EXPECT_TRUE(inside.contains(w.frameGeometry()));
+    EXPECT_EQ(w.frameGeometry().topLeft(), inside.topLeft() + QPoint(8, 8));
+    EXPECT_EQ(w.width(), Twips::toPixelsX(2670));
+
+    // A main window too low for the list's height gets a shorter list.
+    w.close();
+    forgetPlacement();
+    main.resize(800, 400);
+    QApplication::processEvents();
+    const QRect lower(area->mapToGlobal(QPoint(0, 0)), area->size());
+    frmBatchFileList &shorter = shown(1);
+    EXPECT_TRUE(lower.contains(shorter.frameGeometry()));
+    EXPECT_LT(shorter.height(), Twips::toPixelsY(7185));
+    shorter.close();
+    forgetPlacement();
+    main.hide();
+}
+
 struct ReductionCase
 {
     const char *label;
@@ -219,8 +280,9 @@ TEST_F(BatchList, PreviewDecodesAtTheReductionOnceAndReplacesOnResize)
 {
     write(inFolder + u"a.jpg"_s, jpegOfSize(400, 320, 60 * 1024));
     write(inFolder + u"b.jpg"_s, jpegOfSize(800, 640, 500 * 1024));
-    frmBatchFileList &w = shown(1);
     const qint64 before = frmBatchFileList::previewDecodes();
+    frmBatchFileList &w = shown(1);
+    EXPECT_EQ(frmBatchFileList::previewDecodes(), before + 1) << "the first display previews the first item";
     w.SelectBatchItem(1);
     EXPECT_EQ(w.imxPreview->IWidth(), 200);
     w.SelectBatchItem(2);

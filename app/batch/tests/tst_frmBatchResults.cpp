@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch/frmBatchResults.h"
+#include "filedialogs/DialogLayout.h"
 #include "platform/OleColor.h"
 #include "testsupport/MessageBoxAnswers.h"
 
@@ -69,6 +70,7 @@ TEST_P(ShownResults, ShowsEveryFigure)
         EXPECT_EQ(frm.HelpContextID(), 1400);
         for (QLabel *l : frm.findChildren<QLabel *>())
             EXPECT_GE(l->width(), l->sizeHint().width()) << qPrintable(l->text());
+        EXPECT_GE(frm.width(), DialogLayout::widthForTitle(frm.windowTitle())) << "the title bar shows the whole title";
     });
     frmBatchResults frm;
     frm.ShowForm(c.in, c.out, c.tnIn, c.tn, c.saved, c.unsaved, c.errored, c.tnSaved, c.tnUnsaved, c.tnErrored);

@@ -1,14 +1,21 @@
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "app/core/frmProgress.h"
 #include "app/core/tests/AppWindowsFixture.h"
+#include "filedialogs/DialogLayout.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Twips.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -69,6 +76,24 @@ TEST_F(ProgressTest, CountsTheImagesAndShowsTheSavings)
     EXPECT_EQ(status(), u"Re-Setting Batch, StandBy..."_s);
 }
 
+TEST_F(ProgressTest, TheTitleBarShowsTheWholeCaptionWithItsSavings)
+{
+    const QPoint centre = win->frameGeometry().center();
+    win->ShowProgress(3, u"Re-execute Previous Images:"_s);
+    EXPECT_GE(win->width(), DialogLayout::widthForTitle(win->windowTitle()));
+    const int opened = win->width();
+    EXPECT_FALSE(step(1, 4200));
+    EXPECT_EQ(win->width(), opened) << "room was made for the savings at the start";
+    EXPECT_FALSE(step(2, 1234567890));
+    EXPECT_EQ(win->windowTitle(), u"Re-execute Previous Images:  (Total Savings: 1,234,567,890K)"_s);
+    EXPECT_GE(win->width(), DialogLayout::widthForTitle(win->windowTitle()));
+    EXPECT_NEAR(win->frameGeometry().center().x(), centre.x(), 1);
+    // The buttons keep to the right edge; the bar ends before them.
+    EXPECT_EQ(cancelButton()->geometry().right(), win->width() - 1 - Twips::toPixelsX(105));
+    EXPECT_EQ(logButton()->x(), cancelButton()->x());
+    EXPECT_LT(child<QProgressBar>("ProgressBar1")->geometry().right(), cancelButton()->x());
+}
+
 TEST_F(ProgressTest, CancelClickedDuringAnImageStopsTheRunAtTheNextUpdate)
 {
     win->ShowProgress(3, u"Execute Batch:"_s);
@@ -120,6 +145,71 @@ TEST_P(CompleteRun, OffersOkAndTheLogOnlyWithLogging)
 INSTANTIATE_TEST_SUITE_P(Logging, CompleteRun, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "LoggingOn" : "LoggingOff"; });
 
+// The desktop's part of opening the log: a program registered for text files, and the desktop
+// starting it (recording the request) or refusing to.
+class LogOpener : public QObject
+{
+    Q_OBJECT
+public:
+    LogOpener()
+    {
+        const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+        write(data + u"/mime/packages/pelmora-text.xml"_s,
+              "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+              "<mime-type type=\"text/plain\"><glob pattern=\"*.txt\"/></mime-type>\n</mime-info>\n");
+        write(data + u"/applications/logviewer.desktop"_s,
+              "[Desktop Entry]\nType=Application\nName=Log viewer\nExec=/bin/true %f\nMimeType=text/plain;\n");
+    }
+    ~LogOpener() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    void starts() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    void refuses() { QDesktopServices::setUrlHandler(u"file"_s, this, "noSuchSlot"); }
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &u) { opened.append(u); }
+
+private:
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+};
+
+TEST_F(ProgressTest, ALogTheDesktopCannotOpenIsNamedInTheMessage)
+{
+    prefs().setEnableBatchLogging(true);
+    const QString log = prefs().LogFName();
+    QDir().mkpath(QFileInfo(log).absolutePath());
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a run\n");
+    file.close();
+    win->ShowProgress(1, u"Finish Batch:"_s);
+    EXPECT_FALSE(step(1));
+    LogOpener desktop;
+
+    desktop.starts();
+    {
+        MessageBoxAnswers none;
+        QTest::mouseClick(logButton(), Qt::LeftButton);
+        EXPECT_EQ(none.count(), 0);
+    }
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(log)});
+
+    desktop.refuses();
+    MessageBoxAnswers boxes{{MsgBox::vbOK}};
+    QTest::mouseClick(logButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Open Batch Log"_s);
+    EXPECT_EQ(boxes.last().style & 0xF0, MsgBox::vbCritical);
+    EXPECT_EQ(boxes.last().prompt, u"An error occured finding an application\r\nregistered to open 'txt' files.\r\n\r\n"
+                                   u"Contact your system administrator. (5999).\r\n\r\nThe batch log is the file:\r\n"_s
+                                       + QFileInfo(log).absoluteFilePath());
+    EXPECT_TRUE(win->isVisible());
+}
+
 TEST_F(ProgressTest, EscapeAndCloseAreIgnoredWhileRunningAndCloseWhenComplete)
 {
     win->ShowProgress(1, u"Execute Batch:"_s);
@@ -146,3 +236,5 @@ TEST_F(ProgressTest, Issue16_OwnerClosesTheWindowAfterARunError)
 }
 
 } // namespace
+
+#include "tst_frmProgress.moc"

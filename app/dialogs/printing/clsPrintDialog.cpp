@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMarginsF>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPushButton>
 
 #include "app/dialogs/printing/CurrentPrinter.h"
 #include "app/model/SettingValues.h"
@@ -200,6 +202,14 @@ bool clsPrintDialog::ShowPrinterSetupDialog(QWidget *hWndOwner, qint32 PrintFlag
         if (!(PrintFlags & PD_PRINTSETUP) && !(PrintFlags & PD_NOPAGENUMS))
             options |= QAbstractPrintDialog::PrintPageRange;
         dialog.setOptions(options);
+        if (PrintFlags & PD_PRINTSETUP) {
+            // The set-up chooses the printer and its settings and prints nothing: it is confirmed by Ok.
+            dialog.setWindowTitle(u"Print Setup"_s);
+            if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+                if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                    ok->setText(u"Ok"_s);
+            }
+        }
         const int result = runDialog(dialog, printer);
         if (result < 0)
             throw printerInfoError();

@@ -265,7 +265,13 @@ bool frmPrintDialog::eventFilter(QObject *watched, QEvent *e)
 
 void frmPrintDialog::ShowPrinterInCaption()
 {
-    setWindowTitle(u"Print  ("_s + CurrentPrinter::instance().DeviceName() + u")"_s);
+    // The current printer starts on the system's default printer (or its first); it has no name only
+    // while there is no printer to print on, until a file is chosen in the set-up.
+    const CurrentPrinter &current = CurrentPrinter::instance();
+    QString name = current.DeviceName();
+    if (name.isEmpty())
+        name = current.Printers().isEmpty() ? u"no printer installed"_s : u"no printer chosen"_s;
+    setWindowTitle(u"Print  ("_s + name + u")"_s);
 }
 
 void frmPrintDialog::EnablePageTextChecks()

@@ -1,6 +1,7 @@
 #include "app/dialogs/frmEditCompFactors.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -80,6 +81,30 @@ TEST_F(FactorEditor, ListsEveryIndexWithItsFactorsAndHooksTheList)
     EXPECT_EQ(dlg->windowTitle(), u"Edit Compression Factors"_s);
     dlg.reset();
     EXPECT_FALSE(modEditCompFactors::IsHooked());
+}
+
+TEST_F(FactorEditor, EachHeadingSitsOverItsColumnAndTheColumnsFitTheList)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    const QWidget *view = list->viewport();
+    const std::pair<const char *, int> headings[] = {{"lblQualIndex", 0}, {"lblLumFactor", 1}, {"lblChromFactor", 2}};
+    for (const auto &[name, col] : headings) {
+        const QLabel *heading = dlg->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(heading, nullptr) << name;
+        const int left = view->mapTo(dlg.get(), QPoint(list->columnViewportPosition(col), 0)).x();
+        const int right = left + list->columnWidth(col);
+        EXPECT_GE(heading->x(), left) << name;
+        EXPECT_LT(heading->geometry().right(), right) << name;
+        if (col > 0) {
+            EXPECT_NEAR(heading->geometry().center().x(), (left + right) / 2, 1) << name;
+        }
+    }
+    EXPECT_LE(list->columnViewportPosition(2) + list->columnWidth(2), view->width()) << "no column under the scroll bar";
+    for (const char *name : {"cmdOk", "cmdCancel", "cmdReset", "cmdHelp"}) {
+        EXPECT_GT(button(name)->x(), list->geometry().right()) << name;
+        EXPECT_LT(button(name)->geometry().right(), dlg->width()) << name;
+    }
 }
 
 TEST_F(FactorEditor, TypingIsMirroredIntoTheCellAndAnInvalidValueTurnsRed)

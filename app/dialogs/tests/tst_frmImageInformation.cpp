@@ -184,9 +184,37 @@ TEST_F(ImageInformation, ALongNameWidensTheWindowAndTheButtonsFollow)
     EXPECT_EQ(dlg->findChild<QLabel *>(u"imgRightCornerGrip"_s)->geometry().right(), dlg->width() - 1);
 }
 
+TEST_F(ImageInformation, EveryCaptionEndsBeforeItsValue)
+{
+    image.outPath = writeFile(u"photo_out.jpg"_s);
+    image.tnPath = writeFile(u"tn_photo.jpg"_s);
+    image.inW = 5640;
+    image.inH = 3172;
+    load();
+    const QList<QLabel *> labels = dlg->findChildren<QLabel *>();
+    int rows = 0;
+    for (const QLabel *value : labels) {
+        if (!value->objectName().startsWith(u"lbl"_s))
+            continue;
+        for (const QLabel *caption : labels) {
+            if (caption == value || !caption->objectName().isEmpty() || caption->y() != value->y())
+                continue;
+            ++rows;
+            EXPECT_LE(caption->geometry().right() + 4, value->x())
+                << caption->text().toStdString() << " / " << value->objectName().toStdString();
+        }
+        EXPECT_LE(value->x() + value->fontMetrics().horizontalAdvance(value->text()), dlg->width())
+            << value->objectName().toStdString() << " is cut";
+    }
+    EXPECT_EQ(rows, 14);
+}
+
 TEST_F(ImageInformation, AShortNameStillAddsTheMargin)
 {
     const int designed = dlg->width();
+    // Saved files: their short names, not the longer "Image Not Yet Saved.".
+    image.outPath = writeFile(u"photo_out.jpg"_s);
+    image.tnPath = writeFile(u"tn_photo.jpg"_s);
     load();
     EXPECT_EQ(dlg->width(), designed + Twips::toPixelsX(100));
 }

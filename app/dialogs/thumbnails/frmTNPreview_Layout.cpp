@@ -1,5 +1,7 @@
 #include "app/dialogs/thumbnails/frmTNPreview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "app/core/modSubMain.h"
 #include "app/dialogs/thumbnails/abiThumbnailEngine.h"
 #include "app/model/abiImage.h"
+#include "filedialogs/DialogLayout.h"
 #include "filedialogs/FileDialog.h"
 #include "filedialogs/FileDialogEnums.h"
 #include "miscctls/MsgLabelEx.h"
@@ -63,7 +66,9 @@ void frmTNPreview::FitFormToControl(QWidget *ctl)
     const QRectF ok = twipsOf(cmdOk);
     const QRectF c = twipsOf(ctl);
     const double statusHeight = twipsOf(StatusBar1).height();
-    const double minWidth = std::max(4860.0, Twips::fromPixelsX(StatusBar1->minimumSizeHint().width()));
+    // The title bar shows the whole caption too.
+    const double minWidth = std::max({4860.0, Twips::fromPixelsX(StatusBar1->minimumSizeHint().width()),
+                                      Twips::fromPixelsX(DialogLayout::widthForTitle(windowTitle()))});
     const double minHeight = (ok.height() + 50) * 4 + 150 + tabStripHeight + statusHeight + 120;
     const double w = std::max(c.width() + ok.width() + 180, minWidth);
     const double h = std::max(c.height() + tabStripHeight + statusHeight + 120, minHeight);
@@ -122,13 +127,14 @@ void frmTNPreview::imxTNPreview_PictureChanged()
     if (!FitPending)
         return;
     FitPending = false;
-    FitFormToControl(imxTNPreview);
+    // The caption first: the window is made wide enough for it.
     ignoreErrors([&] {
         setWindowTitle(m_captionBase + u"      (Actual Size "_s
                        + modSubMain::DimensionText(this, imxTNPreview->IWidth(), imxTNPreview->IHeight(), 3,
                                                    qint16(Preferences->UOM()), false)
                        + u")"_s);
     });
+    FitFormToControl(imxTNPreview);
 }
 
 void frmTNPreview::ShowThumbnailError(qint32 errNo)

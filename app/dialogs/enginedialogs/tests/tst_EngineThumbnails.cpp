@@ -1,4 +1,5 @@
 // The thumbnail preview opened by the engine's launcher, over the engine's own thumbnail operations.
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "app/model/abiImageSettings.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
+#include "testsupport/ImageMakers.h"
 
 using namespace Qt::StringLiterals;
 using ModalDialog::click;
@@ -170,6 +172,12 @@ TEST_F(EngineThumbnailPreview, AnInputThatWentAwayShowsTheEnginesErrorInsteadOfA
 
 TEST_F(EngineThumbnailPreview, TheWindowFitsTheThumbnailNotTheFullSizeSource)
 {
+    // A source wider than the window its caption needs.
+    rig->input = rig->tree.picture(u"in/photo.jpg"_s, TestImages::photoLike(800, 600), "JPG", 90);
+    image().setOrigFileSize(qint32(QFileInfo(rig->input).size()));
+    image().setFirstTime(true);
+    ASSERT_EQ(rig->engine.EditAll(rig->image, true), 0);
+    image().setFirstTime(false);
     QString caption;
     QSize window, thumbnail;
     show([&] {
@@ -178,9 +186,9 @@ TEST_F(EngineThumbnailPreview, TheWindowFitsTheThumbnailNotTheFullSizeSource)
         thumbnail = preview()->Picture().size();
         click(u"cmdCancel"_s);
     });
-    ASSERT_LT(thumbnail.width(), 320);
+    ASSERT_LT(thumbnail.width(), 800);
     EXPECT_TRUE(caption.endsWith(u"(Actual Size %1w x %2h)"_s.arg(thumbnail.width()).arg(thumbnail.height())))
         << caption.toStdString();
-    // The 320 x 240 source would make the window wider than the thumbnail's box and the buttons.
-    EXPECT_LT(window.width(), 320 + 40) << window.width();
+    // The 800 x 600 source would make the window wider than the thumbnail's box and the buttons.
+    EXPECT_LT(window.width(), 800 + 40) << window.width();
 }

@@ -1,5 +1,7 @@
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/dialogs/printing/tests/PrintingFixture.h"
@@ -166,6 +168,23 @@ TEST_F(PrintOptions, PrinterSetupMakesTheChosenPrinterCurrent)
     answer(QDialog::Rejected, [&](QPrinter &p) { p.setOutputFileName(pdf(u"Laser"_s)); });
     EXPECT_FALSE(options.ShowPrinterSetupDialog(nullptr, clsPrintDialog::PD_PRINTSETUP));
     EXPECT_EQ(printer().DeviceName(), longName);
+}
+
+TEST_F(PrintOptions, ThePrinterSetupIsTitledSoAndConfirmedByOk)
+{
+    install({u"Laser"_s});
+    clsPrintDialog options;
+    QString title, confirm;
+    clsPrintDialog::setDialogRunnerForTests([&](QDialog &dialog, QPrinter &) {
+        title = dialog.windowTitle();
+        const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        const QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        confirm = ok ? ok->text() : QString();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(options.ShowPrinterSetupDialog(nullptr, clsPrintDialog::PD_PRINTSETUP));
+    EXPECT_EQ(title, u"Print Setup"_s);
+    EXPECT_EQ(confirm, u"Ok"_s);
 }
 
 TEST_F(PrintOptions, APrinterRemovedSinceItWasChosenKeepsTheCurrentOne)

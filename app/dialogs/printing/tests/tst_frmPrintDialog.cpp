@@ -103,6 +103,14 @@ TEST_F(PrintDialogTest, OpensOnTheCurrentImageWithTheRangeBoxesGrey)
     });
 }
 
+TEST_F(PrintDialogTest, WithoutAPrinterTheCaptionSaysSo)
+{
+    printer().SelectFile({});
+    run([&] { EXPECT_EQ(form->windowTitle(), u"Print  (no printer chosen)"_s); });
+    printer().setPrintersForTests(QList<CurrentPrinter::TestPrinter>{});
+    run([&] { EXPECT_EQ(form->windowTitle(), u"Print  (no printer installed)"_s); });
+}
+
 TEST_F(PrintDialogTest, EveryHeaderTickShowsItsWholeCaptionInsideItsFrame)
 {
     run([&] {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include "app/core/abiPreferences.h"
 #include "app/core/modSubMain.h"
 #include "app/dialogs/thumbnails/tests/TNPreviewFixture.h"
+#include "filedialogs/DialogLayout.h"
 #include "miscctls/MsgLabelEx.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
@@ -99,14 +102,14 @@ TEST_F(TNPreviewTest, ASizeChangeRemakesAndRefitsWhileTheSliderOnlyRecompresses)
         EXPECT_EQ(settings().ThumbNailCompIdx(), slider->value());
         EXPECT_EQ(child<QLabel>(u"lblTNCompressIdx"_s)->text(), QString::number(slider->value()));
 
-        // The large box is wider than the smallest window allows for.
-        gApp->clsOptions().UserDefSettingValues().setThumbNailWidth(2, 320);
-        gApp->clsOptions().UserDefSettingValues().setThumbNailHeight(2, 240);
+        // The large box is wider than the smallest window (and its title) allows for.
+        gApp->clsOptions().UserDefSettingValues().setThumbNailWidth(2, 480);
+        gApp->clsOptions().UserDefSettingValues().setThumbNailHeight(2, 360);
         press(u"optThumbNailSelSize_2"_s);
         EXPECT_EQ(engine.makes, makes + 1);
-        EXPECT_EQ(image.TNIWidth(), 320);
-        EXPECT_EQ(inner().width(), (320 * 15 + 1290 + 180) / 15);
-        EXPECT_EQ(win->windowTitle(), u"Thumbnail Preview      (Actual Size 320w x 240h)"_s);
+        EXPECT_EQ(image.TNIWidth(), 480);
+        EXPECT_EQ(inner().width(), (480 * 15 + 1290 + 180) / 15);
+        EXPECT_EQ(win->windowTitle(), u"Thumbnail Preview      (Actual Size 480w x 360h)"_s);
         press(u"cmdOk"_s);
     });
 }
@@ -114,18 +117,21 @@ TEST_F(TNPreviewTest, ASizeChangeRemakesAndRefitsWhileTheSliderOnlyRecompresses)
 TEST_F(TNPreviewTest, FitsTheDesignSizesAroundASmallThumbnail)
 {
     showForm([&] {
-        // 4860 x 4745 twips at 15 twips a pixel.
-        EXPECT_EQ(inner(), QSize(324, 316));
-        EXPECT_EQ(child(u"cmdOk"_s)->geometry(), QRect(234, 4, 86, 25));
-        EXPECT_EQ(child(u"cmdCancel"_s)->pos(), QPoint(234, 32));
-        EXPECT_EQ(child(u"cmdHelp"_s)->pos(), QPoint(234, 70));
+        // 4860 x 4745 twips at 15 twips a pixel, or as wide as the title bar needs for the caption.
+        const int w = std::max(324, DialogLayout::widthForTitle(win->windowTitle()));
+        EXPECT_EQ(inner(), QSize(w, 316));
+        EXPECT_EQ(child(u"cmdOk"_s)->geometry(), QRect(w - 90, 4, 86, 25));
+        EXPECT_EQ(child(u"cmdCancel"_s)->pos(), QPoint(w - 90, 32));
+        EXPECT_EQ(child(u"cmdHelp"_s)->pos(), QPoint(w - 90, 70));
         auto *preview = child(u"imxTNPreview"_s);
-        EXPECT_EQ(preview->geometry(), QRect(57, 4, 120, 90));
+        EXPECT_EQ(preview->size(), QSize(120, 90));
+        EXPECT_EQ(preview->y(), 4);
+        EXPECT_NEAR(preview->geometry().center().x(), (4 + w - 94) / 2, 1) << "centred left of the buttons";
         auto *status = child(u"StatusBar1"_s);
         EXPECT_EQ(status->geometry().bottom(), 315);
         auto *tabs = child(u"TabStrip1"_s);
         EXPECT_EQ(tabs->x(), 4);
-        EXPECT_EQ(tabs->width(), 316);
+        EXPECT_EQ(tabs->width(), w - 8);
         EXPECT_LE(child(u"fraTabs_0"_s)->geometry().bottom(), status->y());
         EXPECT_GE(child(u"fraTabs_0"_s)->y(), tabs->geometry().bottom());
         press(u"cmdOk"_s);
