@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the project with Ninja, in build/ or in $PELMORA_BUILD_DIR; arguments
-# go to the first configuration. $PELMORA_JOBS limits the parallel jobs (default: all processors).
+# go to the first configuration. $PELMORA_JOBS limits the parallel jobs (default: all processors);
+# $PELMORA_TARGET builds that target alone (default: everything).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PELMORA_BUILD_DIR:-$root/build}
@@ -11,4 +12,4 @@ if [ ! -f "$build/build.ninja" ]; then
     fi
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
 fi
-cmake --build "$build" --parallel "${PELMORA_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "${PELMORA_JOBS:-$(nproc)}" ${PELMORA_TARGET:+--target "$PELMORA_TARGET"}

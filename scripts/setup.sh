@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-    libjpeg62-turbo-dev libjpeg-turbo-progs
+    libjpeg62-turbo-dev libjpeg-turbo-progs zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libvips-tools fonts-dejavu-core poppler-utils
+    xvfb xauth xdotool x11-utils openbox imagemagick libvips-tools fonts-dejavu-core poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A user's day with the real program under Xvfb, driven by real keys and clicks (xdotool): a batch
+# A user's day with the real program under Xvfb and a window manager (openbox; PELMORA_WM=none for a
+# bare X server), driven by real keys and clicks (xdotool): a batch
 # of real photographs (one truncated copy, one portrait carrying an Exif orientation) is opened with
 # its own output and thumbnail folders and names, the defaults are set in the panel, the batch is
 # walked, edited from the panel, the menus and every image dialog, cropped to a band, saved,
@@ -7,15 +8,17 @@
 # the program is started again, restores the batch, meets bad input (a vanished, an unreadable and
 # a full output folder, a broken backup, a read-only configuration folder) and exits.
 # Every output and thumbnail is read back by djpeg and ImageMagick and compared with its input;
-# the PDF is read back by pdftotext and pdftoppm. Screenshots go to the folder given (default
-# /tmp/pelmora-day), never into the repository. Run as root, the program runs as "nobody", so that
-# the permission cases are real.
+# the PDF is read back by pdftotext and pdftoppm. Each window it opens is shot with its frame, into
+# the folder given (default /tmp/pelmora-day), never into the repository. Run as root, the program
+# runs as "nobody", so that the permission cases are real.
 #
 #   bash scripts/user-day.sh [screenshot folder]
 set -euo pipefail
 source "$(dirname "$0")/xdrive.sh"
+xd_wm=${PELMORA_WM:-openbox}
+[ "$xd_wm" != none ] || xd_wm=
 xd_need
-for tool in identify compare pdftotext pdftoppm setpriv; do
+for tool in identify compare pdftotext pdftoppm setpriv xprop; do
     command -v "$tool" >/dev/null || { echo "$0: '$tool' is missing (bash scripts/setup.sh)" >&2; exit 1; }
 done
 xd_shots=${1:-/tmp/pelmora-day}
@@ -59,14 +62,31 @@ log=$home/.local/share/Pelmora/Temp/BatchLog.txt
 backup=$home/.local/share/Pelmora/Temp/BatchBackUp.dat
 
 xd_start_x
-echo "== start"
+echo "== start${xd_wm:+ under $xd_wm}"
 xd_start_program "$batch" "$home"
 xd_shot 01-start
+xd_shot_window 01-main-window
 
+# A window's part of the screen, its frame included (and whatever lies over it, as an open list).
+shot_of() {
+    local g
+    g=($(xd_frame_geometry "$1"))
+    import -window root -crop "${g[2]}x${g[3]}+${g[0]}+${g[1]}" +repage "$xd_shots/$2.png" && echo "  screenshot $2.png"
+}
 # The window of a dialog by its title, shot alone.
-shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && import -window "$w" "$xd_shots/$2.png" && echo "  screenshot $2.png"; }
+shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && shot_of "$w" "$2"; }
+# The window just opened (a message box): the active one under a window manager when it stands over
+# another one, else the screen.
+shot_box() {
+    local w
+    if [ -n "$xd_wm" ] && w=$(xdotool getactivewindow 2>/dev/null) && xprop -id "$w" WM_TRANSIENT_FOR | grep -q 'window id'; then
+        shot_of "$w" "$1"
+    else
+        xd_shot "$1"
+    fi
+}
 # A message box over the main window: shot, answered with a key (Return by default).
-answer_box() { sleep 1; xd_shot "$1"; xd_answer "${2:-Return}"; }
+answer_box() { sleep 1; shot_box "$1"; xd_answer "${2:-Return}"; }
 # Replaces the text of the box at x y of the named window: type_into title x y text
 type_into() { xd_click_in "$1" "$2" "$3"; xd_keys_to "$1" ctrl+a; xdotool type --delay 20 "$4"; }
 # Answers (with the key $2) every message box a command brings, and ends its run if it has one.
@@ -76,13 +96,14 @@ settle() {
         sleep 1
         if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then finish_progress; return 0; fi
         xdotool search --onlyvisible --name 'ZxVisiTools' >/dev/null 2>&1 || return 0
-        xd_shot "$1-$i"; xd_answer "$2"
+        shot_box "$1-$i"; xd_answer "$2"
     done
 }
 
 echo "== open the batch: output folder, thumbnail folder and names set in the output dialog"
 xd_keys ctrl+o
 xd_keys_to '^Open Batch' shift+Tab ctrl+a
+shot_dialog '^Open Batch' 02-open-batch
 xd_click_in '^Open Batch' 407 197
 out_dialog='Select Output Folder'
 xd_wait_title "$out_dialog" 20 >/dev/null
@@ -147,7 +168,7 @@ echo "== the image dialogs, each looked at and cancelled"
 dialog() {
     [ -z "$1" ] || xd_keys $1
     if xd_wait_title "$2" 15 >/dev/null; then
-        sleep 1; xd_shot "$3"
+        sleep 1; shot_dialog "$2" "$3"
         if [ $# -ge 5 ]; then xd_click_in "$2" "$4" "$5"; else xd_keys_to "$2" Escape; fi
         xd_gone_title "$2" || { fail "'$2' stayed open"; xd_shot "$3-stayed"; }
     else xd_shot "$3-missing"; fail "no '$2' window"; fi
@@ -190,6 +211,8 @@ finish_progress() {
         sleep 0.05
     done
     sleep 0.3
+    # Counted by the files: run_batch runs in a subshell.
+    shot_of "$w" "$(printf 'progress-%02d' $(($(ls "$xd_shots" | grep -c '^progress-') + 1)))" >/dev/null
     xd_click_in "$progress" 335 17
     xd_gone_title "$progress" || fail "the progress window stayed"
 }
@@ -225,7 +248,7 @@ for f in "$batch"/*.jpg; do djpeg "$f" >/dev/null 2>&1 || true; done
 bare=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 echo "  Re-execute All: $all s ($(completed)); one bare djpeg decode of each photograph: $bare s"
 completed | grep -q "of $count Images (1 Image Error" || fail "Re-execute All: $(completed)"
-xd_keys ctrl+l; sleep 1; xd_shot 09-display-log; xd_answer; sleep 0.5
+xd_keys ctrl+l; sleep 1; shot_box 09-display-log; xd_answer; sleep 0.5
 dialog ctrl+b 'Results' 09-results
 
 echo "== print the second to fourth pictures to a PDF file, with their headers"
@@ -268,7 +291,7 @@ fi
 
 echo "== close the batch, exit, start again, restore with one output gone"
 xd_keys alt+f c; sleep 1
-xd_shot 11-close-question; xd_answer; sleep 1
+shot_box 11-close-question; xd_answer; sleep 1
 xd_shot_window 11-closed
 exit_program() {
     mark_run
@@ -283,7 +306,7 @@ exit_program() {
         if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then
             finish_progress
         else
-            xd_shot "$1-$i"; xd_answer
+            shot_box "$1-$i"; xd_answer
         fi
         sleep 1
     done
@@ -376,7 +399,7 @@ chmod a-w "$ini" "$home/.config/Pelmora"
 xd_start_program "$batch" "$home"
 answer_box 15-read-only-settings-message
 xd_click 663 83; sleep 0.5; xd_click 558 518; xd_click 571 110; sleep 1      # a default changed
-xd_shot 15-read-only-settings-applied
+xd_shot_window 15-read-only-settings-applied
 exit_program 15-exit
 [ "$(md5sum <"$ini")" = "$before" ] || fail "the read-only settings file changed"
 chmod u+w "$ini" "$home/.config/Pelmora"

@@ -1,13 +1,16 @@
 # Shared by the scripts that drive the real program under Xvfb with xdotool (sourced, not run).
-# There is no window manager: the keyboard goes to the window under the pointer, so every key is
-# sent with the pointer over the window meant.
+# By default there is no window manager: the keyboard goes to the window under the pointer, so every
+# key is sent with the pointer over the window meant. With xd_wm=openbox (PELMORA_WM=openbox; set
+# before xd_start_x) the screen has one, as a user's has: windows get frames and their own places,
+# and keys go to the active window, so a window is activated before its keys.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${PELMORA_BUILD_DIR:-$root/build}
 program=$build/bin/Pelmora
+xd_wm=${PELMORA_WM:-}
 
 xd_need() {
-    for tool in Xvfb xdotool import djpeg convert; do
+    for tool in Xvfb xdotool xwininfo import djpeg convert ${xd_wm:+$xd_wm}; do
         command -v "$tool" >/dev/null || { echo "$0: '$tool' is missing (bash scripts/setup.sh)" >&2; exit 1; }
     done
     [ -x "$program" ] || { echo "$0: $program is not built (bash scripts/build.sh)" >&2; exit 1; }
@@ -21,13 +24,27 @@ xd_start_x() {
         Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
         xd_xpid=$!
         export DISPLAY=:$n
-        for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
+        for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+        xdotool getmouselocation >/dev/null 2>&1 || continue
+        [ -n "$xd_wm" ] || return 0
+        "$xd_wm" --sm-disable >/dev/null 2>&1 &
+        xd_wmpid=$!
+        # It manages the screen once it has put up its check window.
+        for _ in $(seq 100); do
+            xwininfo -root -children 2>/dev/null | grep -q '"Openbox"' && return 0
+            sleep 0.1
+        done
+        echo "$0: the window manager $xd_wm did not start" >&2
+        exit 1
     done
     echo "$0: no X server could be started" >&2
     exit 1
 }
 
-xd_stop_x() { [ -n "${xd_xpid:-}" ] && kill "$xd_xpid" 2>/dev/null; wait "$xd_xpid" 2>/dev/null || true; }
+xd_stop_x() {
+    [ -n "${xd_wmpid:-}" ] && kill "$xd_wmpid" 2>/dev/null; wait "${xd_wmpid:-}" 2>/dev/null || true
+    [ -n "${xd_xpid:-}" ] && kill "$xd_xpid" 2>/dev/null; wait "$xd_xpid" 2>/dev/null || true
+}
 
 # Starts the program in the folder $1 with the sandboxed home $2; sets xd_pid. With xd_user set
 # (a uid) and the script running as root, the program runs as that user, so that a folder the user
@@ -70,11 +87,28 @@ xd_gone_title() {
     return 1
 }
 
+# A window's inside on the screen, as "X Y W H". (xdotool's own position counts a window manager's
+# frame twice.)
+xd_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x, y, w, h }'
+}
+# The same with the window manager's frame, where there is one.
+xd_frame_geometry() {
+    local w=$1 parent
+    parent=$(xwininfo -tree -id "$w" | awk '/Parent window id/ { print $4 }')
+    [ "$parent" = "$(xwininfo -root | awk '/Window id/ { print $4 }')" ] || w=$parent
+    xd_geometry "$w"
+}
+# Makes the window the active one under a window manager.
+xd_activate() { [ -z "$xd_wm" ] || xdotool windowactivate --sync "$1" 2>/dev/null || true; }
+
 # The main window's top-left corner on the screen, as "X Y".
 xd_origin() {
-    local w
+    local w g
     w=$(xd_wait_title '^Pelmora' 10) || return 1
-    xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'
+    g=($(xd_geometry "$w"))
+    echo "${g[0]} ${g[1]}"
 }
 
 # Pointer to x y of the main window (client pixels).
@@ -93,7 +127,8 @@ xd_keys_to() {
     local w g
     w=$(xd_wait_title "$1" 20) || return 1
     shift
-    g=($(xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); printf "%s %s ", p[1], p[2] } /Geometry/ { split($2, s, "x"); print s[1], s[2] }'))
+    g=($(xd_geometry "$w"))
+    xd_activate "$w"
     xdotool mousemove $((g[0] + g[2] / 2)) $((g[1] + g[3] / 2))
     xdotool key --delay 80 "$@"
     sleep 0.4
@@ -102,12 +137,18 @@ xd_keys_to() {
 xd_click_in() {
     local w g
     w=$(xd_wait_title "$1" 20) || return 1
-    g=($(xdotool getwindowgeometry "$w" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }'))
+    g=($(xd_geometry "$w"))
     xdotool mousemove $((g[0] + $2)) $((g[1] + $3)) click 1
     sleep 0.3
 }
 # Answers the message box (or dialog) over the main window with a key, Return by default.
 xd_answer() { xd_at 400 300; xdotool key --delay 80 "${@:-Return}"; sleep 0.6; }
-# The window's own part of the screen only.
-xd_shot_window() { local o; o=($(xd_origin)); import -window root -crop 800x600+${o[0]}+${o[1]} +repage "$xd_shots/$1.png"; echo "  screenshot $1.png"; }
+# The main window's part of the screen (with its frame and whatever lies over it, as a menu).
+xd_shot_window() {
+    local w g
+    w=$(xd_wait_title '^Pelmora' 10) || return 1
+    g=($(xd_frame_geometry "$w"))
+    import -window root -crop "${g[2]}x${g[3]}+${g[0]}+${g[1]}" +repage "$xd_shots/$1.png"
+    echo "  screenshot $1.png"
+}
 xd_shot() { import -window root "$xd_shots/$1.png"; echo "  screenshot $1.png"; }

@@ -216,7 +216,7 @@ TEST_F(SelectionRectTest, SkippedStepOfARubberBandMoveKeepsTheBandShown)
     EXPECT_EQ(draws.back().second, EndDraw_qyr);
     // The control lands where the band was last shown (a float holds 128-twip steps up here).
     EXPECT_LT(sel->CtlLeft(), placed);
-    EXPECT_NEAR(sel->CtlLeft(), double(draws.back().first.Left) - BorderOffset, 64);
+    EXPECT_NEAR(sel->CtlLeft(), double(draws.back().first.Left) - double(BorderOffset), 64);
 }
 
 TEST_F(SelectionRectTest, BorderMarchesEveryHalfSecond)

@@ -46,9 +46,11 @@ protected:
     {
         QByteArray text = "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
         int id = 2;
-        for (const auto &[point, type] : mounts)
-            text += QByteArray::number(id++) + " 1 254:" + QByteArray::number(id) + " / " + QFile::encodeName(point)
-                    + " rw - " + type.toLatin1() + " /dev/vdb rw\n";
+        for (const auto &[point, type] : mounts) {
+            const QByteArray mount = QByteArray::number(id++);
+            text += mount + " 1 254:" + mount + " / " + QFile::encodeName(point) + " rw - " + type.toLatin1()
+                    + " /dev/vdb rw\n";
+        }
         QFile f(home + u"mountinfo"_s);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);

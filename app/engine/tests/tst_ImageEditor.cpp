@@ -120,8 +120,9 @@ TEST_P(Engine, AnEditCompleteHandlerMayStartTheNextEdit)
 {
     bool again = true;
     QObject::connect(&engine, &clsImageEditor::EditComplete, [&](abiImage &, bool, bool, bool, bool) {
-        if (std::exchange(again, false))
+        if (std::exchange(again, false)) {
             EXPECT_EQ(engine.EditCompression(img), 0);
+        }
     });
     ASSERT_EQ(engine.EditAll(img, true), 0);
     EXPECT_EQ(completed.size(), 2u);

@@ -246,8 +246,9 @@ TEST_P(SaveFaults, ADeviceNotReady)
     completed.clear();
     const qint32 r = engine.SaveImage(img, out, c.reload, c.batch, true);
     EXPECT_EQ(answers.count(), c.boxes);
-    if (c.boxes)
+    if (c.boxes) {
         EXPECT_EQ(answers.last().title, QStringLiteral("Device Error"));
+    }
     if (c.recovers) {
         EXPECT_EQ(r, 0);
         EXPECT_NE(bytesOf(out), previous);

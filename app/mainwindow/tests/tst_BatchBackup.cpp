@@ -422,7 +422,7 @@ TEST_P(ValidateRestoredBatch, SaysWhatIsMissingAndAsks)
 {
     const ValidateCase &c = GetParam();
     std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
-    for (const QString n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}) {
+    for (const QString &n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}) {
         file(in() + n);
         batch->Images().Add(n);
     }
@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         ValidateCase{"EveryInputMissing",
                      [](BatchWindowFixture &, clsBatch &, const QString &i, const QString &) {
-                         for (const QString n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
+                         for (const QString &n : {u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s})
                              del(i + n);
                      },
                      0, u"The backup batch can not be restored, the input files are no longer available."_s, false}),
@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchWindowFixture, Issue23_MissingInputsBecomeImageErrorsAndSavedOnesUnsaved)
 {
     std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
-    for (const QString n : {u"a.jpg"_s, u"b.jpg"_s}) {
+    for (const QString &n : {u"a.jpg"_s, u"b.jpg"_s}) {
         file(in() + n);
         batch->Images().Add(n);
     }

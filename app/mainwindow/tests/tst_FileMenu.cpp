@@ -268,11 +268,13 @@ TEST_P(RenameOutput, RenamesTheFileOrOnlyTheStoredName)
     form->Item(u"mnuFileRename"_s)->trigger();
     EXPECT_EQ(img->OutputFNameRaw(), c.stored.arg(out()));
     EXPECT_EQ(QDir(out()).entryList(QDir::Files), c.onDisk.isEmpty() ? QStringList() : QStringList{c.onDisk});
-    if (!c.onDisk.isEmpty())
+    if (!c.onDisk.isEmpty()) {
         EXPECT_EQ(read(out() + c.onDisk), "output");
+    }
     EXPECT_EQ(editor->ops.contains(u"MarkBitmapDirty"_s), c.dirty);
-    if (c.dirty)
+    if (c.dirty) {
         EXPECT_EQ(form->Panel(u"SaveStatus"_s)->Text(), u"Unsaved  "_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenameOutput, ::testing::Values(

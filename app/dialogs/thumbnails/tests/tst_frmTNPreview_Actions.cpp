@@ -79,8 +79,9 @@ TEST_P(TNSliderDrag, RecompressesPerStepOrOnceItSettles)
         QTest::mousePress(s, Qt::LeftButton, {}, handle);
         for (int dx = 10; dx <= 40; dx += 10) {
             QTest::mouseMove(s, handle + QPoint(dx, 0));
-            if (!c.everyStep)
+            if (!c.everyStep) {
                 EXPECT_EQ(engine.compresses, 0);
+            }
         }
         const int duringDrag = engine.compresses;
         QTest::mouseRelease(s, Qt::LeftButton, {}, handle + QPoint(40, 0));
