@@ -296,8 +296,9 @@ TEST_F(LargePictureWindow, TheStatusBarShowsEveryPanelWholeAtTheStartWidth)
         // Inside the window (a bar wider than its window is cut by it) and inside the bar.
         EXPECT_LE(p->mapTo(form, QPoint(p->width(), 0)).x(), form->width()) << key;
         EXPECT_LE(p->geometry().right(), bar->contentsRect().right()) << key;
-        if (p->Key() != u"InFName"_s)
+        if (p->Key() != u"InFName"_s) {
             EXPECT_GE(p->width(), p->sizeHint().width()) << key << " is cut";
+        }
     }
 }
 
