@@ -125,7 +125,7 @@ walk_phase() {
             sleep 0.05
         done
         sleep 0.3
-        xd_click_in "$pattern" 335 17
+        xd_click_in "$pattern" -48 17          # its Ok
         xd_gone_title "$pattern" || fail "the progress window stayed"
     }
     # One step: a size and a crop from the Image menu, then the next picture (which saves this one).

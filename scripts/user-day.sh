@@ -179,7 +179,7 @@ xd_keys ctrl+j
 xd_wait_title 'Side by Side' 15 >/dev/null && sleep 1 && xd_click_in 'Side by Side' 20 440 && sleep 1
 dialog '' 'Side by Side' 07-compression 585 384
 dialog ctrl+i 'Information' 07-information
-dialog ctrl+t 'Thumbnail Preview' 07-thumbnail-preview 277 63
+dialog ctrl+t 'Thumbnail Preview' 07-thumbnail-preview -48 63   # its Cancel
 xd_click 571 34; dialog '' 'Rotat' 07-free-rotate                               # the toolbar's Rotate
 xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 07-colour          # and Brightness
 dialog 'alt+v c' 'Compression' 07-compression-table
@@ -213,7 +213,7 @@ finish_progress() {
     sleep 0.3
     # Counted by the files: run_batch runs in a subshell.
     shot_of "$w" "$(printf 'progress-%02d' $(($(ls "$xd_shots" | grep -c '^progress-') + 1)))" >/dev/null
-    xd_click_in "$progress" 335 17
+    xd_click_in "$progress" -48 17          # its Ok
     xd_gone_title "$progress" || fail "the progress window stayed"
 }
 # Runs a batch command (keys); prints the seconds from the command to the end of the run.
@@ -257,11 +257,11 @@ xd_keys ctrl+p
 print_dialog='^Print  '
 xd_wait_title "$print_dialog" 15 >/dev/null; sleep 0.5
 xd_click_in "$print_dialog" 280 91                         # Print Setup: the printer dialog
-xd_wait_title '^Print$' 15 >/dev/null; sleep 0.5
-type_into '^Print$' 189 118 "$pdf"
-shot_dialog '^Print$' 10-print-setup
-xd_click_in '^Print$' 202 159
-xd_gone_title '^Print$' || fail "the printer dialog stayed"
+xd_wait_title '^Print Setup$' 15 >/dev/null; sleep 0.5
+type_into '^Print Setup$' 189 118 "$pdf"
+shot_dialog '^Print Setup$' 10-print-setup
+xd_click_in '^Print Setup$' 202 159
+xd_gone_title '^Print Setup$' || fail "the printer dialog stayed"
 xd_click_in "$print_dialog" 20 143                         # Images From 2 to 4
 type_into "$print_dialog" 125 143 2
 type_into "$print_dialog" 180 143 4

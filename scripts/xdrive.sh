@@ -133,12 +133,14 @@ xd_keys_to() {
     xdotool key --delay 80 "$@"
     sleep 0.4
 }
-# Clicks x y of the named window.
+# Clicks x y of the named window; a negative x counts from its right edge (buttons that sit on the
+# right of a window whose width follows its title or contents).
 xd_click_in() {
-    local w g
+    local w g x
     w=$(xd_wait_title "$1" 20) || return 1
     g=($(xd_geometry "$w"))
-    xdotool mousemove $((g[0] + $2)) $((g[1] + $3)) click 1
+    x=$2; [ "$x" -ge 0 ] || x=$((g[2] + x))
+    xdotool mousemove $((g[0] + x)) $((g[1] + $3)) click 1
     sleep 0.3
 }
 # Answers the message box (or dialog) over the main window with a key, Return by default.
