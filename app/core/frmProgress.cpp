@@ -2,12 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "app/core/BatchLogOpener.h"
 #include "app/core/NumberFormat.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
@@ -16,14 +16,9 @@
 #include "app/core/clsOptions.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "filedialogs/DialogLayout.h"
-#include "platform/MessageBoxService.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
-#include "platform/ZxError.h"
-#include "tools/ToolErrorEnums.h"
 #include "tools/clsFileTool.h"
-#include "tools/modErrors.h"
-#include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
 using DialogLayout::named;
@@ -177,28 +172,8 @@ void frmProgress::cmdCancel_Click()
 
 void frmProgress::cmdLog_Click()
 {
-    const auto prefs = preferences();
-    if (!prefs)
-        return;
-    const QString title = u"Open Batch Log"_s;
-    const QString log = prefs->LogFName();
-    try {
-        clsFileTool::SHOpenFile(log);
-        return;
-    } catch (const ZxError &e) {
-        // The desktop names a program for the log but cannot start it: the message names the file as
-        // well, so that the user can open the log another way.
-        if (e.number() == modErrors::ObjError(enuobeUnExpectedError)) {
-            MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(modErrors::GetErrorCode(e.number()))
-                                          + u")."_s + u"\r\n\r\nThe batch log is the file:\r\n"_s
-                                          + QFileInfo(log).absoluteFilePath(),
-                                      MsgBox::vbCritical, title);
-            return;
-        }
-    } catch (...) {
-    }
-    // No program for it, a missing or unreadable log: the open's own questions and retries.
-    clsVisiFileTool::instance().SHOpenFileEx(log, this, title);
+    if (const auto prefs = preferences())
+        BatchLogOpener::open(prefs->LogFName(), this);
 }
 
 void frmProgress::unload(bool bSelectCurrImage)

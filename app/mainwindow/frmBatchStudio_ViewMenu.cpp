@@ -8,6 +8,7 @@
 #include "app/batch/BatchWindows.h"
 #include "app/batch/clsBatchLog.h"
 #include "app/batch/clsBatchOutputSets.h"
+#include "app/core/BatchLogOpener.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
@@ -19,13 +20,11 @@
 #include "platform/ZxError.h"
 #include "tools/clsFileTool.h"
 #include "visitools/clsSplit.h"
-#include "visitools/clsVisiFileTool.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString programTitle = u"Pelmora"_s;
-const QString batchLogTitle = u"Open Batch Log"_s;
 } // namespace
 
 void frmBatchStudio::wireViewMenu()
@@ -192,9 +191,9 @@ void frmBatchStudio::mnuViewBatchLog_Click()
     ignoreErrors([&] {
         const QString path = m_Preferences ? m_Preferences->LogFName() : QString();
         if (clsFileTool::ValidFileExists(path))
-            clsVisiFileTool::instance().SHOpenFileEx(path, this, batchLogTitle);
+            BatchLogOpener::open(path, this);
         else
-            MessageBoxService::msgBox(u"The Batch Log is empty."_s, MsgBox::vbOKOnly, batchLogTitle);
+            MessageBoxService::msgBox(u"The Batch Log is empty."_s, MsgBox::vbOKOnly, BatchLogOpener::title());
     });
     ignoreErrors([&] { unsetCursor(); });
 }

@@ -1,4 +1,3 @@
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "filedialogs/DialogLayout.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Twips.h"
+#include "testsupport/DesktopOpener.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -145,38 +145,6 @@ TEST_P(CompleteRun, OffersOkAndTheLogOnlyWithLogging)
 INSTANTIATE_TEST_SUITE_P(Logging, CompleteRun, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "LoggingOn" : "LoggingOff"; });
 
-// The desktop's part of opening the log: a program registered for text files, and the desktop
-// starting it (recording the request) or refusing to.
-class LogOpener : public QObject
-{
-    Q_OBJECT
-public:
-    LogOpener()
-    {
-        const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-        write(data + u"/mime/packages/pelmora-text.xml"_s,
-              "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-              "<mime-type type=\"text/plain\"><glob pattern=\"*.txt\"/></mime-type>\n</mime-info>\n");
-        write(data + u"/applications/logviewer.desktop"_s,
-              "[Desktop Entry]\nType=Application\nName=Log viewer\nExec=/bin/true %f\nMimeType=text/plain;\n");
-    }
-    ~LogOpener() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
-    void starts() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
-    void refuses() { QDesktopServices::setUrlHandler(u"file"_s, this, "noSuchSlot"); }
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &u) { opened.append(u); }
-
-private:
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-    }
-};
-
 TEST_F(ProgressTest, ALogTheDesktopCannotOpenIsNamedInTheMessage)
 {
     prefs().setEnableBatchLogging(true);
@@ -188,7 +156,7 @@ TEST_F(ProgressTest, ALogTheDesktopCannotOpenIsNamedInTheMessage)
     file.close();
     win->ShowProgress(1, u"Finish Batch:"_s);
     EXPECT_FALSE(step(1));
-    LogOpener desktop;
+    DesktopOpener desktop;
 
     desktop.starts();
     {
@@ -237,4 +205,3 @@ TEST_F(ProgressTest, Issue16_OwnerClosesTheWindowAfterARunError)
 
 } // namespace
 
-#include "tst_frmProgress.moc"

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include "app/mainwindow/tests/MenuWindowFixture.h"
 #include "miscctls/ToggleButton.h"
 #include "platform/ZxError.h"
+#include "testsupport/DesktopOpener.h"
 
 using namespace Qt::StringLiterals;
 
@@ -305,6 +308,36 @@ TEST_F(MenuWindow, TheBatchLogOpensOnlyWhenItHasText)
     EXPECT_EQ(answers.last().title, u"Open Batch Log"_s);
     EXPECT_TRUE(answers.last().prompt.startsWith(u"Your computer has no application registered"_s))
         << qPrintable(answers.last().prompt);
+}
+
+// A log the desktop has a program for but cannot start it with: the message also names the file,
+// so the user can open the log another way.
+TEST_F(MenuWindow, DisplayLogNamesTheLogTheDesktopCannotOpen)
+{
+    const QString path = gApp->clsOptions().Preferences()->LogFName();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+        f.write("Batch started\n");
+    }
+    DesktopOpener desktop;
+    desktop.starts();
+    {
+        MessageBoxAnswers none;
+        form->mnuViewBatchLog_Click();
+        EXPECT_EQ(none.count(), 0);
+    }
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+
+    desktop.refuses();
+    MessageBoxAnswers boxes({MsgBox::vbOK});
+    form->mnuViewBatchLog_Click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, u"Open Batch Log"_s);
+    EXPECT_TRUE(boxes.last().prompt.startsWith(u"An error occured finding an application\r\nregistered to open 'txt'"_s))
+        << qPrintable(boxes.last().prompt);
+    EXPECT_TRUE(boxes.last().prompt.endsWith(u"\r\n\r\nThe batch log is the file:\r\n"_s + QFileInfo(path).absoluteFilePath()))
+        << qPrintable(boxes.last().prompt);
 }
 
 TEST_F(MenuWindow, RefreshReloadsTheImageAndOffersUndo)
