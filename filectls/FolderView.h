@@ -177,7 +177,12 @@ private:
     void ShowContextMenu(bool bItemHit);
     void PrepareContextMenu(bool bItemHit);
     void SetSelectionAndNotify(const QString &folder, const QString &file, bool bIsFile);
+    struct DeletionOutcome;
     void mnuPopUpDelete_Click();
+    void deleteSelectedItems(DeletionOutcome &out);
+    bool confirmDeletion(const QString &name, bool isFile, DeletionOutcome &out);
+    void removeDeletedItem(QTreeWidgetItem *item, DeletionOutcome &out);
+    void selectAfterDeletion(const DeletionOutcome &out, const QString &currName);
     void mnuPopupRefresh_Click();
     void tmrAterLabelEdit_Timer();
     QTreeWidgetItem *addFolderItem(const QString &name);

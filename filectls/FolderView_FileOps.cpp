@@ -60,119 +60,154 @@ void FolderView::SetSelectionAndNotify(const QString &folder, const QString &fil
 
 void FolderView::Delete() { mnuPopUpDelete_Click(); }
 
+namespace {
+
+// Runs one step of a deletion; device and permission failures may be retried, anything else ends the
+// deletion. The folder and the item are read when a failure is reported.
+template <typename F> auto attemptDeletionStep(F &&step, const QString &folder, const QString &handling)
+{
+    const QString title = u"Error Deleting File(s)"_s;
+    for (;;) {
+        try {
+            return step();
+        } catch (const ZxError &e) {
+            ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
+            const qint32 n = e.number();
+            if (n == modErrors::ApiError(19) || n == enuvbeDiskNotReady || n == enuvbeDeviceUnavailable
+                || n == enuvbeDeviceIOError || n == enuvbePermissionDenied) {
+                if (gclQyrVisiToolErrors::instance().DirErrors(n, folder, handling, title, RetryCancel_qyr)
+                    == Resume_fop) {
+                    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+                    continue;
+                }
+            } else {
+                MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(modErrors::GetErrorCode(n))
+                                              + u")."_s + crlf2 + u"An unexpected error occured while deleting."_s,
+                                          MsgBox::vbCritical, title);
+            }
+            throw OperationEnded{};
+        }
+    }
+}
+
+} // namespace
+
+// What a deletion did so far; the selection it leaves depends on it.
+struct FolderView::DeletionOutcome
+{
+    QString handling;                           // the item being deleted, for the error dialog
+    bool several = false;
+    bool cancelled = false, anyDeleted = false, anyKept = false, removalFailed = false;
+};
+
 void FolderView::mnuPopUpDelete_Click()
 {
-    bool cancelled = false, anyDeleted = false, anyKept = false, removalFailed = false, ended = false;
-    QString handling;
-    const QString title = u"Error Deleting File(s)"_s;
-    // Runs one step; device and permission failures may be retried, anything else ends the deletion.
-    auto attempt = [&](auto &&step) {
-        for (;;) {
-            try {
-                return step();
-            } catch (const ZxError &e) {
-                ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
-                const qint32 n = e.number();
-                if (n == modErrors::ApiError(19) || n == enuvbeDiskNotReady || n == enuvbeDeviceUnavailable
-                    || n == enuvbeDeviceIOError || n == enuvbePermissionDenied) {
-                    if (gclQyrVisiToolErrors::instance().DirErrors(n, m_CurrFolder, handling, title, RetryCancel_qyr)
-                        == Resume_fop) {
-                        ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
-                        continue;
-                    }
-                } else {
-                    MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(modErrors::GetErrorCode(n))
-                                                  + u")."_s + crlf2 + u"An unexpected error occured while deleting."_s,
-                                              MsgBox::vbCritical, title);
-                }
-                throw OperationEnded{};
-            }
-        }
-    };
+    DeletionOutcome out;
     QString currName;
-    bool currIsFile = true, several = false;
+    bool currIsFile = true;
     try {
         ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
         m_CurrFolder = clsFileTool::PreparePath(m_CurrFolder);
-        several = MultiItemsSelected();
+        out.several = MultiItemsSelected();
         if (QTreeWidgetItem *cur = currentListItem())
             currName = GetItemName(cur, currIsFile);
-        qint32 itemNo = 0;
-        for (int i = lvwDirectoryList->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem *item = lvwDirectoryList->topLevelItem(i);
-            if (!item || !item->isSelected())
-                continue;
-            ++itemNo;
-            bool isFile = true;
-            const QString name = GetItemName(item, isFile);
-            handling = name;
-            if (itemNo == 1) {
-                if (!clsMsgBoxEx::instance().ConfirmDelete(name, isFile, several)) {
-                    cancelled = true;
-                    break;
-                }
-                ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
-                QCoreApplication::processEvents();
-                attempt([&] { clsFileTool::SetAndTestCurrDriveAndDir(std::as_const(m_CurrFolder)); });
-                attempt([&] { clsFileTool::TestWrite(std::as_const(m_CurrFolder)); });
-            }
-            const qint32 r = attempt([&] {
-                QString folder = m_CurrFolder;
-                return qint32(clsVisiFileTool::instance().DeleteItemEx(name, folder, isFile, several, itemNo));
-            });
-            if (r == 6) {
-                anyDeleted = true;
-                try {
-                    // The list may have changed under a message box; remove the item only if it is still there.
-                    const int at = lvwDirectoryList->indexOfTopLevelItem(item);
-                    if (at < 0)
-                        throw ZxError(9);
-                    if (item == m_LastItem)
-                        m_LastItem = nullptr;
-                    delete lvwDirectoryList->takeTopLevelItem(at);
-                } catch (...) {
-                    removalFailed = true;
-                }
-            } else if (r == 2) {
-                anyKept = true;
-                break;
-            } else {
-                anyKept = true;
-            }
-        }
-        if (removalFailed)
+        deleteSelectedItems(out);
+        if (out.removalFailed)
             mnuPopupRefresh_Click();
-    } catch (const OperationEnded &) {
-        ended = true;
-        anyKept = true;
     } catch (...) {
-        ended = true;
-        anyKept = true;
+        // The failure was reported where it happened; whatever was not deleted is kept.
+        out.anyKept = true;
     }
-    Q_UNUSED(ended);
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
-    ignoreErrors([&] {
-        if (!cancelled && !anyKept) {
-            SetSelectionAndNotify(QString(), QString(), true);
-        } else if (anyDeleted && anyKept) {
-            QTreeWidgetItem *cur = currentListItem();
-            bool isFile = true;
-            const QString curName = cur ? GetItemName(cur, isFile) : QString();
-            if (cur && curName == currName) {
-                SetSelectionAndNotify(m_CurrFolder, curName, isFile);
-            } else if (several) {
-                QTreeWidgetItem *still = nullptr;
-                for (int i = lvwDirectoryList->topLevelItemCount() - 1; i >= 0 && !still; --i)
-                    if (lvwDirectoryList->topLevelItem(i)->isSelected())
-                        still = lvwDirectoryList->topLevelItem(i);
-                const QString stillName = still ? GetItemName(still, isFile) : QString();
-                if (still)
-                    SetSelectionAndNotify(m_CurrFolder, stillName, isFile);
-                else
-                    SetSelectionAndNotify(QString(), QString(), true);
-            }
+    ignoreErrors([&] { selectAfterDeletion(out, currName); });
+}
+
+// From the last selected item up, so that removing an item moves none of those still to come.
+void FolderView::deleteSelectedItems(DeletionOutcome &out)
+{
+    qint32 itemNo = 0;
+    for (int i = lvwDirectoryList->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *item = lvwDirectoryList->topLevelItem(i);
+        if (!item || !item->isSelected())
+            continue;
+        ++itemNo;
+        bool isFile = true;
+        const QString name = GetItemName(item, isFile);
+        out.handling = name;
+        if (itemNo == 1 && !confirmDeletion(name, isFile, out))
+            return;
+        const qint32 r = attemptDeletionStep(
+            [&] {
+                QString folder = m_CurrFolder;
+                return qint32(clsVisiFileTool::instance().DeleteItemEx(name, folder, isFile, out.several, itemNo));
+            },
+            m_CurrFolder, out.handling);
+        if (r == 6) {
+            out.anyDeleted = true;
+            removeDeletedItem(item, out);
+            continue;
         }
-    });
+        out.anyKept = true;
+        if (r == 2)
+            return;
+    }
+}
+
+// Asked once, before the first item; the folder must then be reachable and writable.
+bool FolderView::confirmDeletion(const QString &name, bool isFile, DeletionOutcome &out)
+{
+    if (!clsMsgBoxEx::instance().ConfirmDelete(name, isFile, out.several)) {
+        out.cancelled = true;
+        return false;
+    }
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
+    QCoreApplication::processEvents();
+    attemptDeletionStep([&] { clsFileTool::SetAndTestCurrDriveAndDir(std::as_const(m_CurrFolder)); }, m_CurrFolder,
+                        out.handling);
+    attemptDeletionStep([&] { clsFileTool::TestWrite(std::as_const(m_CurrFolder)); }, m_CurrFolder, out.handling);
+    return true;
+}
+
+void FolderView::removeDeletedItem(QTreeWidgetItem *item, DeletionOutcome &out)
+{
+    try {
+        // The list may have changed under a message box; remove the item only if it is still there.
+        const int at = lvwDirectoryList->indexOfTopLevelItem(item);
+        if (at < 0)
+            throw ZxError(9);
+        if (item == m_LastItem)
+            m_LastItem = nullptr;
+        delete lvwDirectoryList->takeTopLevelItem(at);
+    } catch (...) {
+        out.removalFailed = true;
+    }
+}
+
+// All deleted: nothing is selected. Some kept: the item that was current, or else one still selected.
+void FolderView::selectAfterDeletion(const DeletionOutcome &out, const QString &currName)
+{
+    if (!out.cancelled && !out.anyKept) {
+        SetSelectionAndNotify(QString(), QString(), true);
+        return;
+    }
+    if (!out.anyDeleted || !out.anyKept)
+        return;
+    QTreeWidgetItem *cur = currentListItem();
+    bool isFile = true;
+    const QString curName = cur ? GetItemName(cur, isFile) : QString();
+    if (cur && curName == currName) {
+        SetSelectionAndNotify(m_CurrFolder, curName, isFile);
+    } else if (out.several) {
+        QTreeWidgetItem *still = nullptr;
+        for (int i = lvwDirectoryList->topLevelItemCount() - 1; i >= 0 && !still; --i)
+            if (lvwDirectoryList->topLevelItem(i)->isSelected())
+                still = lvwDirectoryList->topLevelItem(i);
+        const QString stillName = still ? GetItemName(still, isFile) : QString();
+        if (still)
+            SetSelectionAndNotify(m_CurrFolder, stillName, isFile);
+        else
+            SetSelectionAndNotify(QString(), QString(), true);
+    }
 }
 
 QTreeWidgetItem *FolderView::addFolderItem(const QString &name)

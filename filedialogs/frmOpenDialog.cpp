@@ -40,6 +40,19 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     : FileDialogWindow(parent)
 {
     setObjectName(u"frmOpenDialog"_s);
+    createControls();
+    createPropertyFrames();
+    setUpControls();
+    placeControls();
+    buildOrientationMenu();
+    connectControls();
+    wireControls();
+    ShowPropertyLabels(false);
+    ImagingCtl1->hide();
+}
+
+void frmOpenDialog::createControls()
+{
     lblLookIn = named(new QLabel(u"Look in:"_s, this), "lblLookIn");
     // Its own borderless frame keeps the check-box button out of the view buttons' exclusive group.
     fraCheckBoxes = named(new QWidget(this), "fraCheckBoxes");
@@ -57,7 +70,11 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     lblNamesLeftOut->hide();
     Frames_0->setProperty("Index", 0);
     Frames_1->setProperty("Index", 1);
+}
 
+// The properties of the selected picture (frame 0) and its preview (frame 1).
+void frmOpenDialog::createPropertyFrames()
+{
     lblImageFormatCaption = named(new QLabel(u"Format:"_s, Frames_0), "lblImageFormatCaption");
     lblImageFormat = named(new QLabel(Frames_0), "lblImageFormat");
     lblFileSizeCaption = named(new QLabel(u"File Size:"_s, Frames_0), "lblFileSizeCaption");
@@ -78,7 +95,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
         p.setColor(QPalette::WindowText, QColor(255, 0, 0));
         w->setPalette(p);
     }
+}
 
+void frmOpenDialog::setUpControls()
+{
     tglCheckBoxes->setButtonStyle(ZxFileCtlsV3::ClickOnAndOff_tgl);
     tglCheckBoxes->setToolTipText(u"Display Check Boxes"_s);
     tglCheckBoxes->setToolTip(u"Display Check Boxes"_s);
@@ -92,7 +112,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     FolderView1->setSelectionStyle(MultiSelectZx);
     FolderView1->setCannotCheckFolders(true);
     FolderView1->setCalcSelFileSize(false);
+}
 
+void frmOpenDialog::placeControls()
+{
     placeTextTw(lblLookIn, 120, 95, 720, 255);
     placeTw(PathView1, 840, 60, 3280, 330);
     placeTw(pbnUpOneLevel, 4310, 60, 345, 330);
@@ -129,7 +152,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     keepRightOf(lblFileName, txtFileName);
     keepRightOf(lblFileOfType, FilterView1);
     fitClient(this, Twips::toPixelsX(6870 - 90), Twips::toPixelsY(6390 - 390));
+}
 
+void frmOpenDialog::buildOrientationMenu()
+{
     mnuPopup = named(new QMenu(u"Popup"_s, this), "mnuPopup");
     mnuOrientation_0 = named(mnuPopup->addAction(u"&Mirror"_s), "mnuOrientation_0");
     mnuOrientation_0->setCheckable(true);
@@ -144,7 +170,10 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
         });
         SetFolderViewFocus(false, false);
     });
+}
 
+void frmOpenDialog::connectControls()
+{
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenDialog::okAction);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { finish(true); });
     connect(tglCheckBoxes, &ToggleButton2::Click, this, &frmOpenDialog::tglCheckBoxes_Click);
@@ -153,9 +182,6 @@ frmOpenDialog::frmOpenDialog(QWidget *parent)
     connect(FolderView1, &FolderView::ItemOutOfDate, this, [this] { PathView1->setFocus(); });
     connect(FolderView1, &FolderView::leftOutCountChanged, this, &frmOpenDialog::showNamesLeftOut);
     connect(ImagingCtl1, &PreviewViewer::DblClick, this, &frmOpenDialog::showFullSize);
-    wireControls();
-    ShowPropertyLabels(false);
-    ImagingCtl1->hide();
 }
 
 frmOpenDialog::~frmOpenDialog() = default;

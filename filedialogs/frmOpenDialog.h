@@ -59,6 +59,12 @@ private:
     static bool IsGifExt(const QString &ext);
     void showFullSize();
     void mnuOrientation_Click(QAction *entry);
+    void createControls();
+    void createPropertyFrames();
+    void setUpControls();
+    void placeControls();
+    void buildOrientationMenu();
+    void connectControls();
     void layoutPropertyValues();
     void showNamesLeftOut(int count);
 

@@ -135,6 +135,183 @@ bool isSimpleName(const QString &name)
     return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+// One call of CreateFolderExx, step by step: the steps share the folder's path and what is known of it,
+// and a step that raises is retried from where it stopped.
+class FolderCreation
+{
+public:
+    struct Request
+    {
+        QString folderName, uniquePart;
+        QWidget *parentWnd = nullptr;
+        bool overWrite = false, overWritePrompt = true, creationPrompt = false, quietMode = false;
+        QString dlgTitle, questionTitle;
+    };
+
+    explicit FolderCreation(const Request &r) : m_r(r) {}
+
+    // The folder, or an empty text where it was not made.
+    QString run()
+    {
+        const std::vector<std::function<Step()>> steps = {
+            [this] { return preparePath(); },
+            [this] { return makeUnique(); },
+            [this] { return acceptNewOrKept(); },
+            // Over-write of an existing folder in the next two steps.
+            [this] { return prepareOverWrite(); },
+            [this] { return deleteExisting(); },
+            // Its own step, so that a retry creates the folder again without asking or deleting again.
+            [this] { return makeFolder(); },
+            [this] { return checkMade(); },
+        };
+        const bool ok = runSteps(steps, [this](const ZxError &e, size_t) { return onError(e); });
+        return ok && m_result ? m_path : QString();
+    }
+
+private:
+    Step preparePath()
+    {
+        m_path = FT::PreparePath(m_r.folderName);
+        FT::TestDevice(m_path);
+        return Step::Next;
+    }
+
+    Step makeUnique()
+    {
+        if (!isBlank(m_r.uniquePart))
+            m_path = FT::PreparePath(m_path + FT::GetUniqueName(m_r.uniquePart, m_path, false));
+        m_exists = FT::DirExists(m_path);
+        return Step::Next;
+    }
+
+    // A new folder may be asked for; an existing one that is kept only needs to be writable.
+    Step acceptNewOrKept()
+    {
+        if (!m_exists) {
+            if (m_r.creationPrompt && !m_r.quietMode) {
+                const QString q = u"The directory '"_s + m_path + u"' does not exist."_s + blankLine
+                                  + u"Do you want to created it?"_s;
+                defaultPointer();
+                if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, m_r.questionTitle)
+                    != MsgBox::vbYes)
+                    return Step::Fail;
+                hourglass();
+            }
+            return Step::Next;
+        }
+        if (!m_r.overWrite) {
+            FT::TestPermission(m_path);
+            FT::TestWrite(m_path);
+            m_result = true;
+            return Step::Succeed;
+        }
+        return Step::Next;
+    }
+
+    Step prepareOverWrite()
+    {
+        if (!m_exists)
+            return Step::Next;
+        // "/", mount points and the home folder are never deleted (in any mode).
+        if (isProtectedFolder(m_path)) {
+            if (m_r.quietMode)
+                throw ZxError(enuvbePermissionDenied);
+            if (m_r.overWritePrompt)
+                askOverWrite();
+            return Step::Fail;
+        }
+        if (m_r.quietMode) {
+            QString folder = m_path;
+            FT::SetAndTestCurrDriveAndDir(folder, true);
+            FT::LockFolder(FT::ParentFolder(m_path));
+            FT::TestWrite(m_path);
+            m_ignoreErrors = true;
+        } else if (m_r.overWritePrompt) {
+            if (askOverWrite() != MsgBox::vbYes)
+                return Step::Fail;
+            hourglass();
+        }
+        return Step::Next;
+    }
+
+    Step deleteExisting()
+    {
+        if (!m_exists)
+            return Step::Next;
+        bool deleted = false;
+        try {
+            deleted = clsSHFileOp().DelFolder(m_r.parentWnd, m_path, false, false, true);
+        } catch (...) {
+            if (!m_ignoreErrors)
+                throw;
+        }
+        return deleted ? Step::Next : Step::Fail;
+    }
+
+    Step makeFolder()
+    {
+        try {
+            m_fromMkDir = true;
+            FT::MkDirApi(m_path);
+            m_fromMkDir = false;
+        } catch (...) {
+            if (!m_ignoreErrors)
+                throw;
+        }
+        return Step::Next;
+    }
+
+    Step checkMade()
+    {
+        if (!m_exists) {
+            m_result = true;
+            return Step::Succeed;
+        }
+        // Quiet mode gives the folder only when it really was emptied and exists again.
+        m_result = FT::DirExists(m_path)
+                   && QDir(m_path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return m_result ? Step::Succeed : Step::Fail;
+    }
+
+    qint32 askOverWrite()
+    {
+        const QString q = u"The folder '"_s + m_path + u" already exists."_s + blankLine
+                          + u"Do you want to over-write it?"_s;
+        defaultPointer();
+        return MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, m_r.questionTitle);
+    }
+
+    OnError onError(const ZxError &e)
+    {
+        defaultPointer();
+        if (m_r.quietMode)
+            return OnError::Fail;
+        const qint32 n = e.number();
+        const bool retriable = n == enuvbeDeviceIOError || n == enuvbeDeviceUnavailable || n == enuvbePermissionDenied
+                               || n == enuvbeDiskNotReady || n == enuvbePathFileAccessError || n == enuvbePathNotFound
+                               || n == modErrors::ApiError(19);
+        if (retriable) {
+            const bool waitHint = n == enuvbePermissionDenied && m_fromMkDir;
+            m_fromMkDir = false;
+            if (DirErrorsEx(n, m_path, QString(), m_r.dlgTitle, AllChoices_qyr, waitHint) != Resume_fop)
+                return OnError::Fail;
+            hourglass();
+            return OnError::Retry;
+        }
+        MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(plainCode(e)) + u")."_s + blankLine
+                                      + u"Cannot create folder."_s + blankLine + m_path,
+                                  MsgBox::vbCritical, m_r.dlgTitle);
+        return OnError::Fail;
+    }
+
+    const Request m_r;
+    QString m_path;
+    bool m_exists = false;
+    bool m_ignoreErrors = false;    // from the start of a quiet over-write on
+    bool m_fromMkDir = false;       // the error came from making the folder, not from deleting it
+    bool m_result = false;
+};
+
 } // namespace
 
 clsVisiFileTool &clsVisiFileTool::instance()
@@ -577,135 +754,15 @@ QString clsVisiFileTool::CreateFolderExx(const QString &sFolderName, const QStri
 {
     DefaultPointerAtEnd pointer;
     hourglass();
-    const QString dlgTitle = sCaption.isEmpty() ? u"Create Folder"_s : sCaption;
-    const QString questionTitle = sCaption.isEmpty() ? ZxVisiToolsV3::appTitle() : sCaption;
-    const bool overWrite = !bOverWrite.isNull() && bOverWrite.toBool();
-    QString path;
-    bool exists = false;
-    bool ignoreErrors = false;    // from the start of a quiet over-write on
-    const auto askOverWrite = [&] {
-        const QString q = u"The folder '"_s + path + u" already exists."_s + blankLine
-                          + u"Do you want to over-write it?"_s;
-        defaultPointer();
-        return MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle);
-    };
-    bool result = false;
-    bool fromMkDir = false;
-    auto mkdirStep = [&] {
-        fromMkDir = true;
-        FT::MkDirApi(path);
-        fromMkDir = false;
-    };
-    const std::vector<std::function<Step()>> steps = {
-        [&] {
-            path = FT::PreparePath(sFolderName);
-            FT::TestDevice(path);
-            return Step::Next;
-        },
-        [&] {
-            if (!isBlank(sFolderName_UniquePart))
-                path = FT::PreparePath(path + FT::GetUniqueName(sFolderName_UniquePart, path, false));
-            exists = FT::DirExists(path);
-            return Step::Next;
-        },
-        [&] {
-            if (!exists) {
-                if (bCreationPrompt && !bQuietMode) {
-                    const QString q = u"The directory '"_s + path + u"' does not exist."_s + blankLine
-                                      + u"Do you want to created it?"_s;
-                    defaultPointer();
-                    if (MessageBoxService::msgBox(q, MsgBox::vbYesNo | MsgBox::vbExclamation, questionTitle)
-                        != MsgBox::vbYes)
-                        return Step::Fail;
-                    hourglass();
-                }
-                return Step::Next;
-            }
-            if (!overWrite) {
-                FT::TestPermission(path);
-                FT::TestWrite(path);
-                result = true;
-                return Step::Succeed;
-            }
-            return Step::Next;
-        },
-        // Over-write of an existing folder in the next two steps.
-        [&] {
-            if (!exists)
-                return Step::Next;
-            // "/", mount points and the home folder are never deleted (in any mode).
-            if (isProtectedFolder(path)) {
-                if (bQuietMode)
-                    throw ZxError(enuvbePermissionDenied);
-                if (bOverWritePrompt)
-                    askOverWrite();
-                return Step::Fail;
-            }
-            if (bQuietMode) {
-                QString folder = path;
-                FT::SetAndTestCurrDriveAndDir(folder, true);
-                FT::LockFolder(FT::ParentFolder(path));
-                FT::TestWrite(path);
-                ignoreErrors = true;
-            } else if (bOverWritePrompt) {
-                if (askOverWrite() != MsgBox::vbYes)
-                    return Step::Fail;
-                hourglass();
-            }
-            return Step::Next;
-        },
-        [&] {
-            if (!exists)
-                return Step::Next;
-            bool deleted = false;
-            try {
-                deleted = clsSHFileOp().DelFolder(hParentWnd, path, false, false, true);
-            } catch (...) {
-                if (!ignoreErrors)
-                    throw;
-            }
-            return deleted ? Step::Next : Step::Fail;
-        },
-        // Its own step, so that a retry creates the folder again without asking or deleting again.
-        [&] {
-            try {
-                mkdirStep();
-            } catch (...) {
-                if (!ignoreErrors)
-                    throw;
-            }
-            return Step::Next;
-        },
-        [&] {
-            if (!exists) {
-                result = true;
-                return Step::Succeed;
-            }
-            // Quiet mode gives the folder only when it really was emptied and exists again.
-            result = FT::DirExists(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-            return result ? Step::Succeed : Step::Fail;
-        },
-    };
-    const bool ok = runSteps(steps, [&](const ZxError &e, size_t) {
-        defaultPointer();
-        if (bQuietMode)
-            return OnError::Fail;
-        const qint32 n = e.number();
-        const bool retriable = n == enuvbeDeviceIOError || n == enuvbeDeviceUnavailable || n == enuvbePermissionDenied
-                               || n == enuvbeDiskNotReady || n == enuvbePathFileAccessError || n == enuvbePathNotFound
-                               || n == modErrors::ApiError(19);
-        if (retriable) {
-            const bool waitHint = n == enuvbePermissionDenied && fromMkDir;
-            fromMkDir = false;
-            if (DirErrorsEx(n, path, QString(), dlgTitle, AllChoices_qyr, waitHint) != Resume_fop)
-                return OnError::Fail;
-            hourglass();
-            return OnError::Retry;
-        }
-        MessageBoxService::msgBox(e.description() + u" ("_s + QString::number(plainCode(e)) + u")."_s + blankLine
-                                      + u"Cannot create folder."_s + blankLine + path,
-                                  MsgBox::vbCritical, dlgTitle);
-        return OnError::Fail;
-    });
-    return ok && result ? path : QString();
+    FolderCreation::Request r;
+    r.folderName = sFolderName;
+    r.uniquePart = sFolderName_UniquePart;
+    r.parentWnd = hParentWnd;
+    r.overWrite = !bOverWrite.isNull() && bOverWrite.toBool();
+    r.overWritePrompt = bOverWritePrompt;
+    r.creationPrompt = bCreationPrompt;
+    r.quietMode = bQuietMode;
+    r.dlgTitle = sCaption.isEmpty() ? u"Create Folder"_s : sCaption;
+    r.questionTitle = sCaption.isEmpty() ? ZxVisiToolsV3::appTitle() : sCaption;
+    return FolderCreation(r).run();
 }

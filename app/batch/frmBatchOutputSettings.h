@@ -101,8 +101,20 @@ protected:
 private:
     // Building the pages (frmBatchOutputSettings_Fields.cpp).
     void buildPages();
+    void buildTabStrip();
+    void buildOutputFolderPage();
+    void buildThumbNailFolderPage();
+    void buildFileNamesPage();
+    void buildAdvancedPage();
+    void buildButtons();
     void layoutPages();
     void connectFields();
+    void connectOutputFolderFields();
+    void connectThumbNailFolderFields();
+    void connectFileNameFields();
+    void connectAdvancedFields();
+    void filterTextBoxes();
+    void validateTextBoxes();
     void ShowSaveModeOptions(bool visible);
     void ApplyViewMode();
     void ArrangeTabFrames();

@@ -83,9 +83,44 @@ template <size_t N> void selectOption(QRadioButton *(&arr)[N], int i)
         arr[i]->setChecked(true);
 }
 
+// A field's handlers; a failing step is ignored. Options act when they are selected, not when cleared.
+template <typename F> void onClick(QObject *owner, QRadioButton *b, F f)
+{
+    QObject::connect(b, &QRadioButton::toggled, owner, [f](bool on) {
+        if (on)
+            ignoreErrors(f);
+    });
+}
+
+template <typename F> void onRelease(QObject *owner, QAbstractButton *b, F f)
+{
+    QObject::connect(b, &QAbstractButton::released, owner, [f] { ignoreErrors(f); });
+}
+
+template <typename F> void onCheck(QObject *owner, QCheckBox *b, F f)
+{
+    QObject::connect(b, &QCheckBox::toggled, owner, [f](bool) { ignoreErrors(f); });
+}
+
+template <typename F> void onText(QObject *owner, QLineEdit *t, F f)
+{
+    QObject::connect(t, &QLineEdit::textChanged, owner, [f] { ignoreErrors(f); });
+}
+
 } // namespace
 
 void frmBatchOutputSettings::buildPages()
+{
+    buildTabStrip();
+    buildOutputFolderPage();
+    buildThumbNailFolderPage();
+    buildFileNamesPage();
+    buildAdvancedPage();
+    buildButtons();
+    layoutPages();
+}
+
+void frmBatchOutputSettings::buildTabStrip()
 {
     auto *tabBody = named(new QFrame(this), "fraTabStrip");
     tabBody->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -98,7 +133,10 @@ void frmBatchOutputSettings::buildPages()
         fraTabs[i]->setObjectName(u"fraTabs_"_s + QString::number(i));
         fraTabs[i]->setProperty("Index", i);
     }
+}
 
+void frmBatchOutputSettings::buildOutputFolderPage()
+{
     QWidget *p = fraTabs[0];
     makeArray(optOutFolderSaveMode, p, "optOutFolderSaveMode", {u"&Auto Save Mode"_s, u"&Manual Save Mode"_s});
     for (QRadioButton *b : optOutFolderSaveMode) {
@@ -133,7 +171,34 @@ void frmBatchOutputSettings::buildPages()
                                               "chkOutFolderPromptBeforeOverWrite");
     chkMoveNextAfterSave = named(new QCheckBox(u"Move to ne&xt image after saving."_s, p), "chkMoveNextAfterSave");
 
-    p = fraTabs[1];
+    makeExclusive(optOutFolderSaveMode);
+    makeExclusive(optOutFolderOpt);
+    makeExclusive(optOutFolderOverWriteMode);
+
+    placeAutoTw(optOutFolderSaveMode[0], 120, 120);
+    placeAutoTw(label9, 0, 0);
+    placeAutoTw(optOutFolderOpt[0], 120, 300);
+    placeAutoTw(optOutFolderOpt[1], 120, 660);
+    placeAutoTw(optOutFolderOpt[2], 120, 1020);
+    DialogLayout::placeTw(txtOutFolderSpecified, 1920, 270, 3600, 315);
+    DialogLayout::keepRightOf(optOutFolderOpt[0], txtOutFolderSpecified);
+    DialogLayout::placeTw(cmdOutputFileBrowseFolder, 5580, 270, 360, 315);
+    placeAutoTw(optOutFolderOverWriteMode[0], 480, 1350);
+    placeAutoTw(optOutFolderOverWriteMode[1], 480, 1680);
+    paren->adjustSize();
+    paren->move(optOutFolderOverWriteMode[0]->geometry().right() + Twips::toPixelsX(120),
+                optOutFolderOverWriteMode[0]->y());
+    chkOutFolderPromptBeforeOverWrite->adjustSize();
+    chkOutFolderPromptBeforeOverWrite->move(paren->geometry().right() + 2, optOutFolderOverWriteMode[0]->y());
+    fraAutoSave->adjustSize();
+    placeAutoTw(optOutFolderSaveMode[1], 120, 2580);
+    placeAutoTw(chkMoveNextAfterSave, 480, 2880);
+    lblManualSaveBatchesOfOne->adjustSize();
+}
+
+void frmBatchOutputSettings::buildThumbNailFolderPage()
+{
+    QWidget *p = fraTabs[1];
     lbTNFolderAutoSaveModeHeader = named(underlined(u"Auto Save Mode - ThumbNail Folder:"_s, p),
                                          "lbTNFolderAutoSaveModeHeader");
     makeArray(optTNFolderOpt, p, "optTNFolderOpt",
@@ -145,7 +210,21 @@ void frmBatchOutputSettings::buildPages()
                                             "lblTNFolderManualSaveModeHeader");
     lblTNFolderManualSaveModeOpt = named(new QLabel(u"Same as Output Folder"_s, p), "lblTNFolderManualSaveModeOpt");
 
-    p = fraTabs[2];
+    makeExclusive(optTNFolderOpt);
+    makeExclusive(optTNFolderOverWriteMode);
+
+    placeAutoTw(lbTNFolderAutoSaveModeHeader, 120, 120);
+    placeAutoTw(optTNFolderOpt[0], 240, 420);
+    placeAutoTw(optTNFolderOpt[1], 240, 780);
+    placeAutoTw(optTNFolderOverWriteMode[0], 600, 1110);
+    placeAutoTw(optTNFolderOverWriteMode[1], 600, 1440);
+    placeAutoTw(lblTNFolderManualSaveModeHeader, 120, 1920);
+    placeAutoTw(lblTNFolderManualSaveModeOpt, 240, 2220);
+}
+
+void frmBatchOutputSettings::buildFileNamesPage()
+{
+    QWidget *p = fraTabs[2];
     auto *hOut = underlined(u"Output File Name:"_s, p);
     makeArray(optOutFNameOpt, p, "optOutFNameOpt", {u"Add &Text"_s, u"&Auto Num"_s});
     makeArray(optOutFNameIdPosOpt, p, "optOutFNameIdPosOpt", {u"Prefix"_s, u"Suffix"_s});
@@ -166,69 +245,13 @@ void frmBatchOutputSettings::buildPages()
               {u"Over-&write existing output files. ( No prompt.)"_s,
                u"Do not over-write, create &numbered file names  [ e.g. OriginalName[PX](2).jpg ]"_s});
 
-    p = fraTabs[3];
-    auto *hDialog = underlined(u"Dialog Display Options:"_s, p);
-    makeArray(optBatchOutputDialogDisplay, p, "optBatchOutputDialogDisplay",
-              {u"Show this dialog \"&Every Time\" a new batch is opened."_s,
-               u"Only show this dialog when necessary.  (Recommended)"_s,
-               u"Only show this dialog when the \"&Specify Folder\" option is selected."_s});
-    optBatchOutputDialogDisplay[2]->hide();
-    chkAlwaysShowAllOutputOpts = named(
-        new QCheckBox(u"Always \"Show All Options\" (i.e. Always Show Dialog Tabs)."_s, p), "chkAlwaysShowAllOutputOpts");
-    auto *hSave = underlined(u"Save-Mode Options:"_s, p);
-    chkManualSaveBatchesOfOne = named(
-        new QCheckBox(u"Use \"&Manual Save Mode\" for batches of one.  (Recommended)"_s, p), "chkManualSaveBatchesOfOne");
-    chkShowAllSaveModeOptions = named(
-        new QCheckBox(u"Enable \"Manual Save Mode\" option for batches greater than one.  "_s, p),
-        "chkShowAllSaveModeOptions");
-    chkEnableBatchBackups = named(new QCheckBox(u"Enable Batch Backups."_s, p), "chkEnableBatchBackups");
-    chkEnableBatchLogging = named(new QCheckBox(u"Enable Batch Logging."_s, p), "chkEnableBatchLogging");
-    chkEnableBatchBackups->hide();
-    chkEnableBatchLogging->hide();
-
-    makeExclusive(optOutFolderSaveMode);
-    makeExclusive(optOutFolderOpt);
-    makeExclusive(optOutFolderOverWriteMode);
-    makeExclusive(optTNFolderOpt);
-    makeExclusive(optTNFolderOverWriteMode);
     makeExclusive(optOutFNameOpt);
     makeExclusive(optOutFNameIdPosOpt);
     makeExclusive(optOutFNameAutoNumIdPosOpt);
     makeExclusive(optTNFNameIdPosOpt);
     makeExclusive(optFileOverWriteMode);
-    makeExclusive(optBatchOutputDialogDisplay);
 
-    // Page 1.
-    placeAutoTw(optOutFolderSaveMode[0], 120, 120);
-    placeAutoTw(label9, 0, 0);
-    placeAutoTw(optOutFolderOpt[0], 120, 300);
-    placeAutoTw(optOutFolderOpt[1], 120, 660);
-    placeAutoTw(optOutFolderOpt[2], 120, 1020);
-    DialogLayout::placeTw(txtOutFolderSpecified, 1920, 270, 3600, 315);
-    DialogLayout::keepRightOf(optOutFolderOpt[0], txtOutFolderSpecified);
-    DialogLayout::placeTw(cmdOutputFileBrowseFolder, 5580, 270, 360, 315);
-    placeAutoTw(optOutFolderOverWriteMode[0], 480, 1350);
-    placeAutoTw(optOutFolderOverWriteMode[1], 480, 1680);
-    paren->adjustSize();
-    paren->move(optOutFolderOverWriteMode[0]->geometry().right() + Twips::toPixelsX(120),
-                optOutFolderOverWriteMode[0]->y());
-    chkOutFolderPromptBeforeOverWrite->adjustSize();
-    chkOutFolderPromptBeforeOverWrite->move(paren->geometry().right() + 2, optOutFolderOverWriteMode[0]->y());
-    fraAutoSave->adjustSize();
-    placeAutoTw(optOutFolderSaveMode[1], 120, 2580);
-    placeAutoTw(chkMoveNextAfterSave, 480, 2880);
-    lblManualSaveBatchesOfOne->adjustSize();
-
-    // Page 2.
-    placeAutoTw(lbTNFolderAutoSaveModeHeader, 120, 120);
-    placeAutoTw(optTNFolderOpt[0], 240, 420);
-    placeAutoTw(optTNFolderOpt[1], 240, 780);
-    placeAutoTw(optTNFolderOverWriteMode[0], 600, 1110);
-    placeAutoTw(optTNFolderOverWriteMode[1], 600, 1440);
-    placeAutoTw(lblTNFolderManualSaveModeHeader, 120, 1920);
-    placeAutoTw(lblTNFolderManualSaveModeOpt, 240, 2220);
-
-    // Page 3: the name rows, each control after the one before it.
+    // The name rows, each control after the one before it.
     placeAutoTw(hOut, 120, 120);
     auto row = [](std::initializer_list<QWidget *> ws, double leftTw, double topTw) {
         int x = Twips::toPixelsX(leftTw);
@@ -259,8 +282,32 @@ void frmBatchOutputSettings::buildPages()
     lblNever->move(hOver->geometry().right() + Twips::toPixelsX(240), hOver->y());
     placeAutoTw(optFileOverWriteMode[0], 240, 2340);
     placeAutoTw(optFileOverWriteMode[1], 240, 2640);
+}
 
-    // Page 4.
+void frmBatchOutputSettings::buildAdvancedPage()
+{
+    QWidget *p = fraTabs[3];
+    auto *hDialog = underlined(u"Dialog Display Options:"_s, p);
+    makeArray(optBatchOutputDialogDisplay, p, "optBatchOutputDialogDisplay",
+              {u"Show this dialog \"&Every Time\" a new batch is opened."_s,
+               u"Only show this dialog when necessary.  (Recommended)"_s,
+               u"Only show this dialog when the \"&Specify Folder\" option is selected."_s});
+    optBatchOutputDialogDisplay[2]->hide();
+    chkAlwaysShowAllOutputOpts = named(
+        new QCheckBox(u"Always \"Show All Options\" (i.e. Always Show Dialog Tabs)."_s, p), "chkAlwaysShowAllOutputOpts");
+    auto *hSave = underlined(u"Save-Mode Options:"_s, p);
+    chkManualSaveBatchesOfOne = named(
+        new QCheckBox(u"Use \"&Manual Save Mode\" for batches of one.  (Recommended)"_s, p), "chkManualSaveBatchesOfOne");
+    chkShowAllSaveModeOptions = named(
+        new QCheckBox(u"Enable \"Manual Save Mode\" option for batches greater than one.  "_s, p),
+        "chkShowAllSaveModeOptions");
+    chkEnableBatchBackups = named(new QCheckBox(u"Enable Batch Backups."_s, p), "chkEnableBatchBackups");
+    chkEnableBatchLogging = named(new QCheckBox(u"Enable Batch Logging."_s, p), "chkEnableBatchLogging");
+    chkEnableBatchBackups->hide();
+    chkEnableBatchLogging->hide();
+
+    makeExclusive(optBatchOutputDialogDisplay);
+
     placeAutoTw(hDialog, 120, 120);
     placeAutoTw(optBatchOutputDialogDisplay[0], 240, 420);
     placeAutoTw(optBatchOutputDialogDisplay[1], 240, 720);
@@ -271,7 +318,10 @@ void frmBatchOutputSettings::buildPages()
     placeAutoTw(chkShowAllSaveModeOptions, 240, 2160);
     placeAutoTw(chkEnableBatchBackups, 240, 2460);
     placeAutoTw(chkEnableBatchLogging, 240, 2760);
+}
 
+void frmBatchOutputSettings::buildButtons()
+{
     // Buttons below the tab strip, left to right.
     cmdSaveAsDefault = named(new QPushButton(u"Save As &Default"_s, this), "cmdSaveAsDefault");
     cmdShowAllOptions = named(new QPushButton(u"Show &All Options"_s, this), "cmdShowAllOptions");
@@ -283,7 +333,6 @@ void frmBatchOutputSettings::buildPages()
         b->setAutoDefault(false);
     cmdOk->setDefault(true);
     cmdOk->setAutoDefault(true);
-    layoutPages();
 }
 
 // The tab strip grows where the fonts need more room than the design; the buttons follow it.
@@ -325,102 +374,117 @@ void frmBatchOutputSettings::layoutPages()
 
 void frmBatchOutputSettings::connectFields()
 {
-    auto dirty = [this] { MarkDirty(); };
-    auto onClick = [this](QRadioButton *b, auto f) {
-        connect(b, &QRadioButton::toggled, this, [f](bool on) {
-            if (on)
-                ignoreErrors(f);
-        });
-    };
-    auto onRelease = [this](QAbstractButton *b, auto f) {
-        connect(b, &QAbstractButton::released, this, [f] { ignoreErrors(f); });
-    };
-    auto onCheck = [this](QCheckBox *b, auto f) {
-        connect(b, &QCheckBox::toggled, this, [f](bool) { ignoreErrors(f); });
-    };
-    auto onText = [this](QLineEdit *t, auto f) { connect(t, &QLineEdit::textChanged, this, [f] { ignoreErrors(f); }); };
-
-    for (QRadioButton *b : optOutFolderSaveMode)
-        onClick(b, dirty);
-    for (int i = 0; i < 3; ++i)
-        onRelease(optOutFolderOpt[i], [this, i] {
-            SelectSaveMode(AutoSave_ops);
-            if (i == 0)
-                txtOutFolderSpecified->setFocus();
-            MarkDirty();
-        });
-    onText(txtOutFolderSpecified, dirty);
-    connect(cmdOutputFileBrowseFolder, &QToolButton::clicked, this,
-            [this] { ignoreErrors([&] { cmdOutputFileBrowseFolder_Click(); }); });
-    for (QRadioButton *b : optOutFolderOverWriteMode)
-        onRelease(b, [this] {
-            SelectOutFolderOpt(CreateOutSubFolder_ops);
-            MarkDirty();
-        });
-    onCheck(chkOutFolderPromptBeforeOverWrite, [this] {
-        SelectOutFolderOverWriteMode(OverWrite_ops);
-        MarkDirty();
-    });
-    onCheck(chkMoveNextAfterSave, [this] {
-        SelectSaveMode(ManualSave_ops);
-        MarkDirty();
-    });
-    for (QRadioButton *b : optTNFolderOpt)
-        onClick(b, dirty);
-    for (QRadioButton *b : optTNFolderOverWriteMode)
-        onRelease(b, [this] {
-            SelectTNFolderOpt(CreateTNSubFolder_ops);
-            MarkDirty();
-        });
-    for (QRadioButton *b : optOutFNameOpt)
-        onClick(b, [this] {
-            MarkDirty();
-            UpdateNameExamples();
-        });
-    for (QRadioButton *b : optOutFNameIdPosOpt)
-        onRelease(b, [this] {
-            SelectOutFNameOpt(NamePlusId_ops);
-            MarkDirty();
-            UpdateNameExamples();
-        });
-    for (QLineEdit *t : {txtOutFNameId, txtOutFNameAutoNumId, txtOutFNameAutoNumStartNo, txtTNFNameId})
-        onText(t, [this] {
-            MarkDirty();
-            UpdateNameExamples();
-        });
-    onCheck(chkUseOrigFNameIfPossible, dirty);
-    for (QRadioButton *b : optOutFNameAutoNumIdPosOpt)
-        onRelease(b, [this] {
-            SelectOutFNameOpt(AutoNumber_ops);
-            MarkDirty();
-            UpdateNameExamples();
-        });
-    for (QRadioButton *b : optTNFNameIdPosOpt)
-        onClick(b, [this] {
-            MarkDirty();
-            UpdateNameExamples();
-        });
-    for (QRadioButton *b : optFileOverWriteMode)
-        onClick(b, dirty);
-    for (QRadioButton *b : optBatchOutputDialogDisplay)
-        onClick(b, dirty);
-    onCheck(chkAlwaysShowAllOutputOpts, dirty);
-    onCheck(chkManualSaveBatchesOfOne, [this] {
-        lblManualSaveBatchesOfOne->setVisible(chkManualSaveBatchesOfOne->isChecked());
-        MarkDirty();
-    });
-    onCheck(chkShowAllSaveModeOptions, [this] {
-        ShowSaveModeOptions(chkShowAllSaveModeOptions->isChecked());
-        MarkDirty();
-    });
-    onCheck(chkEnableBatchBackups, dirty);
-    onCheck(chkEnableBatchLogging, dirty);
+    connectOutputFolderFields();
+    connectThumbNailFolderFields();
+    connectFileNameFields();
+    connectAdvancedFields();
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { ignoreErrors([&] { TabStrip1_Click(); }); });
     connect(cmdShowAllOptions, &QPushButton::clicked, this, [this] {
         mShowAllOptions = true;
         ApplyViewMode();
     });
 
+    filterTextBoxes();
+    validateTextBoxes();
+}
+
+void frmBatchOutputSettings::connectOutputFolderFields()
+{
+    auto dirty = [this] { MarkDirty(); };
+    for (QRadioButton *b : optOutFolderSaveMode)
+        onClick(this, b, dirty);
+    for (int i = 0; i < 3; ++i)
+        onRelease(this, optOutFolderOpt[i], [this, i] {
+            SelectSaveMode(AutoSave_ops);
+            if (i == 0)
+                txtOutFolderSpecified->setFocus();
+            MarkDirty();
+        });
+    onText(this, txtOutFolderSpecified, dirty);
+    connect(cmdOutputFileBrowseFolder, &QToolButton::clicked, this,
+            [this] { ignoreErrors([&] { cmdOutputFileBrowseFolder_Click(); }); });
+    for (QRadioButton *b : optOutFolderOverWriteMode)
+        onRelease(this, b, [this] {
+            SelectOutFolderOpt(CreateOutSubFolder_ops);
+            MarkDirty();
+        });
+    onCheck(this, chkOutFolderPromptBeforeOverWrite, [this] {
+        SelectOutFolderOverWriteMode(OverWrite_ops);
+        MarkDirty();
+    });
+    onCheck(this, chkMoveNextAfterSave, [this] {
+        SelectSaveMode(ManualSave_ops);
+        MarkDirty();
+    });
+}
+
+void frmBatchOutputSettings::connectThumbNailFolderFields()
+{
+    auto dirty = [this] { MarkDirty(); };
+    for (QRadioButton *b : optTNFolderOpt)
+        onClick(this, b, dirty);
+    for (QRadioButton *b : optTNFolderOverWriteMode)
+        onRelease(this, b, [this] {
+            SelectTNFolderOpt(CreateTNSubFolder_ops);
+            MarkDirty();
+        });
+}
+
+void frmBatchOutputSettings::connectFileNameFields()
+{
+    auto dirty = [this] { MarkDirty(); };
+    for (QRadioButton *b : optOutFNameOpt)
+        onClick(this, b, [this] {
+            MarkDirty();
+            UpdateNameExamples();
+        });
+    for (QRadioButton *b : optOutFNameIdPosOpt)
+        onRelease(this, b, [this] {
+            SelectOutFNameOpt(NamePlusId_ops);
+            MarkDirty();
+            UpdateNameExamples();
+        });
+    for (QLineEdit *t : {txtOutFNameId, txtOutFNameAutoNumId, txtOutFNameAutoNumStartNo, txtTNFNameId})
+        onText(this, t, [this] {
+            MarkDirty();
+            UpdateNameExamples();
+        });
+    onCheck(this, chkUseOrigFNameIfPossible, dirty);
+    for (QRadioButton *b : optOutFNameAutoNumIdPosOpt)
+        onRelease(this, b, [this] {
+            SelectOutFNameOpt(AutoNumber_ops);
+            MarkDirty();
+            UpdateNameExamples();
+        });
+    for (QRadioButton *b : optTNFNameIdPosOpt)
+        onClick(this, b, [this] {
+            MarkDirty();
+            UpdateNameExamples();
+        });
+    for (QRadioButton *b : optFileOverWriteMode)
+        onClick(this, b, dirty);
+}
+
+void frmBatchOutputSettings::connectAdvancedFields()
+{
+    auto dirty = [this] { MarkDirty(); };
+    for (QRadioButton *b : optBatchOutputDialogDisplay)
+        onClick(this, b, dirty);
+    onCheck(this, chkAlwaysShowAllOutputOpts, dirty);
+    onCheck(this, chkManualSaveBatchesOfOne, [this] {
+        lblManualSaveBatchesOfOne->setVisible(chkManualSaveBatchesOfOne->isChecked());
+        MarkDirty();
+    });
+    onCheck(this, chkShowAllSaveModeOptions, [this] {
+        ShowSaveModeOptions(chkShowAllSaveModeOptions->isChecked());
+        MarkDirty();
+    });
+    onCheck(this, chkEnableBatchBackups, dirty);
+    onCheck(this, chkEnableBatchLogging, dirty);
+}
+
+void frmBatchOutputSettings::filterTextBoxes()
+{
     // Clicking a text box selects its option; getting the focus selects its text.
     for (QLineEdit *t : {txtOutFolderSpecified, txtOutFNameId, txtOutFNameAutoNumId, txtOutFNameAutoNumStartNo,
                          txtTNFNameId})
@@ -429,7 +493,10 @@ void frmBatchOutputSettings::connectFields()
     for (QLineEdit *t : {txtOutFNameId, txtOutFNameAutoNumId, txtTNFNameId})
         KeyFilter::install(t, KeyFilter::FileName);
     KeyFilter::install(txtOutFNameAutoNumStartNo, KeyFilter::NumericNotNegative);
+}
 
+void frmBatchOutputSettings::validateTextBoxes()
+{
     m_validator = new FocusValidator(this);
     for (QWidget *w : {static_cast<QWidget *>(cmdShowAllOptions), static_cast<QWidget *>(cmdCancel),
                        static_cast<QWidget *>(cmdHelp), static_cast<QWidget *>(cmdOutputFileBrowseFolder)})

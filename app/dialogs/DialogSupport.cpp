@@ -2,14 +2,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <utility>
 
 #include "app/dialogs/clsImxPanImage.h"
+#include "miscctls/ToggleButton.h"
 #include "platform/StepRunner.h"
 #include "platform/imaging/ImagingCtl.h"
+
+using namespace Qt::StringLiterals;
 
 namespace DialogSupport {
 
@@ -76,6 +80,26 @@ bool menuHelpKey(QMenu *menu, QEvent *event, qint32 fallback, const std::functio
     QAction *a = menu->activeAction();
     showHelp(a ? a->property("HelpContextID").toInt() : fallback);
     return true;
+}
+
+QFont smallFont(const QWidget *dialog)
+{
+    QFont small = dialog->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
+}
+
+ToggleButton *peekButton(QWidget *parent, const char *name, const QString &toolTip)
+{
+    auto *peek = new ToggleButton(parent);
+    peek->setObjectName(QString::fromLatin1(name));
+    peek->InitProperties();
+    peek->setButtonStyle(ZxMiscCtlsV3::ClickOnAndOff_tgl);
+    peek->setCaption(u"Peek"_s);
+    peek->setAlignment(2);
+    peek->setToolTipText(toolTip);
+    peek->setToolTip(peek->ToolTipText());
+    return peek;
 }
 
 } // namespace DialogSupport

@@ -88,9 +88,11 @@ inline void setTextColor(QWidget *w, quint32 oleColor)
 
 class QCheckBox;
 class QEvent;
+class QFont;
 class QMenu;
 class QAction;
 class ImagingCtl;
+class ToggleButton;
 class clsImxPanImage;
 
 namespace DialogSupport {
@@ -105,5 +107,9 @@ void popUpWithout(QMenu *menu, std::initializer_list<QAction *> hidden, const QP
 // F1 in the menu: the help id of the highlighted item ("HelpContextID"), else fallback; true when
 // the event was that key.
 bool menuHelpKey(QMenu *menu, QEvent *event, qint32 fallback, const std::function<void(qint32)> &showHelp);
+// The smaller font of the dialogs' captions and figures that must fit beside the views.
+QFont smallFont(const QWidget *dialog);
+// The Peek button: held down, the after view shows the picture without the dialog's adjustment.
+ToggleButton *peekButton(QWidget *parent, const char *name, const QString &toolTip);
 
 } // namespace DialogSupport

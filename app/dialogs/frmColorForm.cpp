@@ -56,6 +56,19 @@ constexpr qint32 helpOptions = 1502;
 constexpr qint32 helpScrollAction = 1503;
 constexpr qint32 helpReload = 1504;
 
+// Places in twips of the design, the menu bar's height lower.
+void placeBelow(int top, QWidget *w, double l, double t, double wd, double h)
+{
+    DialogLayout::placeTw(w, l, t, wd, h);
+    w->move(w->x(), w->y() + top);
+}
+
+void placeTextBelow(int top, QWidget *w, double l, double t, double wd, double h)
+{
+    DialogLayout::placeTextTw(w, l, t, wd, h);
+    w->move(w->x(), w->y() + top);
+}
+
 } // namespace
 
 frmColorForm::frmColorForm(QWidget *parent)
@@ -64,6 +77,18 @@ frmColorForm::frmColorForm(QWidget *parent)
     setObjectName(u"frmColorForm"_s);
     setWindowTitle(u"Color, Contrast, and Brightness"_s);
 
+    buildMenu();
+    // The controls stand below the menu bar.
+    const int top = menuBar->sizeHint().height();
+    buildViews(top);
+    buildSliderRows(top);
+    buildButtons(top);
+    fitToControls(top);
+    connectButtons();
+}
+
+void frmColorForm::buildMenu()
+{
     menuBar = named(new QMenuBar(this), "menuBar");
     mnuAdjBCCScrollAction = named(menuBar->addMenu(u"&Options"_s), "mnuAdjBCCScrollAction");
     mnuAdjBCCScrollAction->menuAction()->setProperty("HelpContextID", helpOptions);
@@ -85,29 +110,20 @@ frmColorForm::frmColorForm(QWidget *parent)
     mnuOptionsResetAll->setProperty("HelpContextID", helpReload);
     connect(mnuOptionsResetAll, &QAction::triggered, this, [this] { resetSliders({0, 1, 2, 3, 4}); });
     mnuAdjBCCScrollAction->installEventFilter(this);
+}
 
-    const int top = menuBar->sizeHint().height();
-    auto place = [top](QWidget *w, double l, double t, double wd, double h) {
-        DialogLayout::placeTw(w, l, t, wd, h);
-        w->move(w->x(), w->y() + top);
-    };
-    auto placeText = [top](QWidget *w, double l, double t, double wd, double h) {
-        DialogLayout::placeTextTw(w, l, t, wd, h);
-        w->move(w->x(), w->y() + top);
-    };
-
+void frmColorForm::buildViews(int top)
+{
     QFont bold = font();
     bold.setBold(true);
     Label6 = named(new QLabel(u"Before:"_s, this), "Label6");
     Label7 = named(new QLabel(u"After:"_s, this), "Label7");
     for (QLabel *l : {Label6, Label7})
         l->setFont(bold);
-    placeText(Label6, 120, 60, 1200, 225);
-    placeText(Label7, 3255, 60, 1200, 225);
+    placeTextBelow(top, Label6, 120, 60, 1200, 225);
+    placeTextBelow(top, Label7, 3255, 60, 1200, 225);
     lblMouseInstructions = named(new QLabel(u"(Drag mouse to pan image)"_s, this), "lblMouseInstructions");
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    lblMouseInstructions->setFont(small);
+    lblMouseInstructions->setFont(DialogSupport::smallFont(this));
     lblMouseInstructions->adjustSize();
     // Right-aligned over the after view, never over its heading.
     lblMouseInstructions->move(std::max(Label7->geometry().right() + Twips::toPixelsX(120),
@@ -116,28 +132,31 @@ frmColorForm::frmColorForm(QWidget *parent)
 
     imxBefore = named(new ImagingCtl(this), "imxBefore");
     imxAfter = named(new ImagingCtl(this), "imxAfter");
-    place(imxBefore, 120, 300, viewSide, viewSide);
-    place(imxAfter, 3255, 300, viewSide, viewSide);
+    placeBelow(top, imxBefore, 120, 300, viewSide, viewSide);
+    placeBelow(top, imxAfter, 3255, 300, viewSide, viewSide);
     m_Pan = std::make_unique<clsImxPanImage>();
     for (ImagingCtl *view : {imxBefore, imxAfter})
         view->setDisplayMode(ImagingCtl::ActualSizePanned);
+}
 
+void frmColorForm::buildSliderRows(int top)
+{
     for (int i = 0; i < 5; ++i) {
         const double rowTop = 3450 + i * 330;
         lblSliderCaption[i] = indexedNamed(new QLabel(QString::fromLatin1(captions[i]), this), "lblSliderCaption", i);
-        placeText(lblSliderCaption[i], 120, rowTop + 30, 1080, 255);
+        placeTextBelow(top, lblSliderCaption[i], 120, rowTop + 30, 1080, 255);
         cmdDecrement[i] = indexedNamed(new QPushButton(u"-"_s, this), "cmdDecrement", i);
-        place(cmdDecrement[i], 1260, rowTop, 330, 285);
+        placeBelow(top, cmdDecrement[i], 1260, rowTop, 330, 285);
         Slider1[i] = indexedNamed(new QSlider(Qt::Horizontal, this), "Slider1", i);
-        place(Slider1[i], 1620, rowTop, 3840, 285);
+        placeBelow(top, Slider1[i], 1620, rowTop, 3840, 285);
         lblSliderCaption[i]->setBuddy(Slider1[i]);
         cmdIncrement[i] = indexedNamed(new QPushButton(u"+"_s, this), "cmdIncrement", i);
-        place(cmdIncrement[i], 5490, rowTop, 330, 285);
+        placeBelow(top, cmdIncrement[i], 5490, rowTop, 330, 285);
         lblSliderValue[i] = indexedNamed(new QLabel(u"0"_s, this), "lblSliderValue", i);
         lblSliderValue[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(lblSliderValue[i], 5850, rowTop, 540, 285);
+        placeBelow(top, lblSliderValue[i], 5850, rowTop, 540, 285);
         cmdReset[i] = indexedNamed(new QPushButton(u"Reset"_s, this), "cmdReset", i);
-        placeText(cmdReset[i], 6480, rowTop, 1095, 285);
+        placeTextBelow(top, cmdReset[i], 6480, rowTop, 1095, 285);
         for (QPushButton *b : {cmdDecrement[i], cmdIncrement[i], cmdReset[i]}) {
             b->setAutoDefault(false);
             b->setFocusPolicy(Qt::TabFocus);
@@ -150,30 +169,31 @@ frmColorForm::frmColorForm(QWidget *parent)
         connect(cmdIncrement[i], &QPushButton::clicked, this, [this, i] { stepSlider(i, 1); });
         connect(cmdReset[i], &QPushButton::clicked, this, [this, i] { resetSliders({i}); });
     }
+}
 
+void frmColorForm::buildButtons(int top)
+{
     cmdOk = named(new QPushButton(u"Ok"_s, this), "cmdOk");
     cmdCancel = named(new QPushButton(u"Cancel"_s, this), "cmdCancel");
     cmdResetAll = named(new QPushButton(u"Reset &All"_s, this), "cmdResetAll");
     cmdHelp = named(new QPushButton(u"&Help"_s, this), "cmdHelp");
-    placeText(cmdOk, 6480, 300, 1095, 375);
-    placeText(cmdCancel, 6480, 780, 1095, 375);
-    placeText(cmdResetAll, 6480, 1380, 1095, 375);
-    placeText(cmdHelp, 6480, 1860, 1095, 375);
+    placeTextBelow(top, cmdOk, 6480, 300, 1095, 375);
+    placeTextBelow(top, cmdCancel, 6480, 780, 1095, 375);
+    placeTextBelow(top, cmdResetAll, 6480, 1380, 1095, 375);
+    placeTextBelow(top, cmdHelp, 6480, 1860, 1095, 375);
     cmdOk->setDefault(true);
     for (QPushButton *b : {cmdCancel, cmdResetAll, cmdHelp})
         b->setAutoDefault(false);
-    tglPeekWithOutColorAdj = named(new ToggleButton(this), "tglPeekWithOutColorAdj");
-    tglPeekWithOutColorAdj->InitProperties();
-    tglPeekWithOutColorAdj->setButtonStyle(ZxMiscCtlsV3::ClickOnAndOff_tgl);
-    tglPeekWithOutColorAdj->setCaption(u"Peek"_s);
-    tglPeekWithOutColorAdj->setAlignment(2);
-    tglPeekWithOutColorAdj->setToolTipText(u"Peek (View Without Brightness, Contrast, and Color Adjustment) "_s);
-    tglPeekWithOutColorAdj->setToolTip(tglPeekWithOutColorAdj->ToolTipText());
-    place(tglPeekWithOutColorAdj, 6480, 2460, 1095, 375);
+    tglPeekWithOutColorAdj = DialogSupport::peekButton(
+        this, "tglPeekWithOutColorAdj", u"Peek (View Without Brightness, Contrast, and Color Adjustment) "_s);
+    placeBelow(top, tglPeekWithOutColorAdj, 6480, 2460, 1095, 375);
     chkZoomToFit = named(new QCheckBox(u"&ZoomToFit"_s, this), "chkZoomToFit");
     DialogSupport::connectPanning(imxBefore, imxAfter, m_Pan.get(), chkZoomToFit);
-    placeText(chkZoomToFit, 6480, 3000, 1095, 255);
+    placeTextBelow(top, chkZoomToFit, 6480, 3000, 1095, 255);
+}
 
+void frmColorForm::fitToControls(int top)
+{
     int right = Twips::toPixelsX(7710);
     int bottom = Twips::toPixelsY(5220) + top;
     for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -184,7 +204,10 @@ frmColorForm::frmColorForm(QWidget *parent)
     }
     setFixedSize(right, bottom);
     menuBar->setGeometry(0, 0, right, top);
+}
 
+void frmColorForm::connectButtons()
+{
     connect(tglPeekWithOutColorAdj, &ToggleButton::MouseDown, this, [this] {
         WaitPointer wait;
         ignoreErrors([&] { imxAfter->setPicture(imxBefore->BitmapCopy()); });

@@ -58,6 +58,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenu();
+    void buildViews(int top);
+    void buildSliderRows(int top);
+    void buildButtons(int top);
+    void fitToControls(int top);
+    void connectButtons();
     void Form_Load(const QImage &picture);
     void InitSliders();
     void InitInstructions();

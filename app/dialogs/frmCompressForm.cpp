@@ -82,6 +82,22 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     setWindowTitle(u"JPEG Compression - Side by Side"_s);
     setSizeGripEnabled(true);
 
+    buildMenu();
+    const QFont small = DialogSupport::smallFont(this);
+    buildViews(small);
+    buildCompressionFrame(small);
+    buildButtons();
+    buildStatusBar(small);
+    buildShortcuts();
+    connectControls();
+
+    setMinimumSize(px(8800), py(5235));
+    resize(px(9480), py(7770));
+    Form_Resize();
+}
+
+void frmCompressForm::buildMenu()
+{
     menuBar = named(new QMenuBar(this), "menuBar");
     mnuJpgCompScrollAction = named(menuBar->addMenu(u"&Options"_s), "mnuJpgCompScrollAction");
     const QString optTexts[] = {u"Compress &while scrolling"_s, u"Compress &after scrolling (Faster)"_s};
@@ -100,11 +116,12 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     connect(mnuOptionsReset, &QAction::triggered, this, [this] { mnuOptionsReset_Click(); });
     mnuJpgCompScrollAction->installEventFilter(this);
     m_menuHeight = menuBar->sizeHint().height();
+}
 
+void frmCompressForm::buildViews(const QFont &small)
+{
     QFont bold = font();
     bold.setBold(true);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
     Label1 = named(new QLabel(u"Before:"_s, this), "Label1");
     lblAfterLabel = named(new QLabel(u"After:"_s, this), "lblAfterLabel");
     lblOldFileSize2 = named(new QLabel(u"10,000k"_s, this), "lblOldFileSize2");
@@ -124,7 +141,10 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     imxAfter = named(new ImagingCtl(this), "imxAfter");
     for (ImagingCtl *view : {imxBefore, imxAfter})
         view->setDisplayMode(ImagingCtl::ActualSizePanned);
+}
 
+void frmCompressForm::buildCompressionFrame(const QFont &small)
+{
     fraCompCtls = named(new QFrame(this), "fraCompCtls");
     fraCompCtls->setFrameShape(QFrame::StyledPanel);
     const QString levelTexts[] = {u"&Low"_s, u"&Med"_s, u"&High"_s, u"M&anual"_s};
@@ -165,20 +185,18 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     lblSubSampleCaption->move(columnLeft, py(990) + 4);
     cmbCompressSubSample->setGeometry(lblSubSampleCaption->geometry().right() + px(120), py(960), px(2100),
                                       std::max(py(315), cmbCompressSubSample->sizeHint().height()));
-    tglPeekWithoutCompression = named(new ToggleButton(fraCompCtls), "tglPeekWithoutCompression");
-    tglPeekWithoutCompression->InitProperties();
-    tglPeekWithoutCompression->setButtonStyle(ZxMiscCtlsV3::ClickOnAndOff_tgl);
-    tglPeekWithoutCompression->setCaption(u"Peek"_s);
-    tglPeekWithoutCompression->setAlignment(2);
-    tglPeekWithoutCompression->setToolTipText(u"Peek (View Without Compression Adjustment)"_s);
-    tglPeekWithoutCompression->setToolTip(tglPeekWithoutCompression->ToolTipText());
+    tglPeekWithoutCompression = DialogSupport::peekButton(fraCompCtls, "tglPeekWithoutCompression",
+                                                          u"Peek (View Without Compression Adjustment)"_s);
     tglPeekWithoutCompression->setGeometry(columnLeft, py(1440), px(1300), py(375));
     int frameWidthNeeded = 0;
     for (QWidget *w : fraCompCtls->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         frameWidthNeeded = std::max(frameWidthNeeded, w->geometry().right() + px(120));
     fraCompCtls->setMinimumWidth(frameWidthNeeded);
     fraCompCtls->resize(frameWidthNeeded, py(frameHeight));
+}
 
+void frmCompressForm::buildButtons()
+{
     cmdOk = named(new QPushButton(u"Ok"_s, this), "cmdOk");
     cmdCancel = named(new QPushButton(u"Cancel"_s, this), "cmdCancel");
     cmdHelp = named(new QPushButton(u"&Help"_s, this), "cmdHelp");
@@ -194,7 +212,10 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     const int buttonStack = py(100) + cmdOk->height() + cmdCancel->height() + cmdHelp->height() + chkZoomToFit->height()
         + 4 * py(75);
     fraCompCtls->resize(fraCompCtls->width(), std::max(fraCompCtls->height(), buttonStack));
+}
 
+void frmCompressForm::buildStatusBar(const QFont &small)
+{
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
     // The small font lets the panels' longest texts share the window's design width.
@@ -203,13 +224,19 @@ frmCompressForm::frmCompressForm(QWidget *parent)
         auto *panel = named(new QLabel(QString::fromLatin1(panelTexts[i]), StatusBar1), panelKeys[i]);
         StatusBar1->addWidget(panel, i == 0 ? 0 : 1);
     }
+}
 
+void frmCompressForm::buildShortcuts()
+{
     // Escape answers nothing here (only Cancel and the close box cancel): the shortcut takes the key
     // before the dialog would reject on it.
     new QShortcut(QKeySequence(Qt::Key_Escape), this);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { showHelp(m_HelpContextID); });
+}
 
+void frmCompressForm::connectControls()
+{
     m_RecomputeTimer.setSingleShot(true);
     m_RecomputeTimer.setInterval(0);
     connect(&m_RecomputeTimer, &QTimer::timeout, this, [this] {
@@ -236,10 +263,6 @@ frmCompressForm::frmCompressForm(QWidget *parent)
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { showHelp(m_HelpContextID); });
-
-    setMinimumSize(px(8800), py(5235));
-    resize(px(9480), py(7770));
-    Form_Resize();
 }
 
 frmCompressForm::~frmCompressForm() = default;

@@ -74,6 +74,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenu();
+    void buildViews(const QFont &small);
+    void buildCompressionFrame(const QFont &small);
+    void buildButtons();
+    void buildStatusBar(const QFont &small);
+    void buildShortcuts();
+    void connectControls();
     void Form_Resize();
     void UpdateScrollActionMenu();
     void ApplyCompression();

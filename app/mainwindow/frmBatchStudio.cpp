@@ -3,7 +3,6 @@
 #include "app/batch/frmBatchFileList.h"
 
 #include <QAction>
-#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
@@ -305,59 +304,6 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
     });
     m_whatsThis = false;
     ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile); });
-}
-
-void frmBatchStudio::ApplyDefaultZoom()
-{
-    if (m_Preferences)
-        m_ZoomIndex = m_DefZoomIndex = m_Preferences->DefZoomIndex();
-    ignoreErrors([&] {
-        if (m_ZoomIndex >= 0 && m_ZoomIndex <= 2)
-            SetZoomCaption(100);
-        else if (m_ZoomIndex >= 3 && m_ZoomIndex <= 14)
-            SetZoomCaption(ZoomLevels.at(m_ZoomIndex - 3));
-    });
-    CheckZoomMenu(true);
-}
-
-void frmBatchStudio::SetZoomCaption(qint32 percent)
-{
-    tglZoom->setCaption(QString::number(percent) + u'%');
-}
-
-void frmBatchStudio::ClearZoomMenuChecks()
-{
-    Item(u"mnuViewZoomActualSize"_s)->setChecked(false);
-    Item(u"mnuViewZoomToFitOpt_1"_s)->setChecked(false);
-    Item(u"mnuViewZoomToFitOpt_1"_s)->setText(u"&ZoomToFit"_s);
-    Item(u"mnuViewZoomToFitOpt_2"_s)->setChecked(false);
-    Item(u"mnuViewZoomToFitOpt_2"_s)->setText(u"&ShrinkToFit"_s);
-    for (qint16 i = 3; i <= 14; ++i)
-        Item(u"mnuViewZoomOpt_"_s + QString::number(i))->setChecked(false);
-}
-
-void frmBatchStudio::CheckZoomMenu(bool bPreparedZoomToFit)
-{
-    ignoreErrors([&] {
-        SetSelectionMode(false);
-        ClearZoomMenuChecks();
-        if (m_ZoomIndex == 0) {
-            Item(u"mnuViewZoomActualSize"_s)->setChecked(true);
-        } else if (m_ZoomIndex == 1 || m_ZoomIndex == 2) {
-            const QString name = m_ZoomIndex == 1 ? u"ZoomToFit"_s : u"ShrinkToFit"_s;
-            QAction *fit = Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex));
-            fit->setChecked(true);
-            fit->setText(bPreparedZoomToFit ? name : u'{' + name + u'}');
-        } else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex))) {
-            a->setChecked(true);
-        }
-    });
-}
-
-void frmBatchStudio::mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit)
-{
-    ignoreErrors([&] { CheckZoomMenu(bPreparedZoomToFit); });
-    ignoreErrors([&] { SetZoomCaption(qint32(std::nearbyint(ZoomFactor * 100))); });
 }
 
 bool frmBatchStudio::bitmapDirty() const

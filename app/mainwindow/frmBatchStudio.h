@@ -60,11 +60,7 @@ public:
     Q_INVOKABLE void Load();
     bool IsLoaded() const;
 
-    bool UIEnabled() const;
-    // False lets pending window messages run, then disables the top menus with every item in them (so
-    // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
-    // ignored.
-    void setUIEnabled(bool v);
+    // The open batch, the engine, the panel and the controls (frmBatchStudio.cpp, _Controls.cpp).
     // The open batch; null while no batch is open.
     class clsBatch *clsBatch() const;
     // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
@@ -81,7 +77,14 @@ public:
     ImagingCtl *imxThumbNail() const { return m_imxThumbNail; }
     ImagingCtl *imxImageCache() const { return m_imxImageCache; }
     SelectionCtl *SelectionCtl1() const { return m_SelectionCtl1; }
+    // A menu item or toolbar button by its name (control array elements as name_Index); null for
+    // an unknown name.
+    QAction *Item(const QString &name) const;
+    QMenu *Menu(const QString &name) const;
+    QAction *Button(const QString &key) const;
+    StatusPanel *Panel(const QString &key) const;
 
+    // The Batch List window (frmBatchStudio_BatchList.cpp).
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
     void RefreshBatchList(bool bSelectCurrImage);
@@ -94,14 +97,12 @@ public:
     // The current image's mark (0 unsaved, 1 saved, 2 errored); only while a batch is open.
     void SetBatchListItemState(qint32 State);
 
-    // A menu item or toolbar button by its name (control array elements as name_Index); null for
-    // an unknown name.
-    QAction *Item(const QString &name) const;
-    QMenu *Menu(const QString &name) const;
-    QAction *Button(const QString &key) const;
-    StatusPanel *Panel(const QString &key) const;
-
-    // Enabling and the error notice.
+    // Enabling and the error notice (frmBatchStudio_Enabling.cpp).
+    bool UIEnabled() const;
+    // False lets pending window messages run, then disables the top menus with every item in them (so
+    // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
+    // ignored.
+    void setUIEnabled(bool v);
     void EnableBatchUI(clsImages *images);
     void UpdateNavigationControls(clsImages *images);
     void SetBatchPopupMode(bool bPopup);
@@ -110,8 +111,13 @@ public:
     void ShowErrorLabel(qint32 helpContextId, const QString &text);
     bool ErrorNoticeShown() const { return m_errorNotice; }
 
-    // Navigation: codes 0 first, 1 previous, 2 next, 3 last, 4 the current image again, 5 the image
-    // with the number.
+    // Status bar and caption.
+    void UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool bUpdateCommands);
+    void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
+    static QString FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
+
+    // Navigation (frmBatchStudio_Navigation.cpp): codes 0 first, 1 previous, 2 next, 3 last, 4 the
+    // current image again, 5 the image with the number.
     void NavigateCommand(qint16 code, qint16 number);
     void NavigateTo(qint16 code, qint16 number);
     bool MoveToImage(clsImages &images, qint16 code, qint16 number);
@@ -123,13 +129,12 @@ public:
     // operation; nothing without a current image.
     void ApplySettingChange(abiImageSettings &Settings, qint32 SettingID);
 
-    // Status bar and caption.
-    void UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool bUpdateCommands);
-    void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
-    static QString FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
+    // Zoom (frmBatchStudio_Zoom.cpp).
     void ApplyZoom(qint16 zoomIndex, bool bApplyNow);
+    // The zoom button's caption for the zoom index; an index outside 0 to 14 leaves it.
+    void SetZoomCaptionForIndex(qint16 zoomIndex);
 
-    // Viewport.
+    // Viewport (frmBatchStudio_Viewport.cpp; the keys' scrolling in _Keys.cpp).
     void CenterImage() override;
     void PlaceErrorLabel();
     void SizeDocument();
@@ -141,17 +146,28 @@ public:
     void ScrollVertical();
     bool RepositionAfterScroll() const { return m_RepositionAfterScroll; }
     bool LoadingNewImage() const { return m_LoadingNewImage; }
+    bool LeftButtonDown() const { return m_LeftButtonDown; }
+    // The bars to their minima; to the picture's bottom-right corner less 600 twips, or both to their
+    // maxima when that corner lies beyond either range.
+    void ScrollToTopLeft();
+    void ScrollToBottomRight();
 
+    // Help (frmBatchStudio_Help.cpp; What's This in frmBatchStudio.cpp).
+    // Topic 1000; the topic of the focused control, walking up to its containers while it has none.
+    void ShowHelpContents();
+    void ShowContextHelp();
     // The panel's What's This mode; also raised by the panel's title bar.
     void ctlBatchSettings_WhatsThisMode();
     bool WhatsThisActive() const { return m_whatsThis; }
-    bool LeftButtonDown() const { return m_LeftButtonDown; }
 
-    // The order in which the close released the members, for the close's tests.
-    const QStringList &releaseLog() const { return m_releaseLog; }
-    // ---- Batches: opening and closing (frmBatchStudio_Open.cpp), backup and restore
-    // (frmBatchStudio_Batches.cpp), execution (frmBatchStudio_Execute.cpp), saving
-    // (frmBatchStudio_Save.cpp) ----
+    // Toolbar (frmBatchStudio_Toolbar.cpp).
+    // The help id the toolbar's "Help" pop-up opens: the element right-clicked last.
+    qint32 ToolbarHelpId() const { return m_ToolbarHelpId; }
+    // True while one toolbar click is handled; clicks meanwhile are dropped.
+    bool ToolbarClickActive() const { return m_toolbarClickGuard; }
+
+    // Batches: opening and closing (frmBatchStudio_Open.cpp), backup and restore
+    // (frmBatchStudio_Batches.cpp), execution (frmBatchStudio_Execute.cpp).
     void OpenBatch();
     // The open dialog with the caption; True when a new batch was made the open batch.
     bool OpenBatchDialog(QString &Caption);
@@ -193,24 +209,8 @@ public:
     bool SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption);
     // File > Save Image.
     void SaveImageCommand();
-    // ---- end of Batches ----
 
-    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _Keys.cpp, _EditMenu.cpp, _Help.cpp) ----
-    // The bars to their minima; to the picture's bottom-right corner less 600 twips, or both to their
-    // maxima when that corner lies beyond either range.
-    void ScrollToTopLeft();
-    void ScrollToBottomRight();
-    // Topic 1000; the topic of the focused control, walking up to its containers while it has none.
-    void ShowHelpContents();
-    void ShowContextHelp();
-    // The zoom button's caption for the zoom index; an index outside 0 to 14 leaves it.
-    void SetZoomCaptionForIndex(qint16 zoomIndex);
-    // The help id the toolbar's "Help" pop-up opens: the element right-clicked last.
-    qint32 ToolbarHelpId() const { return m_ToolbarHelpId; }
-    // True while one toolbar click is handled; clicks meanwhile are dropped.
-    bool ToolbarClickActive() const { return m_toolbarClickGuard; }
-    // ---- end of Toolbar ----
-    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
+    // File menu (frmBatchStudio_FileMenu.cpp).
     // Shows the first image, from the first or after the current one, whose state is State (2
     // errored, also a failed thumbnail; 0 unsaved), asking to search again from the start.
     void FindImage(bool bFromNext, qint16 State);
@@ -219,17 +219,19 @@ public:
     // Starts the current image again: 0 with new settings, 1 with the user's defaults, 2 with its own
     // (the user's defaults when it never loaded).
     void ReloadCurrentImage(qint16 SettingsType);
+
+    // Selection (frmBatchStudio_Selection.cpp).
     // The short Edit menu of the selection's pop-up (True) or the full one.
     void SetEditPopupMode(bool bPopup);
     // Makes the selection the current image's manual crop and size, added to a manual crop in force.
     void CropToSelection();
-    // ---- end of FileMenu, Selection ----
-    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
+
+    // View menu (frmBatchStudio_ViewMenu.cpp).
     // View > Batch Log; also the batch run's "Display Log...", which opens the log even while the
     // (hidden) menu item is disabled.
     void mnuViewBatchLog_Click();
-    // ---- end of ViewMenu ----
-    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
+
+    // Image menu (frmBatchStudio_ImageMenu.cpp).
     // The Image menu's check marks from the settings: all of them, or one option array each.
     void SyncImageMenus(abiImageSettings &Settings);
     void SyncCropTypeMenu(abiImageSettings &Settings);
@@ -243,7 +245,9 @@ public:
     void mnuImageThumbNailPreview_Click();
     void mnuImageRotateFree_Click();
     void mnuImageBrightnessContrastColor_Click();
-    // ---- end of ImageMenu ----
+
+    // The order in which the close released the members, for the close's tests.
+    const QStringList &releaseLog() const { return m_releaseLog; }
 
 protected:
     bool event(QEvent *e) override;
@@ -255,6 +259,8 @@ private:
     friend class ClientArea;
     friend class WindowBatchShell;
     friend class WindowPrintCommands;
+
+    // Construction (frmBatchStudio_Controls.cpp).
     void createControls();
     void createMenus();
     void createToolbar();
@@ -262,52 +268,192 @@ private:
     void createViewport();
     QAction *addItem(const QString &name, QAction *a);
 
+    // The load, the window's own events and the engine's small ones (frmBatchStudio.cpp).
     void Form_Load();
+    void Form_Activate();
+    bool Form_QueryUnload();
+    void Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
+    void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void mclsImageEditor_EndCroppingAndResizingComplete(bool Success);
+    bool bitmapDirty() const;
+
+    // Help (frmBatchStudio_Help.cpp).
     // Gives the window, its view controls, the panel, the toolbar and every menu item their help topic
     // ("HelpContextID"); the toolbar buttons carry theirs in "Tag" from their table.
     void AssignHelpContextIds();
+    void wireHelp();
+    bool menuHelpKey(QMenu *menu, QEvent *e);
+    void showHelpTopic(qint32 topic);
+    void mnuHelpHelp_Click();
+    void mnuHelpAbout_Click();
+    // The window's own pointer back to the default; the screen-wide busy pointer is left alone.
+    void ResetMousePointer();
+
+    // The Batch List window (frmBatchStudio_BatchList.cpp).
     void wireBatchList();
     void mnuViewBatchFileList_Click(bool checked);
     void mfrmBatchFileList_Unloading();
     void mfrmBatchFileList_ItemSelected(qint16 ImageNo);
-    void Form_Activate();
-    bool Form_QueryUnload();
-    void Form_Resize();
-    void Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
-    void Form_MouseMove(qint16 Button, qint16 Shift, float X, float Y);
-    void Form_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
-    void picViewPort_Resize();
-    void picScrollBarFiller_DblClick();
-    void picDocument_Mouse(const QMouseEvent &m);
-    void mclsImageEditor_EndCroppingAndResizingComplete(bool Success);
-    void mnuViewPortScrollActionOpt_Click(qint16 Index);
+
+    // Enabling, the panel's events and the picture's information (frmBatchStudio_Enabling.cpp).
     void ctlBatchSettings_HideChanged(bool bHidden);
     void ctlBatchSettings_Peek(qint16 PeekID, bool bPeeking);
     void ctlBatchSettings_GotFocus();
     void ctlBatchSettings_SettingValuesChangedMsg(const QString &sCaption, bool &bExecuteChanges);
     void mlbErrorLabel_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
     void mclsCurrPicInfo_PictureInfo(abiImage *Image);
+    void pictureInfoPanels(abiImage &Image);
+    void setItemEnabled(const QString &name, bool v);
+    void setButtonEnabled(const QString &key, bool v);
+    void applyMenuEnabling();
+
+    // Navigation and the engine's events (frmBatchStudio_Navigation.cpp).
     void mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
                                       bool bReload);
     void mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32 SettingID);
     void mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource,
                                                const QString &ErrorDescription);
-    void pictureInfoPanels(abiImage &Image);
-    void SetSelectionMode(bool bOn);
-    void wirePictureControls();
-    void ApplyDefaultZoom();
     // Has the engine decode the following image's input while the current one is looked at, when
     // that image was never shown (its first visit decodes the input).
     void PrefetchNextInput();
+
+    // Zoom (frmBatchStudio_Zoom.cpp).
+    void ApplyDefaultZoom();
     void SetZoomCaption(qint32 percent);
     void ClearZoomMenuChecks();
     void CheckZoomMenu(bool bPreparedZoomToFit);
     void mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit);
-    void setItemEnabled(const QString &name, bool v);
-    void setButtonEnabled(const QString &key, bool v);
-    void applyMenuEnabling();
-    bool bitmapDirty() const;
+    void tglZoom_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
+    void tglZoom_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
+    void mnuViewZoomOpt_Click(qint16 Index);
+    void mnuViewZoomLock_Click(bool checked);
 
+    // Viewport (frmBatchStudio_Viewport.cpp).
+    void Form_Resize();
+    void picViewPort_Resize();
+    void picScrollBarFiller_DblClick();
+    void picDocument_Mouse(const QMouseEvent &m);
+    void mnuViewPortScrollActionOpt_Click(qint16 Index);
+    void SetSelectionMode(bool bOn);
+    void wirePictureControls();
+
+    // Quiet backup after a save (frmBatchStudio_Batches.cpp).
+    // A picture saved outside a run asks for a backup of the pending batch, so that a crash loses
+    // none of the pictures the user saved. It is written without a word once the window is idle
+    // (after the move to the next picture), at most once a second; a failure leaves the batch
+    // pending, so the next Backup, close or exit writes it and reports as always.
+    void QueueQuietBackup();
+    void tmrQuietBackup_Timer();
+    bool QuietBackupMayRun() const;
+    void QuietBackup();
+    // While one lives (a navigation, a save, an edit) the quiet backup waits; the last one to go
+    // queues it again.
+    class QuietBackupHold
+    {
+    public:
+        explicit QuietBackupHold(frmBatchStudio &w) : m_w(w) { ++m_w.m_quietBackupHolds; }
+        ~QuietBackupHold()
+        {
+            if (--m_w.m_quietBackupHolds == 0 && m_w.m_quietBackupWanted)
+                m_w.QueueQuietBackup();
+        }
+        QuietBackupHold(const QuietBackupHold &) = delete;
+        QuietBackupHold &operator=(const QuietBackupHold &) = delete;
+
+    private:
+        frmBatchStudio &m_w;
+    };
+
+    // Printing (frmBatchStudio_Print.cpp, WindowShell.cpp).
+    void wirePrinting();
+    void mnuFilePrintSetup_Click();
+    void mnuFilePrint_Click();
+
+    // Toolbar (frmBatchStudio_Toolbar.cpp).
+    void wireToolbar();
+    void Toolbar1_ButtonClick(QAction *Button);
+    // The right button on the toolbar: the help pop-up of the button under (x, y), toolbar pixels.
+    bool Toolbar1_MouseDown(qint16 Button, const QPoint &pos);
+    void showToolbarHelpMenu(qint32 helpId);
+    // Runs the menu with its top-left corner 37 twips below the widget's bottom-left corner.
+    void popupBelow(QMenu *menu, QWidget *anchor);
+    void mnuToolBarHelp_Click();
+
+    // Keys (frmBatchStudio_Keys.cpp).
+    void wireKeys();
+    // The application's key events, seen before the focused control of this window gets them.
+    bool keyPreview(QObject *receiver, QEvent *e);
+    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void Form_KeyUp(int key);
+
+    // Edit menu, the error pop-up and the status bar's double click (frmBatchStudio_EditMenu.cpp).
+    void wireEditMenu();
+    void mnuEdit_Click();
+    void mnuEditCopy_Click();
+    void mnuEditNavigateTo_Click(qint16 Index);
+    void mnuErrorOpt_Click(qint16 Index);
+    void mnuImageCompSideBySide_Click();
+    void tmrSideBySideLauncher_Timer();
+    void StatusBar1_PanelDblClick(StatusPanel *Panel);
+    void mnuViewBatchInformation_Click();
+    bool currentImageBlocked() const;
+
+    // File menu (frmBatchStudio_FileMenu.cpp).
+    void wireFileMenu();
+    void mnuFile_Click();
+    bool executeOptionAllowed(qint16 option) const;
+    void mnuEditFind_Click();
+    void mnuEditUndoUnsaved_Click();
+    void ctlBatchSettings_UndoEnabled(bool bEnabled);
+    void mnuFileRestoreOriginal_Click();
+    // Renames the file (or, when it does not exist, marks the image changed); False when the name
+    // did not change or the rename failed, so that the stored name stays.
+    bool renameOutputFile(const QString &oldPath, const QString &newPath);
+
+    // Selection (frmBatchStudio_Selection.cpp).
+    void wireSelection();
+    void mnuEditSelectAll_Click();
+    void mnuResizeActionOpt_Click(qint16 Index);
+    // Phase 0 the button went down, 1 the mouse moved, 2 the button came up.
+    void SelectionCtl1_Mouse(qint16 Phase, qint16 Button, qint16 Shift, float X, float Y, qint32 SelState);
+    void SelectionRect1_MouseDown(qint16 Button);
+    void SelectionRect1_SelectedArea(qint32 Width, qint32 Height);
+    void DynaPic1_ImgSize(float Width, float Height);
+    // Pops the menu up at the pointer and runs after() once it has closed (and its command has run).
+    void popupThen(QMenu *menu, std::function<void()> after);
+    qint16 userUnit() const;
+
+    // View menu (frmBatchStudio_ViewMenu.cpp).
+    void wireViewMenu();
+    void mnuView_Click();
+    void mnuViewToolBar_Click(bool checked);
+    void mnuViewStatusBar_Click(bool checked);
+    void mnuViewBatchSettings_Click(bool checked);
+    void mnuViewEditCompFactors_Click();
+    void mnuViewOutputSettings_Click();
+    void mnuViewPreferences_Click();
+    void mnuViewRefresh_Click();
+    // A launcher's unexpected error: its description and number under the application title.
+    void ShowLauncherError(const std::exception &e);
+
+    // Image menu (frmBatchStudio_ImageMenu.cpp).
+    void wireImageMenu();
+    void mnuImage_Click();
+    // Free rotation writes a temporary input and needs a picture: the menu's rule, also for Ctrl+F.
+    bool freeRotateAllowed() const;
+    // The crop type, resize, thumbnail, compression and rotation arrays by their group's SettingID.
+    void mnuImageOption_Click(qint32 SettingID, qint16 Index);
+    void mnuImageCompSubSampleOpt_Click(qint16 Index);
+    void mnuImageProgressive_Click();
+    void mnuImageMirror_Click();
+    void tmrTNPreviewLauncher_Timer();
+    void mnuImageInformation_Click();
+    void ctlBatchSettings_ThumbNailDefaults();
+    void mnuImageResetDefaults_Click();
+    void mnuResizeDeselect_Click();
+
+    // The data: they are made in this order and destroyed in the reverse one, so keep it.
     // Members of the window's lifetime.
     std::unique_ptr<ImageEditorLink> mclsImageEditor;
     std::unique_ptr<PictureInfoLink> mclsCurrPicInfo;
@@ -360,137 +506,25 @@ private:
     qint16 m_ZoomIndex = 12;
     qint16 m_DefZoomIndex = 12;
     QStringList m_releaseLog;
-    // ---- Batches ----
+
+    // Batches.
     abiBatchShell *m_batchShell = nullptr;
     bool m_bBatchRunning = false;
     std::function<QDateTime()> m_batchLogClock;
-    // ---- Quiet backup after a save (frmBatchStudio_Batches.cpp) ----
-    // A picture saved outside a run asks for a backup of the pending batch, so that a crash loses
-    // none of the pictures the user saved. It is written without a word once the window is idle
-    // (after the move to the next picture), at most once a second; a failure leaves the batch
-    // pending, so the next Backup, close or exit writes it and reports as always.
-    void QueueQuietBackup();
-    void tmrQuietBackup_Timer();
-    bool QuietBackupMayRun() const;
-    void QuietBackup();
-    // While one lives (a navigation, a save, an edit) the quiet backup waits; the last one to go
-    // queues it again.
-    class QuietBackupHold
-    {
-    public:
-        explicit QuietBackupHold(frmBatchStudio &w) : m_w(w) { ++m_w.m_quietBackupHolds; }
-        ~QuietBackupHold()
-        {
-            if (--m_w.m_quietBackupHolds == 0 && m_w.m_quietBackupWanted)
-                m_w.QueueQuietBackup();
-        }
-        QuietBackupHold(const QuietBackupHold &) = delete;
-        QuietBackupHold &operator=(const QuietBackupHold &) = delete;
 
-    private:
-        frmBatchStudio &m_w;
-    };
+    // Quiet backup.
     QTimer *tmrQuietBackup = nullptr;
     bool m_quietBackupWanted = false;
     int m_quietBackupHolds = 0;
     QElapsedTimer m_lastQuietBackup;
-    // ---- Window shell and printing (WindowShell.cpp, frmBatchStudio_Print.cpp) ----
-    void wirePrinting();
-    void mnuFilePrintSetup_Click();
-    void mnuFilePrint_Click();
+
+    // Window shell and printing.
     // The print options: made by the first Print or Page Setup, kept until the window closes.
     std::unique_ptr<clsPrintDialog> m_PrintOptions;
     std::unique_ptr<WindowBatchShell> m_windowShell;
     std::unique_ptr<WindowPrintCommands> m_printCommands;
-    // ---- end of Window shell and printing ----
-    // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _Keys.cpp, _EditMenu.cpp, _Help.cpp) ----
-    void wireToolbar();
-    void wireEditMenu();
-    void wireKeys();
-    void wireHelp();
-    void Toolbar1_ButtonClick(QAction *Button);
-    // The right button on the toolbar: the help pop-up of the button under (x, y), toolbar pixels.
-    bool Toolbar1_MouseDown(qint16 Button, const QPoint &pos);
-    void showToolbarHelpMenu(qint32 helpId);
-    // Runs the menu with its top-left corner 37 twips below the widget's bottom-left corner.
-    void popupBelow(QMenu *menu, QWidget *anchor);
-    void mnuToolBarHelp_Click();
-    void tglZoom_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
-    void tglZoom_MouseUp(qint16 Button, qint16 Shift, float X, float Y);
-    void mnuEdit_Click();
-    void mnuEditCopy_Click();
-    void mnuEditNavigateTo_Click(qint16 Index);
-    void mnuErrorOpt_Click(qint16 Index);
-    void mnuImageCompSideBySide_Click();
-    void tmrSideBySideLauncher_Timer();
-    void StatusBar1_PanelDblClick(StatusPanel *Panel);
-    void mnuViewBatchInformation_Click();
-    // The application's key events, seen before the focused control of this window gets them.
-    bool keyPreview(QObject *receiver, QEvent *e);
-    void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void Form_KeyUp(int key);
-    bool menuHelpKey(QMenu *menu, QEvent *e);
-    void showHelpTopic(qint32 topic);
-    void mnuHelpHelp_Click();
-    void mnuHelpAbout_Click();
-    // The window's own pointer back to the default; the screen-wide busy pointer is left alone.
-    void ResetMousePointer();
+
+    // Toolbar.
     qint32 m_ToolbarHelpId = 0;
     bool m_toolbarClickGuard = false;
-    // ---- end of Toolbar ----
-    // ---- FileMenu, Selection (frmBatchStudio_FileMenu.cpp, frmBatchStudio_Selection.cpp) ----
-    void wireFileMenu();
-    void mnuFile_Click();
-    bool currentImageBlocked() const;
-    bool executeOptionAllowed(qint16 option) const;
-    void mnuEditFind_Click();
-    void mnuEditUndoUnsaved_Click();
-    void ctlBatchSettings_UndoEnabled(bool bEnabled);
-    void mnuFileRestoreOriginal_Click();
-    // Renames the file (or, when it does not exist, marks the image changed); False when the name
-    // did not change or the rename failed, so that the stored name stays.
-    bool renameOutputFile(const QString &oldPath, const QString &newPath);
-    void wireSelection();
-    void mnuEditSelectAll_Click();
-    void mnuResizeActionOpt_Click(qint16 Index);
-    // Phase 0 the button went down, 1 the mouse moved, 2 the button came up.
-    void SelectionCtl1_Mouse(qint16 Phase, qint16 Button, qint16 Shift, float X, float Y, qint32 SelState);
-    void SelectionRect1_MouseDown(qint16 Button);
-    void SelectionRect1_SelectedArea(qint32 Width, qint32 Height);
-    void DynaPic1_ImgSize(float Width, float Height);
-    // Pops the menu up at the pointer and runs after() once it has closed (and its command has run).
-    void popupThen(QMenu *menu, std::function<void()> after);
-    qint16 userUnit() const;
-    // ---- end of FileMenu, Selection ----
-    // ---- ViewMenu (frmBatchStudio_ViewMenu.cpp) ----
-    void wireViewMenu();
-    void mnuView_Click();
-    void mnuViewToolBar_Click(bool checked);
-    void mnuViewStatusBar_Click(bool checked);
-    void mnuViewBatchSettings_Click(bool checked);
-    void mnuViewZoomOpt_Click(qint16 Index);
-    void mnuViewZoomLock_Click(bool checked);
-    void mnuViewEditCompFactors_Click();
-    void mnuViewOutputSettings_Click();
-    void mnuViewPreferences_Click();
-    void mnuViewRefresh_Click();
-    // A launcher's unexpected error: its description and number under the application title.
-    void ShowLauncherError(const std::exception &e);
-    // ---- end of ViewMenu ----
-    // ---- ImageMenu (frmBatchStudio_ImageMenu.cpp) ----
-    void wireImageMenu();
-    void mnuImage_Click();
-    // Free rotation writes a temporary input and needs a picture: the menu's rule, also for Ctrl+F.
-    bool freeRotateAllowed() const;
-    // The crop type, resize, thumbnail, compression and rotation arrays by their group's SettingID.
-    void mnuImageOption_Click(qint32 SettingID, qint16 Index);
-    void mnuImageCompSubSampleOpt_Click(qint16 Index);
-    void mnuImageProgressive_Click();
-    void mnuImageMirror_Click();
-    void tmrTNPreviewLauncher_Timer();
-    void mnuImageInformation_Click();
-    void ctlBatchSettings_ThumbNailDefaults();
-    void mnuImageResetDefaults_Click();
-    void mnuResizeDeselect_Click();
-    // ---- end of ImageMenu ----
 };

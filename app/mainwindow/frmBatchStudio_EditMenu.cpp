@@ -103,16 +103,6 @@ void frmBatchStudio::mnuErrorOpt_Click(qint16 Index)
     }
 }
 
-void frmBatchStudio::SetZoomCaptionForIndex(qint16 zoomIndex)
-{
-    ignoreErrors([&] {
-        if (zoomIndex >= 0 && zoomIndex <= 2)
-            SetZoomCaption(100);
-        else if (zoomIndex >= 3 && zoomIndex <= 14)
-            SetZoomCaption(ZoomLevels.at(zoomIndex - 3));
-    });
-}
-
 // The dialog opens on the timer's tick, after the command's own event has returned; asking again
 // before the tick restarts the one timer, so it still opens once.
 void frmBatchStudio::mnuImageCompSideBySide_Click()

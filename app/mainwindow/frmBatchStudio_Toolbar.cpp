@@ -174,20 +174,3 @@ void frmBatchStudio::mnuToolBarHelp_Click()
     });
 }
 
-void frmBatchStudio::tglZoom_MouseDown(qint16 Button, qint16, float, float)
-{
-    if (mclsImageEditor)
-        ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
-    if (Button == 2)
-        showToolbarHelpMenu(4011);
-}
-
-void frmBatchStudio::tglZoom_MouseUp(qint16 Button, qint16, float, float)
-{
-    if (Button != 1)
-        return;
-    ignoreErrors([&] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); });
-    ignoreErrors([&] { popupBelow(Menu(u"mnuViewZoom"_s), tglZoom); });
-    ignoreErrors([&] { tglZoom->setValue(false); });
-    m_LeftButtonDown = false;
-}

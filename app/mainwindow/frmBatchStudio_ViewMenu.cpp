@@ -97,18 +97,6 @@ void frmBatchStudio::mnuViewBatchSettings_Click(bool checked)
     });
 }
 
-void frmBatchStudio::mnuViewZoomOpt_Click(qint16 Index)
-{
-    m_ZoomIndex = Index;
-    ApplyZoom(m_ZoomIndex, true);
-}
-
-// Takes effect at the next image loaded.
-void frmBatchStudio::mnuViewZoomLock_Click(bool checked)
-{
-    m_ZoomLock = checked;
-}
-
 void frmBatchStudio::ShowLauncherError(const std::exception &e)
 {
     ignoreErrors([&] { unsetCursor(); });

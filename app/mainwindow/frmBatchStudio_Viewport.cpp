@@ -219,33 +219,6 @@ void frmBatchStudio::mnuViewPortScrollActionOpt_Click(qint16 Index)
     m_RepositionAfterScroll = Index == 1;
 }
 
-void frmBatchStudio::ApplyZoom(qint16 zoomIndex, bool bApplyNow)
-{
-    if (!mclsImageEditor)
-        return;
-    ignoreErrors([&] {
-        qint32 w = 0, h = 0;
-        if (zoomIndex == 0) {
-            mclsImageEditor->SetZoomFactorManual(1.0f);
-        } else if (zoomIndex == 1 || zoomIndex == 2) {
-            ViewportClientSize(w, h, 3);
-            mclsImageEditor->SetZoomToFit(zoomIndex == 1 ? 0 : 1, w, h);
-        } else if (zoomIndex >= 3 && zoomIndex <= 14) {
-            mclsImageEditor->SetZoomFactorManual(ZoomLevels.at(zoomIndex - 3) / 100.0f);
-        }
-    });
-    if (!bApplyNow)
-        return;
-    ignoreErrors([&] {
-        if (zoomIndex == 1 || zoomIndex == 2) {
-            HScroll1->setValue(0);
-            VScroll1->setValue(0);
-            picDocument->move(0, 0);
-        }
-        mclsImageEditor->ApplyZoomFactor(-1);
-    });
-}
-
 void frmBatchStudio::wirePictureControls()
 {
     SelectionRect1->setTarget(DynaPic1);

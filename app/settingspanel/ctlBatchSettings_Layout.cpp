@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QWhatsThis>
@@ -32,6 +31,114 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString whatsThisTopics = u"::/batchsetswhatsthishelp.txt"_s;
+
+// The help numbers of the named controls: the help context, then the What's-This topic (none where -1).
+// A row with a count stands for a control array: element i is name_i and takes the topic plus i.
+struct HelpRow
+{
+    const char *control;
+    qint32 context;
+    qint32 whatsThis = -1;
+    int count = 0;
+};
+
+constexpr qint32 currentTab = 3900, defaultsTab = 3901, noTab = 1003;
+
+constexpr HelpRow helpRows[] = {
+    // Current Image tab.
+    {"fraBatchSettings_0", currentTab},
+    {"fraOptButtons", currentTab, -1, 5},
+    {"cmdCancel", currentTab, 11000},
+    {"cmdReset", currentTab, 11001},
+    {"cmdReload", currentTab, 11002},
+    {"cmdTNPreview", currentTab, 11003},
+    {"tglPeekWithoutCompression", currentTab, 11004},
+    {"tglPeekWithOutColorAdj", currentTab, 11005},
+    {"chkCrop", currentTab, 11006},
+    {"optCropType", currentTab, 11007, 2},
+    {"lblAutoCrop", noTab, 11009},
+    {"chkResize", currentTab, 11010},
+    {"optResizeSize", currentTab, 11011, 4},
+    {"lblResizeSize", noTab, 11015, 3},
+    {"cmdResizeDo", currentTab, 11018},
+    {"txtResizeWidthManual", currentTab, 11019},
+    {"lblResizeW", noTab, 11019},
+    {"txtResizeHeightManual", currentTab, 11020},
+    {"lblResizeH", noTab, 11020},
+    {"chkCompress", currentTab, 11021},
+    {"optCompressLevel", currentTab, 11022, 4},
+    {"lblCompressLevel", noTab, 11026, 4},
+    {"sldCompressQIdxManual", currentTab, 11030},
+    {"scbCompressSubSample", currentTab, 11031},
+    {"chkProgressive", currentTab, 11032},
+    {"chkThumbNail", currentTab, 11033},
+    {"optThumbNailSize", currentTab, 11034, 3},
+    {"lblThumbNailSize", noTab, 11037, 3},
+    {"chkRotate", currentTab, 11040},
+    {"optRotateSelAngle", currentTab, 11041, 3},
+    {"chkMirror", currentTab, 11044},
+    {"chkBrightness", currentTab, 11045},
+    {"sldBrightnessLevel", currentTab, 11046},
+    {"lblBrightnessLevel", noTab, 11046},
+    {"cmdResetBrightness", currentTab, 11047},
+    {"chkContrast", currentTab, 11048},
+    {"sldContrastLevel", currentTab, 11049},
+    {"lblContrastLevel", noTab, 11049},
+    {"cmdResetContrast", currentTab, 11050},
+    {"chkColor", currentTab, 11051},
+    {"sldColorLevel", currentTab, 11052, 3},
+    {"lblColorName", noTab, 11052, 3},
+    {"lblColorLevel", noTab, 11052, 3},
+    {"cmdResetColor", currentTab, 11055, 3},
+
+    // Defaults tab.
+    {"fraBatchSettings_1", defaultsTab},
+    {"fraDefOptButtons", defaultsTab, -1, 5},
+    {"cmdDefApply", defaultsTab, 11100},
+    {"cmdDefCancel", defaultsTab, 11101},
+    {"cmdDefReset", defaultsTab, 11102},
+    {"cmdEditCompFactors", defaultsTab, 11103},
+    {"cmdDefThumbNailOpts", defaultsTab, 11104},
+    {"chkDefCrop", defaultsTab, 11105},
+    {"optDefCropType", defaultsTab, 11106, 2},
+    {"txtDefAutoCropPct", defaultsTab, 11108},
+    {"lblDefPct", defaultsTab, 11108},
+    {"txtDefAutoCropX", defaultsTab},
+    {"txtDefAutoCropY", defaultsTab},
+    {"chkDefResize", defaultsTab, 11109},
+    {"optDefResizeSize", defaultsTab, 11110, 4},
+    {"txtDefResizeWidth", defaultsTab, 11114, 3},
+    {"lblDefResizeW", defaultsTab, 11114, 3},
+    {"txtDefResizeHeight", defaultsTab, 11117, 3},
+    {"lblDefResizeH", defaultsTab, 11117, 3},
+    {"chkDefCompress", defaultsTab, 11126},
+    {"optDefCompressLevel", defaultsTab, 11127, 4},
+    {"scbDefCompressSubSample", defaultsTab, 11131},
+    {"chkDefProgressive", defaultsTab, 11132},
+    {"scbDefCompressLevel", defaultsTab, 11133, 3},
+    {"chkDefThumbNail", defaultsTab, 11136},
+    {"optDefThumbNailSize", defaultsTab, 11137, 3},
+    {"txtDefThumbNailWidth", defaultsTab, 11140, 3},
+    {"lblDefThumbNailW", defaultsTab, 11140, 3},
+    {"txtDefThumbNailHeight", defaultsTab, 11143, 3},
+    {"lblDefThumbNailH", defaultsTab, 11143, 3},
+    {"chkDefRotate", defaultsTab, 11146},
+    {"optDefRotateSelAngle", defaultsTab, 11147, 3},
+    {"chkDefMirror", defaultsTab, 11150},
+    {"chkDefBrightness", defaultsTab, 11151},
+    {"sldDefBrightnessLevel", defaultsTab, 11152},
+    {"lblDefBrightnessLevel", defaultsTab, 11152},
+    {"cmdDefResetBrightness", defaultsTab, 11153},
+    {"chkDefContrast", defaultsTab, 11154},
+    {"sldDefContrastLevel", defaultsTab, 11155},
+    {"lblDefContrastLevel", defaultsTab, 11155},
+    {"cmdDefResetContrast", defaultsTab, 11156},
+    {"chkDefColor", defaultsTab, 11157},
+    {"sldDefColorLevel", defaultsTab, 11158, 3},
+    {"lblDefColorName", defaultsTab, 11158, 3},
+    {"lblDefColorLevel", defaultsTab, 11158, 3},
+    {"cmdDefColorReset", defaultsTab, 11161, 3},
+};
 
 QRectF twipsOf(const QWidget *w)
 {
@@ -147,11 +254,11 @@ void ctlBatchSettings::SetHelpIds()
 {
     for (QWidget *w : findChildren<QWidget *>())
         if (!qobject_cast<QMenu *>(w))
-            setHelp(w, 1003);
+            setHelp(w, noTab);
     for (QMenu *m : {mnuResetCurrents, mnuJpgCompScrollAction, mnuAdjBCCScrollAction}) {
-        setHelp(m, 1003);
+        setHelp(m, noTab);
         for (QAction *a : m->actions())
-            setHelp(a, 1003);
+            setHelp(a, noTab);
     }
     setHelp(mnuJpgCompScrollAction, 3902);
     for (QAction *a : mnuJpgCompScrollAction->actions())
@@ -160,124 +267,20 @@ void ctlBatchSettings::SetHelpIds()
     for (QAction *a : mnuAdjBCCScrollAction->actions())
         setHelp(a, 3905);
 
-    auto group = [this](const QVector<PanelOption *> &opts, qint32 ctx, qint32 first) {
-        for (int i = 0; i < opts.size(); ++i)
-            setHelp(opts[i], ctx, first + i);
+    auto apply = [this](const QString &name, qint32 context, qint32 whatsThis) {
+        QObject *control = findChild<QObject *>(name);
+        Q_ASSERT(control);
+        if (control)
+            setHelp(control, context, whatsThis);
     };
-    auto labels = [this](const QVector<QLabel *> &ls, qint32 ctx, qint32 first) {
-        for (int i = 0; i < ls.size(); ++i)
-            setHelp(ls[i], ctx, first + i);
-    };
-
-    // Current Image tab.
-    const qint32 c = 3900;
-    setHelp(fraBatchSettings[0], c);
-    for (QFrame *f : page(0)->findChildren<QFrame *>(QRegularExpression(u"^fraOptButtons_"_s)))
-        setHelp(f, c);
-    setHelp(cmdCancel, c, 11000);
-    setHelp(cmdReset, c, 11001);
-    setHelp(cmdReload, c, 11002);
-    setHelp(cmdTNPreview, c, 11003);
-    setHelp(tglPeekWithoutCompression, c, 11004);
-    setHelp(tglPeekWithOutColorAdj, c, 11005);
-    setHelp(chkCrop, c, 11006);
-    group(optCropType, c, 11007);
-    setHelp(lblAutoCrop, 1003, 11009);
-    setHelp(chkResize, c, 11010);
-    group(optResizeSize, c, 11011);
-    labels(lblResizeSize, 1003, 11015);
-    setHelp(cmdResizeDo, c, 11018);
-    setHelp(txtResizeWidthManual, c, 11019);
-    setHelp(lblResizeW, 1003, 11019);
-    setHelp(txtResizeHeightManual, c, 11020);
-    setHelp(lblResizeH, 1003, 11020);
-    setHelp(chkCompress, c, 11021);
-    group(optCompressLevel, c, 11022);
-    labels(lblCompressLevel, 1003, 11026);
-    setHelp(sldCompressQIdxManual, c, 11030);
-    setHelp(scbCompressSubSample, c, 11031);
-    setHelp(chkProgressive, c, 11032);
-    setHelp(chkThumbNail, c, 11033);
-    group(optThumbNailSize, c, 11034);
-    labels(lblThumbNailSize, 1003, 11037);
-    setHelp(chkRotate, c, 11040);
-    group(optRotateSelAngle, c, 11041);
-    setHelp(chkMirror, c, 11044);
-    setHelp(chkBrightness, c, 11045);
-    setHelp(m_levels[0].slider, c, 11046);
-    setHelp(m_levels[0].level, 1003, 11046);
-    setHelp(m_levels[0].reset, c, 11047);
-    setHelp(chkContrast, c, 11048);
-    setHelp(m_levels[1].slider, c, 11049);
-    setHelp(m_levels[1].level, 1003, 11049);
-    setHelp(m_levels[1].reset, c, 11050);
-    setHelp(chkColor, c, 11051);
-    for (int i = 0; i < 3; ++i) {
-        const LevelRow &r = m_levels[2 + i];
-        setHelp(r.slider, c, 11052 + i);
-        setHelp(r.caption, 1003, 11052 + i);
-        setHelp(r.level, 1003, 11052 + i);
-        setHelp(r.reset, c, 11055 + i);
+    for (const HelpRow &r : helpRows) {
+        const QString name = QString::fromLatin1(r.control);
+        if (r.count == 0)
+            apply(name, r.context, r.whatsThis);
+        for (int i = 0; i < r.count; ++i)
+            apply(name + u'_' + QString::number(i), r.context, r.whatsThis < 0 ? -1 : r.whatsThis + i);
     }
-
-    // Defaults tab.
-    const qint32 d = 3901;
-    setHelp(fraBatchSettings[1], d);
-    for (QFrame *f : page(1)->findChildren<QFrame *>(QRegularExpression(u"^fraDefOptButtons_"_s)))
-        setHelp(f, d);
-    setHelp(cmdDefApply, d, 11100);
-    setHelp(cmdDefCancel, d, 11101);
-    setHelp(cmdDefReset, d, 11102);
-    setHelp(cmdEditCompFactors, d, 11103);
-    setHelp(cmdDefThumbNailOpts, d, 11104);
-    setHelp(chkDefCrop, d, 11105);
-    group(optDefCropType, d, 11106);
-    setHelp(txtDefAutoCropPct, d, 11108);
-    setHelp(lblDefPct, d, 11108);
-    setHelp(txtDefAutoCropX, d);
-    setHelp(txtDefAutoCropY, d);
-    setHelp(chkDefResize, d, 11109);
-    group(optDefResizeSize, d, 11110);
-    for (int i = 0; i < 3; ++i) {
-        setHelp(m_defResize.width[i], d, 11114 + i);
-        setHelp(m_defResize.wLabel[i], d, 11114 + i);
-        setHelp(m_defResize.height[i], d, 11117 + i);
-        setHelp(m_defResize.hLabel[i], d, 11117 + i);
-    }
-    setHelp(chkDefCompress, d, 11126);
-    group(optDefCompressLevel, d, 11127);
-    setHelp(scbDefCompressSubSample, d, 11131);
-    setHelp(chkDefProgressive, d, 11132);
-    for (int i = 0; i < 3; ++i)
-        setHelp(scbDefCompressLevel[i], d, 11133 + i);
-    setHelp(chkDefThumbNail, d, 11136);
-    group(optDefThumbNailSize, d, 11137);
-    for (int i = 0; i < 3; ++i) {
-        setHelp(m_defThumb.width[i], d, 11140 + i);
-        setHelp(m_defThumb.wLabel[i], d, 11140 + i);
-        setHelp(m_defThumb.height[i], d, 11143 + i);
-        setHelp(m_defThumb.hLabel[i], d, 11143 + i);
-    }
-    setHelp(chkDefRotate, d, 11146);
-    group(optDefRotateSelAngle, d, 11147);
-    setHelp(chkDefMirror, d, 11150);
-    setHelp(chkDefBrightness, d, 11151);
-    setHelp(m_defLevels[0].slider, d, 11152);
-    setHelp(m_defLevels[0].level, d, 11152);
-    setHelp(m_defLevels[0].reset, d, 11153);
-    setHelp(chkDefContrast, d, 11154);
-    setHelp(m_defLevels[1].slider, d, 11155);
-    setHelp(m_defLevels[1].level, d, 11155);
-    setHelp(m_defLevels[1].reset, d, 11156);
-    setHelp(chkDefColor, d, 11157);
-    for (int i = 0; i < 3; ++i) {
-        const LevelRow &r = m_defLevels[2 + i];
-        setHelp(r.slider, d, 11158 + i);
-        setHelp(r.caption, d, 11158 + i);
-        setHelp(r.level, d, 11158 + i);
-        setHelp(r.reset, d, 11161 + i);
-    }
-    setHelp(tbsBatchSettings, m_SelectedTab != 0 ? 3901 : 3900);
+    setHelp(tbsBatchSettings, m_SelectedTab != 0 ? defaultsTab : currentTab);
     // Combos start with their What's-This numbers cleared; they carry them only during the mode.
     SetCombosWhatsThis(false);
 }
