@@ -74,8 +74,8 @@ struct Rig : BenchSupport::LentControls
     {
         window.resize(1200, 900);
         view->setCtlVisible(true);
-        gApp->MainForm()->setClsBatch(std::make_unique<clsBatch>());
-        clsBatch &b = *gApp->MainForm()->clsBatch();
+        MainWindow()->setClsBatch(std::make_unique<clsBatch>());
+        clsBatch &b = *MainWindow()->clsBatch();
         b.setInputFolder(clsFileTool::PreparePath(folder));
         b.setOutPutFolder(clsFileTool::PreparePath(out.path()));
         b.setTNOutPutFolder(clsFileTool::PreparePath(out.path()));
@@ -87,7 +87,7 @@ struct Rig : BenchSupport::LentControls
         engine.InitEditor(&host, &display, &thumb, &cache, view, &options);
         engine.SetPictureInfo(&info);
         engine.SetZoomToFit(1, 1200, 900);
-        installEngineDialogs(engine, gApp->MainForm());
+        installEngineDialogs(engine, MainWindow());
         setInput(name);
     }
     // The pictures held for the open image, the dialog's included (a shared one once), in full-size
@@ -282,7 +282,7 @@ void ThumbnailPreview24MP(benchmark::State &state)
         });
         bool changed = false;
         t.start();
-        rig.engine.ShowTNPreview(rig.image, gApp->MainForm()->clsBatch(), changed);
+        rig.engine.ShowTNPreview(rig.image, MainWindow()->clsBatch(), changed);
     }
     if (qEnvironmentVariableIsSet("PELMORA_BENCH_VERBOSE"))
         for (double v : open)

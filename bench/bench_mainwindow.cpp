@@ -260,7 +260,7 @@ void record(benchmark::State &state, const std::string &figure, const std::vecto
 
 frmBatchStudio *form()
 {
-    return gApp->MainForm();
+    return MainWindow();
 }
 
 // A new batch of the 24 MP photographs: every image unseen, the engine's memo empty. The batch

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/core/abiMainForm.h"
 #include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/SettingsPanelLink.h"
@@ -47,7 +48,7 @@ class ToggleButton;
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
 // panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
 // through ImageEditorLink and SettingsPanelLink.
-class frmBatchStudio : public QMainWindow, public abiEngineHost
+class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiMainForm
 {
     Q_OBJECT
 public:
@@ -60,13 +61,15 @@ public:
     Q_INVOKABLE void Load();
     bool IsLoaded() const;
 
-    bool UIEnabled() const;
+    QWidget *Window() override { return this; }
+    bool UIEnabled() const override;
     // False lets pending window messages run, then disables the top menus with every item in them (so
     // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
     // ignored.
-    void setUIEnabled(bool v);
+    void setUIEnabled(bool v) override;
     // The open batch; null while no batch is open.
-    class clsBatch *clsBatch() const;
+    class clsBatch *clsBatch() const override;
+    abiBatchFolders *OpenBatchFolders() const override;
     // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
     // no current image until the window moves to one.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
@@ -84,7 +87,7 @@ public:
 
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
-    void RefreshBatchList(bool bSelectCurrImage);
+    void RefreshBatchList(bool bSelectCurrImage) override;
     // The Batch List window while it is open, else null.
     frmBatchFileList *BatchFileList() const;
     // Each does nothing while the Batch List window is not open.
@@ -494,3 +497,6 @@ private:
     void mnuResizeDeselect_Click();
     // ---- end of ImageMenu ----
 };
+
+// The application object's main window as the window it is; null while there is none.
+frmBatchStudio *MainWindow();

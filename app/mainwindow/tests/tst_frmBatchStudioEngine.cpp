@@ -498,7 +498,7 @@ protected:
         gApp = std::make_unique<clsApplication>();
         installMainWindowParts();
         gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = gApp->MainForm();
+        form = MainWindow();
         form->Load();
     }
     void stopWindow()
