@@ -18,6 +18,7 @@
 #include "app/core/clsApplication.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "platform/imaging/ImagingCtl.h"
 
 using namespace Qt::StringLiterals;
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installProgramParts();
     gApp = std::make_unique<clsApplication>();
     gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
     benchmark::Initialize(&argc, argv);

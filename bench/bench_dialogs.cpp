@@ -42,6 +42,7 @@
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsCompFactors.h"
 #include "app/model/clsImage.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/HelpService.h"
@@ -393,6 +394,7 @@ int main(int argc, char **argv)
     int restCount = int(rest.size());
     const auto sandbox = sandboxHome();
     QApplication app(restCount, rest.data());
+    installProgramParts();
     if (jpegNamesIn(gLargeDir).isEmpty() || jpegNamesIn(gPhotosDir).isEmpty()) {
         std::fprintf(stderr, "usage: bench_dialogs --large=DIR --photos=DIR\n");
         return 2;

@@ -7,9 +7,9 @@ class abiPreferences;
 class clsApplication;
 
 // The program-wide objects and flags, one of each, reachable from every part of the program.
-// Main creates gApp (and the application object's constructor the objects of programObjects, the
-// batch log gBatchLog of clsBatchLog.h) and releases both, in that order, when the program ends; while
-// either is empty the program has not started or has ended.
+// Main creates gApp, whose constructor creates the objects of programObjects (the batch log gBatchLog
+// of clsBatchLog.h), and releases gApp and then those objects when the program ends; while gApp is
+// empty the program has not started or has ended.
 extern std::unique_ptr<clsApplication> gApp;
 // The program-wide objects of the parts above the core: how they are made from the options
 // container's preferences and how they are released. main installs them.
