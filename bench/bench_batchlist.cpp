@@ -18,6 +18,7 @@
 #include "app/core/clsApplication.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "platform/imaging/ImagingCtl.h"
 
 using namespace Qt::StringLiterals;
@@ -55,14 +56,14 @@ clsBatch &openBatch(qint32 count, const QString &file)
     batch->setInputFolder(QFileInfo(file).absolutePath() + u'/');
     for (qint32 i = 0; i < count; ++i)
         batch->Images().Add(QFileInfo(file).fileName());
-    gApp->MainForm()->setClsBatch(std::move(batch));
-    return *gApp->MainForm()->clsBatch();
+    MainWindow()->setClsBatch(std::move(batch));
+    return *MainWindow()->clsBatch();
 }
 
 void BM_RefillOf32767Lines(benchmark::State &state)
 {
     openBatch(32767, photo());
-    frmBatchFileList list(gApp->MainForm());
+    frmBatchFileList list(MainWindow());
     for (auto _ : state)
         list.FillBatchList();
 }
@@ -72,7 +73,7 @@ void BM_PreviewDecodedAtReduction(benchmark::State &state)
 {
     const QString src = photo();
     openBatch(2, src);
-    frmBatchFileList list(gApp->MainForm());
+    frmBatchFileList list(MainWindow());
     list.show();
     int n = 0;
     for (auto _ : state) {
@@ -80,7 +81,7 @@ void BM_PreviewDecodedAtReduction(benchmark::State &state)
         // A new file each time, so the preview's own memory cannot answer.
         const QString copy = sandbox().path() + u"/copy%1.jpg"_s.arg(n++);
         QFile::copy(src, copy);
-        gApp->MainForm()->clsBatch()->Images().Item(1)->setInputFName(QFileInfo(copy).fileName());
+        MainWindow()->clsBatch()->Images().Item(1)->setInputFName(QFileInfo(copy).fileName());
         state.ResumeTiming();
         list.SelectBatchItem(1);
     }
@@ -92,7 +93,7 @@ BENCHMARK(BM_PreviewDecodedAtReduction)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_PreviewAgainAfterAResize(benchmark::State &state)
 {
     openBatch(2, photo());
-    frmBatchFileList list(gApp->MainForm());
+    frmBatchFileList list(MainWindow());
     list.show();
     list.SelectBatchItem(1);
     for (auto _ : state)
@@ -106,14 +107,14 @@ void BM_PreviewFromTheDecodedInputMemo(benchmark::State &state)
     const QImage full(src);
     openBatch(2, src);
     frmBatchFileList::setDecodedInputSource([&](const QString &) { return std::optional<QImage>(full); });
-    frmBatchFileList list(gApp->MainForm());
+    frmBatchFileList list(MainWindow());
     list.show();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString copy = sandbox().path() + u"/memo%1.jpg"_s.arg(n++);
         QFile::copy(src, copy);
-        gApp->MainForm()->clsBatch()->Images().Item(1)->setInputFName(QFileInfo(copy).fileName());
+        MainWindow()->clsBatch()->Images().Item(1)->setInputFName(QFileInfo(copy).fileName());
         state.ResumeTiming();
         list.SelectBatchItem(1);
     }
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installProgramParts();
     gApp = std::make_unique<clsApplication>();
     gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
     benchmark::Initialize(&argc, argv);

@@ -42,6 +42,7 @@
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsCompFactors.h"
 #include "app/model/clsImage.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/HelpService.h"
@@ -74,8 +75,8 @@ struct Rig : BenchSupport::LentControls
     {
         window.resize(1200, 900);
         view->setCtlVisible(true);
-        gApp->MainForm()->setClsBatch(std::make_unique<clsBatch>());
-        clsBatch &b = *gApp->MainForm()->clsBatch();
+        MainWindow()->setClsBatch(std::make_unique<clsBatch>());
+        clsBatch &b = *MainWindow()->clsBatch();
         b.setInputFolder(clsFileTool::PreparePath(folder));
         b.setOutPutFolder(clsFileTool::PreparePath(out.path()));
         b.setTNOutPutFolder(clsFileTool::PreparePath(out.path()));
@@ -87,7 +88,7 @@ struct Rig : BenchSupport::LentControls
         engine.InitEditor(&host, &display, &thumb, &cache, view, &options);
         engine.SetPictureInfo(&info);
         engine.SetZoomToFit(1, 1200, 900);
-        installEngineDialogs(engine, gApp->MainForm());
+        installEngineDialogs(engine, MainWindow());
         setInput(name);
     }
     // The pictures held for the open image, the dialog's included (a shared one once), in full-size
@@ -282,7 +283,7 @@ void ThumbnailPreview24MP(benchmark::State &state)
         });
         bool changed = false;
         t.start();
-        rig.engine.ShowTNPreview(rig.image, gApp->MainForm()->clsBatch(), changed);
+        rig.engine.ShowTNPreview(rig.image, MainWindow()->clsBatch(), changed);
     }
     if (qEnvironmentVariableIsSet("PELMORA_BENCH_VERBOSE"))
         for (double v : open)
@@ -393,6 +394,7 @@ int main(int argc, char **argv)
     int restCount = int(rest.size());
     const auto sandbox = sandboxHome();
     QApplication app(restCount, rest.data());
+    installProgramParts();
     if (jpegNamesIn(gLargeDir).isEmpty() || jpegNamesIn(gPhotosDir).isEmpty()) {
         std::fprintf(stderr, "usage: bench_dialogs --large=DIR --photos=DIR\n");
         return 2;

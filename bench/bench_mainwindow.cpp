@@ -43,6 +43,7 @@
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "app/settingspanel/PanelControls.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
@@ -260,7 +261,7 @@ void record(benchmark::State &state, const std::string &figure, const std::vecto
 
 frmBatchStudio *form()
 {
-    return gApp->MainForm();
+    return MainWindow();
 }
 
 // A new batch of the 24 MP photographs: every image unseen, the engine's memo empty. The batch
@@ -632,6 +633,7 @@ int main(int argc, char **argv)
     int restCount = int(rest.size());
     const auto sandbox = sandboxHome();
     QApplication app(restCount, rest.data());
+    installProgramParts();
     QTemporaryDir synthetic;
     if (gLarge.isEmpty()) {
         std::fprintf(stderr, "no photographs in %s (scripts/bench-imaging.sh fetches them): using synthetic 24 MP JPEGs\n",

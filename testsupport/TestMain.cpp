@@ -10,6 +10,28 @@
 #include <sys/stat.h>
 
 #include "platform/Twips.h"
+#include "testsupport/TestSetUp.h"
+
+namespace {
+
+void (*&testSetUp())()
+{
+    static void (*setUp)() = nullptr;
+    return setUp;
+}
+
+} // namespace
+
+void registerTestSetUp(void (*setUp)())
+{
+    testSetUp() = setUp;
+}
+
+void runTestSetUp()
+{
+    if (testSetUp())
+        testSetUp()();
+}
 
 int main(int argc, char **argv)
 {
@@ -54,6 +76,7 @@ int main(int argc, char **argv)
         }
     }
 
+    runTestSetUp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

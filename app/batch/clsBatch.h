@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/batch/clsBatchOutputSets.h"
+#include "app/model/abiBatchFolders.h"
 #include "app/model/abiImage.h"
 
 class PropertyBag;
@@ -12,17 +13,18 @@ class clsImages;
 // The open batch of the main window: its image list, its own output settings, its folders (each with
 // one trailing "/"), the format of auto numbers and whether it changed since its last backup. The
 // batch owns the list and the output settings. A new batch starts from the application's most recently
-// used folders; a restored one is made by ReadProperties.
-class clsBatch
+// used folders; a restored one is made by ReadProperties. Its folders are those its images resolve
+// their names against while it is the open batch.
+class clsBatch : public abiBatchFolders
 {
 public:
     clsBatch();
-    ~clsBatch();
+    ~clsBatch() override;
     clsBatch(const clsBatch &) = delete;
     clsBatch &operator=(const clsBatch &) = delete;
 
     // The list, made empty on the first read.
-    clsImages &Images();
+    clsImages &Images() override;
     // Runs the output-settings window for this batch at its opening (caption "Select Output Folder").
     // True: the folders are settled and AutoNumFmtStr computed; False: the user cancelled. Raises what
     // the window raises, and 91 when no window is installed.
@@ -45,11 +47,11 @@ public:
     void GetTNOutPath(abiImage &CurrImage, QString &TNOutFName, QString &TNOutFolder, QString *OutFname = nullptr,
                       QString *OutFolder = nullptr);
 
-    QString InputFolder() const;
+    QString InputFolder() const override;
     void setInputFolder(const QString &v);
-    QString OutPutFolder() const;
+    QString OutPutFolder() const override;
     void setOutPutFolder(const QString &v);
-    QString TNOutPutFolder() const;
+    QString TNOutPutFolder() const override;
     void setTNOutPutFolder(const QString &v);
 
     // Internal members of the main window and the Batch List window.

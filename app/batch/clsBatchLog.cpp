@@ -10,6 +10,8 @@
 #include "app/core/abiPreferences.h"
 #include "platform/StepRunner.h"
 
+std::unique_ptr<clsBatchLog> gBatchLog;
+
 clsBatchLog::clsBatchLog() = default;
 
 clsBatchLog::~clsBatchLog()

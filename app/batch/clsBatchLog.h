@@ -33,3 +33,7 @@ private:
     std::shared_ptr<abiPreferences> m_Preferences;
     int m_fd = -1;
 };
+
+// The program's one batch log; the application object creates it (ProgramGlobals.h) and Main releases
+// it after the application object.
+extern std::unique_ptr<clsBatchLog> gBatchLog;

@@ -8,8 +8,8 @@
 
 #include "app/core/FileIdentity.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"

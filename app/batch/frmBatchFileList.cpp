@@ -22,8 +22,8 @@
 
 #include "app/batch/clsBatch.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/DialogLayout.h"
 #include "platform/ScreenPointer.h"

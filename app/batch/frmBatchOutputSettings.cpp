@@ -19,10 +19,10 @@
 #include "app/core/FileIdentity.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/DialogLayout.h"
 #include "platform/MessageBoxService.h"
@@ -66,7 +66,7 @@ bool isAtOrBelow(const QString &path, const QString &folder)
 } // namespace
 
 frmBatchOutputSettings::frmBatchOutputSettings(QWidget *parent)
-    : QDialog(parent ? parent : (gApp ? static_cast<QWidget *>(gApp->MainForm()) : nullptr))
+    : QDialog(parent ? parent : (gApp && gApp->MainForm() ? gApp->MainForm()->Window() : nullptr))
 {
     setObjectName(u"frmBatchOutputSettings"_s);
     setWindowTitle(u"Batch Output Settings"_s);

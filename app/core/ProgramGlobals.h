@@ -1,15 +1,24 @@
 #pragma once
 #include <QList>
+#include <functional>
 #include <memory>
 
+class abiPreferences;
 class clsApplication;
-class clsBatchLog;
 
 // The program-wide objects and flags, one of each, reachable from every part of the program.
-// Main creates gApp (and the application object's constructor gBatchLog) and releases both, in that
-// order, when the program ends; while either is empty the program has not started or has ended.
+// Main creates gApp, whose constructor creates the objects of programObjects (the batch log gBatchLog
+// of clsBatchLog.h), and releases gApp and then those objects when the program ends; while gApp is
+// empty the program has not started or has ended.
 extern std::unique_ptr<clsApplication> gApp;
-extern std::unique_ptr<clsBatchLog> gBatchLog;
+// The program-wide objects of the parts above the core: how they are made from the options
+// container's preferences and how they are released. main installs them.
+struct ProgramObjects
+{
+    std::function<void(const std::shared_ptr<abiPreferences> &)> create;
+    std::function<void()> release;
+};
+ProgramObjects &programObjects();
 // True from start until the main window's first activation.
 extern bool FirstActivation;
 // Set only by their scope guards (clsNoPeeking, clsUIRecursion).

@@ -2,12 +2,11 @@
 
 #include <QDir>
 
-#include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsOptions.h"
 #include "app/core/frmSplash.h"
 #include "app/core/modSubMain.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
@@ -21,13 +20,19 @@ namespace {
 const QString settingsSection = u"ApplicationSettings"_s;
 const QString colorTitle = u"Color Display Requirements"_s;
 
+clsApplication::MainFormFactory &mainFormFactory()
+{
+    static clsApplication::MainFormFactory factory;
+    return factory;
+}
+
 } // namespace
 
 clsApplication::clsApplication()
 {
     m_clsOptions = std::make_unique<class clsOptions>();
-    gBatchLog = std::make_unique<clsBatchLog>();
-    gBatchLog->setPreferences(m_clsOptions->Preferences());
+    if (const ProgramObjects &objects = programObjects(); objects.create)
+        objects.create(m_clsOptions->Preferences());
 
     // A folder that is gone (or never stored) falls back to the documents folder, or to the current
     // folder when there is none.
@@ -97,12 +102,15 @@ void clsApplication::StartStandAlone()
 
 void clsApplication::StartApp()
 {
-    ignoreErrors([&] { m_MainForm = std::make_unique<frmBatchStudio>(); });
+    ignoreErrors([&] {
+        if (mainFormFactory())
+            m_MainForm = mainFormFactory()();
+    });
     // The splash deletes itself when it closes; this procedure keeps no reference to it.
     QPointer<frmSplash> splash;
     ignoreErrors([&] {
         splash = new frmSplash();
-        splash->setClientForm(m_MainForm.get());
+        splash->setClientForm(m_MainForm ? m_MainForm->Window() : nullptr);
         splash->setTimeOutInterval(1);
     });
     ignoreErrors([&] {
@@ -151,14 +159,19 @@ QString clsApplication::ThumbNailSubFolder() const
     return u"PMX_ThumbNails"_s;
 }
 
-frmBatchStudio *clsApplication::MainForm() const
+abiMainForm *clsApplication::MainForm() const
 {
     return m_MainForm.get();
 }
 
-void clsApplication::setMainFormForTests(std::unique_ptr<frmBatchStudio> form)
+void clsApplication::setMainFormForTests(std::unique_ptr<abiMainForm> form)
 {
     m_MainForm = std::move(form);
+}
+
+void clsApplication::setMainFormFactory(MainFormFactory factory)
+{
+    mainFormFactory() = std::move(factory);
 }
 
 void clsApplication::setMRUFolder(const QString &key, QString &member, const QString &v)

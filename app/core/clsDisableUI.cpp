@@ -1,8 +1,8 @@
 #include "app/core/clsDisableUI.h"
 
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "platform/StepRunner.h"
 
 clsDisableUI::clsDisableUI()
@@ -10,12 +10,13 @@ clsDisableUI::clsDisableUI()
     if (!gApp || !gApp->MainForm())
         return;
     m_form = gApp->MainForm();
+    m_window = m_form->Window();
     m_previous = m_form->UIEnabled();
     m_form->setUIEnabled(false);
 }
 
 clsDisableUI::~clsDisableUI()
 {
-    if (m_form)
+    if (m_form && m_window)
         ignoreErrors([&] { m_form->setUIEnabled(m_previous); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <QPointer>
+#include <QWidget>
 
-class frmBatchStudio;
+class abiMainForm;
 
 // Disables the main window's user interface (its UIEnabled) while it lives and enables it again when
 // it is released, also when an exception leaves the scope. Without a main window it does nothing.
@@ -15,6 +16,8 @@ public:
     clsDisableUI &operator=(const clsDisableUI &) = delete;
 
 private:
-    QPointer<frmBatchStudio> m_form;
+    abiMainForm *m_form = nullptr;
+    // Guards m_form: the window may go while the guard lives.
+    QPointer<QWidget> m_window;
     bool m_previous = true;
 };

@@ -20,9 +20,9 @@
 
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiPreferences.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
 #include "app/core/modSubMain.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "filedialogs/DialogLayout.h"
 #include "filedialogs/FolderDialog.h"
 #include "platform/MessageBoxService.h"

@@ -10,10 +10,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/SettingValues.h"
 #include "platform/Conversions.h"
 #include "platform/MessageBoxService.h"
@@ -64,7 +63,8 @@ QWidget *shownMainWindow()
 void releaseProgramObjects()
 {
     gApp.reset();
-    gBatchLog.reset();
+    if (const ProgramObjects &objects = programObjects(); objects.release)
+        objects.release();
 }
 
 // Whether the settings warning was given in this run, whether a save has failed, and whether the

@@ -237,6 +237,11 @@ clsBatch *frmBatchStudio::clsBatch() const
     return m_clsBatch.get();
 }
 
+abiBatchFolders *frmBatchStudio::OpenBatchFolders() const
+{
+    return m_clsBatch.get();
+}
+
 void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
 {
     // The current image belongs to the batch that goes.
@@ -323,4 +328,9 @@ void frmBatchStudio::setPeekEnabled(bool bEnabled)
 void frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete(bool)
 {
     ignoreErrors([&] { Button(u"Resize"_s)->setChecked(false); });
+}
+
+frmBatchStudio *MainWindow()
+{
+    return gApp ? static_cast<frmBatchStudio *>(gApp->MainForm()) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "app/core/abiMainForm.h"
 #include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/SettingsPanelLink.h"
@@ -47,7 +48,7 @@ class ToggleButton;
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
 // panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
 // through ImageEditorLink and SettingsPanelLink.
-class frmBatchStudio : public QMainWindow, public abiEngineHost
+class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiMainForm
 {
     Q_OBJECT
 public:
@@ -61,8 +62,10 @@ public:
     bool IsLoaded() const;
 
     // The open batch, the engine, the panel and the controls (frmBatchStudio.cpp, _Controls.cpp).
+    QWidget *Window() override { return this; }
     // The open batch; null while no batch is open.
-    class clsBatch *clsBatch() const;
+    class clsBatch *clsBatch() const override;
+    abiBatchFolders *OpenBatchFolders() const override;
     // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
     // no current image until the window moves to one.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
@@ -87,7 +90,7 @@ public:
     // The Batch List window (frmBatchStudio_BatchList.cpp).
     // Refills and shows the Batch List window when it exists (selecting the current image when asked),
     // then puts the window's mouse pointer back to the default.
-    void RefreshBatchList(bool bSelectCurrImage);
+    void RefreshBatchList(bool bSelectCurrImage) override;
     // The Batch List window while it is open, else null.
     frmBatchFileList *BatchFileList() const;
     // Each does nothing while the Batch List window is not open.
@@ -98,11 +101,11 @@ public:
     void SetBatchListItemState(qint32 State);
 
     // Enabling and the error notice (frmBatchStudio_Enabling.cpp).
-    bool UIEnabled() const;
+    bool UIEnabled() const override;
     // False lets pending window messages run, then disables the top menus with every item in them (so
     // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
     // ignored.
-    void setUIEnabled(bool v);
+    void setUIEnabled(bool v) override;
     void EnableBatchUI(clsImages *images);
     void UpdateNavigationControls(clsImages *images);
     void SetBatchPopupMode(bool bPopup);
@@ -528,3 +531,6 @@ private:
     qint32 m_ToolbarHelpId = 0;
     bool m_toolbarClickGuard = false;
 };
+
+// The application object's main window as the window it is; null while there is none.
+frmBatchStudio *MainWindow();

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/batch/clsBatch.h"
 #include "app/core/FileIdentity.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
+#include "app/model/abiBatchFolders.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImages.h"
 #include "platform/StepRunner.h"
@@ -43,9 +43,9 @@ void ImageInputGuard::add(const abiImage &Image)
 
 void ImageInputGuard::addOpenBatch()
 {
-    if (!gApp || !gApp->MainForm() || !gApp->MainForm()->clsBatch())
+    if (!gApp || !gApp->MainForm() || !gApp->MainForm()->OpenBatchFolders())
         return;
-    for (const clsImage &image : gApp->MainForm()->clsBatch()->Images())
+    for (const clsImage &image : gApp->MainForm()->OpenBatchFolders()->Images())
         add(image);
 }
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <span>
 
-#include "app/batch/clsBatch.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/ImageInputGuard.h"
+#include "app/model/abiBatchFolders.h"
 #include "app/model/clsImageSettings.h"
 #include "platform/PropertyBag.h"
 #include "platform/RuntimeErrors.h"
@@ -31,15 +31,15 @@ const QString askBatch = u"?"_s;
 }
 
 // The main window's open batch; 91 without one.
-const clsBatch &openBatch()
+const abiBatchFolders &openBatch()
 {
-    if (!gApp || !gApp->MainForm() || !gApp->MainForm()->clsBatch())
+    if (!gApp || !gApp->MainForm() || !gApp->MainForm()->OpenBatchFolders())
         raiseNoObject(u"clsImage"_s);
-    return *gApp->MainForm()->clsBatch();
+    return *gApp->MainForm()->OpenBatchFolders();
 }
 
 // A stored output or thumbnail name behind its folder ("?": the open batch's); "" and a path as they are.
-QString resolveOutput(const QString &stored, const QString &folder, QString (clsBatch::*batchFolder)() const)
+QString resolveOutput(const QString &stored, const QString &folder, QString (abiBatchFolders::*batchFolder)() const)
 {
     if (stored.isEmpty() || clsFileTool::IsPath(stored))
         return stored;
@@ -122,12 +122,12 @@ QString clsImage::OriginalInputFileName(bool bFullPath) const
 
 QString clsImage::OutputFName(const QString &OutPutFolder) const
 {
-    return resolveOutput(m_OutputFName, OutPutFolder, &clsBatch::OutPutFolder);
+    return resolveOutput(m_OutputFName, OutPutFolder, &abiBatchFolders::OutPutFolder);
 }
 
 QString clsImage::ThumbnailFName(const QString &ThumbNailFolder) const
 {
-    return resolveOutput(m_ThumbnailFName, ThumbNailFolder, &clsBatch::TNOutPutFolder);
+    return resolveOutput(m_ThumbnailFName, ThumbNailFolder, &abiBatchFolders::TNOutPutFolder);
 }
 
 void clsImage::setImageSettings(std::unique_ptr<abiImageSettings> v)

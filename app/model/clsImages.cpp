@@ -4,11 +4,11 @@
 #include <QHash>
 #include <QSet>
 
-#include "app/batch/clsBatch.h"
 #include "app/core/ProgramGlobals.h"
+#include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/ImageInputGuard.h"
+#include "app/model/abiBatchFolders.h"
 #include "platform/PropertyBag.h"
 #include "platform/ScreenPointer.h"
 #include "platform/StepRunner.h"
@@ -31,11 +31,11 @@ public:
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
-clsBatch *openBatch()
+abiBatchFolders *openBatch()
 {
     if (!gApp || !gApp->MainForm())
         return nullptr;
-    return gApp->MainForm()->clsBatch();
+    return gApp->MainForm()->OpenBatchFolders();
 }
 
 QString recordKey(qint32 position)
@@ -168,7 +168,7 @@ void clsImages::ResetState()
 
     bool ready = false;
     ignoreErrors([&] {
-        clsBatch *batch = openBatch();
+        abiBatchFolders *batch = openBatch();
         if (!batch)
             return;
         clsFileTool::TestDriveReadiness(batch->OutPutFolder());
@@ -206,7 +206,7 @@ void clsImages::ResetState()
             if (!it->contains(spec.FName))
                 return;
             if (!guardFilled) {
-                clsBatch *batch = openBatch();
+                abiBatchFolders *batch = openBatch();
                 if (!batch || &batch->Images() != this) {
                     for (const auto &record : m_records)
                         guard.add(*record);

@@ -42,7 +42,7 @@ public:
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != gApp->MainForm() && !w->parentWidget())
+            if (w != MainWindow() && !w->parentWidget())
                 delete w;
         gApp.reset();
         gBatchLog.reset();
@@ -59,8 +59,8 @@ public:
         batch->setInputFolder(inFolder);
         for (const QString &n : names)
             batch->Images().Add(n);
-        gApp->MainForm()->setClsBatch(std::move(batch));
-        return *gApp->MainForm()->clsBatch();
+        MainWindow()->setClsBatch(std::move(batch));
+        return *MainWindow()->clsBatch();
     }
     static void write(const QString &path, const QByteArray &bytes)
     {

@@ -22,6 +22,7 @@
 #include "app/core/clsOptions.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
+#include "app/mainwindow/ProgramParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,8 +44,8 @@ clsBatch *openBatch(const QString &folder)
     const QStringList names = QDir(folder).entryList({u"*.jpg"_s, u"*.JPG"_s, u"*.jpeg"_s, u"*.png"_s}, QDir::Files, QDir::Name);
     for (const QString &n : names)
         batch->Images().Add(n);
-    gApp->MainForm()->setClsBatch(std::move(batch));
-    return gApp->MainForm()->clsBatch();
+    MainWindow()->setClsBatch(std::move(batch));
+    return MainWindow()->clsBatch();
 }
 
 } // namespace
@@ -52,6 +53,7 @@ clsBatch *openBatch(const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
                     qPrintable(frm.TNOutPutFolder()));
     } else if (args[1] == u"list"_s && args.size() >= 4) {
         clsBatch *batch = openBatch(args[2]);
-        auto *list = new frmBatchFileList(gApp->MainForm());
+        auto *list = new frmBatchFileList(MainWindow());
         list->setImageNumAtLoad(1);
         list->show();
         list->move(40, 40);

@@ -56,7 +56,7 @@ protected:
     frmBatchFileList &shown(qint16 atLoad = 1)
     {
         frm.reset();
-        frm = std::make_unique<frmBatchFileList>(gApp->MainForm());
+        frm = std::make_unique<frmBatchFileList>(MainWindow());
         frm->setImageNumAtLoad(atLoad);
         frm->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
@@ -223,7 +223,7 @@ TEST_F(BatchList, FirstOpeningSitsInsideTheMainWindowsPictureArea)
         SettingsStore::deleteSetting(SettingsStore::programTitle(), u"BatchList"_s, QString());
     };
     forgetPlacement();
-    frmBatchStudio &main = *gApp->MainForm();
+    frmBatchStudio &main = *MainWindow();
     main.setGeometry(200, 150, 800, 600);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

@@ -407,7 +407,7 @@ TEST_F(OutputSettings, DefaultsModeTellsThatAnOpenBatchKeepsItsSettings)
     // Cancel never tells it.
     runDefaults([&](frmBatchOutputSettings &w) { QTest::mouseClick(w.cmdCancel, Qt::LeftButton); });
     EXPECT_EQ(boxes.count(), 1);
-    gApp->MainForm()->setClsBatch(nullptr);
+    MainWindow()->setClsBatch(nullptr);
     runDefaults([&](frmBatchOutputSettings &w) { QTest::mouseClick(w.cmdOk, Qt::LeftButton); });
     EXPECT_EQ(boxes.count(), 1);
 }
@@ -451,7 +451,7 @@ TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode
     clsBatchOutputSets stored;
     stored.GetSettings();
     EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
-    clsBatch *batch = gApp->MainForm()->clsBatch();
+    clsBatch *batch = MainWindow()->clsBatch();
     EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), ManualSave_ops) << "the batch itself stays manual";
     EXPECT_EQ(frm->OutPutFolder(), root + u"mru/"_s);
 
@@ -465,7 +465,7 @@ TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode
     stored.GetSettings();
     EXPECT_EQ(stored.OutFolderSaveMode(), AutoSave_ops);
     EXPECT_FALSE(stored.ManualSaveBatchesOfOne());
-    batch = gApp->MainForm()->clsBatch();
+    batch = MainWindow()->clsBatch();
     EXPECT_EQ(batch->BatchOutputSettings().OutFolderSaveMode(batch), AutoSave_ops);
 
     // A batch of two in the manual mode the user chose stores it.

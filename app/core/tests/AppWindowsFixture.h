@@ -44,7 +44,7 @@ protected:
     }
 
     static abiPreferences &prefs() { return *gApp->clsOptions().Preferences(); }
-    static frmBatchStudio *mainForm() { return gApp->MainForm(); }
+    static frmBatchStudio *mainForm() { return MainWindow(); }
     static void openBatch() { mainForm()->setClsBatch(std::make_unique<clsBatch>()); }
     static qint32 lastHelpId()
     {

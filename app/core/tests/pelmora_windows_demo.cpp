@@ -22,11 +22,13 @@
 #include "app/core/frmPreferences.h"
 #include "app/core/frmProgress.h"
 #include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "platform/SettingsStore.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("about");

@@ -58,7 +58,7 @@ TEST(ScopeGuards, DisableUISwitchesTheMainWindowAlsoWhenAStepThrows)
     }
     gApp = std::make_unique<clsApplication>();
     gApp->StartApp();
-    frmBatchStudio *form = gApp->MainForm();
+    frmBatchStudio *form = MainWindow();
     ASSERT_NE(form, nullptr);
     try {
         clsDisableUI guard;

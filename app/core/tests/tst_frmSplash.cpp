@@ -193,7 +193,7 @@ TEST(StartApp, TheSplashHandsOverToTheLoadedMainWindow)
     modSubMain::setWorkAreaSourceForTests([] { return std::optional<QRect>(QRect(0, 0, 700, 500)); });
     gApp = std::make_unique<clsApplication>();
     gApp->StartApp();
-    frmBatchStudio *form = gApp->MainForm();
+    frmBatchStudio *form = MainWindow();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsLoaded());
     EXPECT_FALSE(form->isVisible());

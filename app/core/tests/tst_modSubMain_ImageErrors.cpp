@@ -174,7 +174,7 @@ TEST_F(ImageErrors, NoImageAndNoBatch)
     EXPECT_EQ(topic, 115);
     EXPECT_EQ(ImageErrorMessage(nullptr, MakeAppErrNo(30, 10)), joined({load, u"/ Device not ready."_s}));
 
-    gApp->MainForm()->setClsBatch(nullptr);
+    MainWindow()->setClsBatch(nullptr);
     EXPECT_EQ(ImageErrorMessage(&image, MakeAppErrNo(44, 12), true, false, u" "_s),
               u" "_s + RuntimeErrors::standardText(91) + u" (91)."_s) << "a name that cannot be resolved";
 }

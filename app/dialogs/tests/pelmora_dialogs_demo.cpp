@@ -24,6 +24,7 @@
 #include "app/model/clsCompFactors.h"
 #include "app/model/clsImage.h"
 #include "app/model/clsImageSettings.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "platform/SystemBeep.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
@@ -55,6 +56,7 @@ void dragOn(QWidget *w, QPoint from, QPoint to, bool release)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
     SystemBeep::setHandler([] {});

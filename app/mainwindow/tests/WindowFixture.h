@@ -152,7 +152,7 @@ protected:
         folder = QDir::tempPath() + QStringLiteral("/photos/");
         QDir().mkpath(folder);
         gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = gApp->MainForm();
+        form = MainWindow();
         form->Load();
     }
     void TearDown() override

@@ -15,12 +15,14 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImages.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     if (argc < 2)
         return 2;
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
@@ -31,7 +33,7 @@ int main(int argc, char **argv)
     installBatchWindows();
     installMainWindowParts();
     gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-    frmBatchStudio *form = gApp->MainForm();
+    frmBatchStudio *form = MainWindow();
     form->Load();
     form->resize(1200, 900);
     form->show();

@@ -97,7 +97,7 @@ protected:
     static frmBatchStudio *newWindow()
     {
         gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        frmBatchStudio *w = gApp->MainForm();
+        frmBatchStudio *w = MainWindow();
         w->Load();
         return w;
     }

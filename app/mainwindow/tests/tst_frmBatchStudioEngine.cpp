@@ -499,7 +499,7 @@ protected:
         gApp = std::make_unique<clsApplication>();
         installMainWindowParts();
         gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = gApp->MainForm();
+        form = MainWindow();
         form->Load();
     }
     void stopWindow()

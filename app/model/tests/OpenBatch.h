@@ -30,12 +30,12 @@ protected:
             ASSERT_TRUE(QDir().mkpath(f));
         gApp = std::make_unique<clsApplication>();
         gApp->StartApp();
-        ASSERT_NE(gApp->MainForm(), nullptr);
+        ASSERT_NE(MainWindow(), nullptr);
         auto batch = std::make_unique<clsBatch>();
         batch->setInputFolder(inFolder);
         batch->setOutPutFolder(outFolder);
         batch->setTNOutPutFolder(tnFolder);
-        gApp->MainForm()->setClsBatch(std::move(batch));
+        MainWindow()->setClsBatch(std::move(batch));
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
         gBatchLog.reset();
     }
 
-    clsBatch &batch() const { return *gApp->MainForm()->clsBatch(); }
+    clsBatch &batch() const { return *MainWindow()->clsBatch(); }
     static void write(const QString &path, const QByteArray &bytes = QByteArrayLiteral("jpeg bytes"))
     {
         QFile f(path);

@@ -100,7 +100,7 @@ TEST_F(ImageRecord, TemporaryInputInTheSystemTemporaryFolderIsItsStoredPath)
 
 TEST_F(ImageRecord, ResolvingWithoutAnOpenBatchRaises)
 {
-    gApp->MainForm()->setClsBatch(nullptr);
+    MainWindow()->setClsBatch(nullptr);
     clsImage image;
     image.setOutputFName(u"a.jpg"_s);
     image.setInputFName(u"p.jpg"_s);

@@ -15,7 +15,7 @@ EngineRig::EngineRig()
         c->hide();
     view->setChildControl(pic);
     view->setCtlVisible(true);
-    gApp->MainForm()->setClsBatch(std::make_unique<clsBatch>());
+    MainWindow()->setClsBatch(std::make_unique<clsBatch>());
     clsBatch &b = batch();
     b.setInputFolder(tree.folder(QStringLiteral("in")));
     b.setOutPutFolder(tree.folder(QStringLiteral("out")));

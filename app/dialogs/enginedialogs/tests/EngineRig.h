@@ -39,7 +39,7 @@ struct EngineRig
 
     EngineRig();
 
-    static clsBatch &batch() { return *gApp->MainForm()->clsBatch(); }
+    static clsBatch &batch() { return *MainWindow()->clsBatch(); }
     abiImageSettings &settings() { return *image.ImageSettings(); }
 
 private:

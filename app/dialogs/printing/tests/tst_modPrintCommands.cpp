@@ -29,9 +29,9 @@ namespace {
 class PrintingWindow : public abiPrintCommands
 {
 public:
-    QWidget *PrintOwner() override { return gApp->MainForm(); }
+    QWidget *PrintOwner() override { return MainWindow(); }
     std::unique_ptr<clsPrintDialog> &PrintOptions() override { return options; }
-    clsBatch *PrintBatch() override { return gApp->MainForm()->clsBatch(); }
+    clsBatch *PrintBatch() override { return MainWindow()->clsBatch(); }
     abiImage *PrintCurrImage() override { return current; }
     qint32 PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
                       const QString &sOutName) override

@@ -24,11 +24,13 @@
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImage.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "testsupport/ImageMakers.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installProgramParts();
     QCoreApplication::setApplicationName(QStringLiteral("Pelmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelmora"));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("current");
@@ -51,8 +53,8 @@ int main(int argc, char **argv)
         TestImages::photoLike(1600, 1200).save(input, "JPG", 90);
         if (mode == QLatin1String("defaults-inches"))
             gApp->clsOptions().Preferences()->setUOM(5);
-        gApp->MainForm()->setClsBatch(std::make_unique<clsBatch>());
-        clsBatch &batch = *gApp->MainForm()->clsBatch();
+        MainWindow()->setClsBatch(std::make_unique<clsBatch>());
+        clsBatch &batch = *MainWindow()->clsBatch();
         batch.setInputFolder(root + QStringLiteral("in/"));
         batch.setOutPutFolder(root + QStringLiteral("out/"));
         batch.setTNOutPutFolder(root + QStringLiteral("tn/"));
