@@ -182,6 +182,8 @@ public:
     DecodedInputMemo &memo() { return m_memo; }
     // Files the load step has decoded itself (the memo and the workers ahead not counted).
     int fileDecodes() const { return m_fileDecodes; }
+    // Every decode of an input file: the load step's own and those started ahead.
+    int inputDecodes() const { return m_fileDecodes + m_aheadDecodes; }
     // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
@@ -291,9 +293,11 @@ private:
     };
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);
+    void keepPrefetched(Prefetched &p);
     int m_lastReduction = 0;
     int m_buildReduction = 0;
     int m_fileDecodes = 0;
+    int m_aheadDecodes = 0;
     // The load step of the cache build: its reduction, whether it goes through the memo, and the
     // input's identity while the build runs (for the auto-crop rectangle).
     int m_loadReduction = 0;

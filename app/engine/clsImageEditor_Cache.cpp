@@ -123,10 +123,17 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     for (const Prefetched &p : m_prefetches)
         if (p.path == path && p.id == id && p.reduction == reduction)
             return;
-    // Results nobody took (the user went elsewhere) make room once they are done; a worker still
-    // running is never waited for here.
-    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;)
-        it = it->entry.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? m_prefetches.erase(it) : it + 1;
+    // Finished results make room by moving into the memo, where the next load of their file finds
+    // them (a batch run asks for the next pictures before it saves the current one, whose decode is
+    // among them); a worker still running is never waited for here.
+    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;) {
+        if (it->entry.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        keepPrefetched(*it);
+        it = m_prefetches.erase(it);
+    }
     if (m_prefetches.size() >= kDecodedAhead)
         return;
     // The decoded pictures ahead and the picture in use stay within the memo's budget together
@@ -153,6 +160,7 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
         }
         return e;
     });
+    ++m_aheadDecodes;
     m_prefetches.push_back({path, reduction, id, entry.share(), bytes});
 }
 
@@ -168,16 +176,21 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         PrefetchInput(input, reduction);
 }
 
+void clsImageEditor::keepPrefetched(Prefetched &p)
+{
+    const DecodedInputMemo::Entry e = p.entry.get();
+    // Only when the file is still the one that was decoded; else the real load reads it.
+    if (!e.picture.isNull() && DecodedInputMemo::identityOf(p.path) == e.id)
+        m_memo.insert(e);
+}
+
 void clsImageEditor::takePrefetched(const QString &path)
 {
     for (auto it = m_prefetches.begin(); it != m_prefetches.end(); ++it) {
         if (it->path != path)
             continue;
-        const DecodedInputMemo::Entry e = it->entry.get();
+        keepPrefetched(*it);
         m_prefetches.erase(it);
-        // Only when the file is still the one that was decoded; else the real load reads it.
-        if (!e.picture.isNull() && DecodedInputMemo::identityOf(path) == e.id)
-            m_memo.insert(e);
         return;
     }
 }

@@ -72,6 +72,41 @@ TEST_F(RealEngineWindow, ARunDecodingAheadWritesEveryOutputOfItsOwnPicture)
     }
 }
 
+class RealEngineRun : public RealEngineBase
+{
+protected:
+    static constexpr int kPictures = 9;
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        QStringList names;
+        for (int i = 0; i < kPictures; ++i) {
+            names << QStringLiteral("run%1.jpg").arg(i + 1);
+            ASSERT_TRUE(gradientPicture(200 + 8 * i, 150, 25 * i).save(folder + names.last(), "JPEG", 90));
+        }
+        openBatch(names);
+        const QString out = folder + u"out/"_s;
+        QDir().mkpath(out);
+        form->clsBatch()->setOutPutFolder(out);
+        form->clsBatch()->setTNOutPutFolder(out);
+    }
+};
+
+TEST_F(RealEngineRun, ARunDecodesEachInputOnceWithMoreAheadThanTheWorkersHold)
+{
+    clsImageEditor &editor = engine()->editor();
+    const int before = editor.inputDecodes();
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    // The decodes ahead of the picture being saved are kept until it is saved; the one more file
+    // is the last picture's output, which the window shows after the run.
+    EXPECT_EQ(editor.inputDecodes() - before, kPictures + 1);
+    for (int i = 1; i <= kPictures; ++i) {
+        const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        EXPECT_EQ(QImage(img->OutputFName()).size(), QSize(192 + 8 * i, 150)) << i;
+    }
+}
+
 TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
 {
     form->NavigateTo(0, 0);
