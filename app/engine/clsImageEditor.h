@@ -6,6 +6,8 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/engine/DecodedInputMemo.h"
 #include "picctls/PicCtlTypes.h"
@@ -184,6 +186,8 @@ public:
     int fileDecodes() const { return m_fileDecodes; }
     // Every decode of an input file: the load step's own and those started ahead.
     int inputDecodes() const { return m_fileDecodes + m_aheadDecodes; }
+    // Headers of input files read for planning (each file is read once while it stays the same file).
+    int headerReads() const { return m_headerReads; }
     // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
@@ -298,6 +302,17 @@ private:
     int m_buildReduction = 0;
     int m_fileDecodes = 0;
     int m_aheadDecodes = 0;
+    int m_headerReads = 0;
+    // The stored sizes of recent inputs, from their headers (empty: not a JPEG, or unreadable).
+    struct Header
+    {
+        DecodedInputMemo::Identity id;
+        std::optional<QSize> jpeg, any;
+    };
+    std::vector<Header> m_headers;
+    Header &headerOf(const DecodedInputMemo::Identity &id);
+    QSize jpegSizeOf(const QString &path, const DecodedInputMemo::Identity &id);
+    QSize storedSizeOf(const QString &path, const DecodedInputMemo::Identity &id);
     // The load step of the cache build: its reduction, whether it goes through the memo, and the
     // input's identity while the build runs (for the auto-crop rectangle).
     int m_loadReduction = 0;

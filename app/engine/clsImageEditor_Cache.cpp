@@ -71,6 +71,46 @@ QSize jpegStoredSize(const QString &path)
 }
 } // namespace
 
+clsImageEditor::Header &clsImageEditor::headerOf(const DecodedInputMemo::Identity &id)
+{
+    for (Header &h : m_headers)
+        if (h.id == id)
+            return h;
+    // A run's planning looks a few pictures ahead; the oldest make room.
+    constexpr std::size_t kHeadersKept = 64;
+    if (m_headers.size() >= kHeadersKept)
+        m_headers.erase(m_headers.begin());
+    m_headers.push_back({id, {}, {}});
+    return m_headers.back();
+}
+
+QSize clsImageEditor::jpegSizeOf(const QString &path, const DecodedInputMemo::Identity &id)
+{
+    if (!id.valid()) {
+        ++m_headerReads;
+        return jpegStoredSize(path);
+    }
+    Header &h = headerOf(id);
+    if (!h.jpeg) {
+        ++m_headerReads;
+        h.jpeg = jpegStoredSize(path);
+    }
+    return *h.jpeg;
+}
+
+QSize clsImageEditor::storedSizeOf(const QString &path, const DecodedInputMemo::Identity &id)
+{
+    Header &h = headerOf(id);
+    if (h.jpeg && !h.jpeg->isEmpty())
+        return *h.jpeg;
+    if (!h.any) {
+        ++m_headerReads;
+        PictureCodec::FileInfo header;
+        h.any = PictureCodec::readHeader(path, 0, header) == 0 ? header.storedSize : QSize();
+    }
+    return *h.any;
+}
+
 int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &path)
 {
     if (referenceMode() || !isReducibleStage(stage))
@@ -87,7 +127,7 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
     if (auto hit = m_memo.find(id, 3))
         full = hit->fullSize;
     else
-        full = jpegStoredSize(path);
+        full = jpegSizeOf(path, id);
     if (full.isEmpty())
         return 0;
     QSize processed = full;
@@ -138,10 +178,10 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
         return;
     // The decoded pictures ahead and the picture in use stay within the memo's budget together
     // (older entries make room when the results come in).
-    PictureCodec::FileInfo header;
-    if (PictureCodec::readHeader(path, 0, header) != 0 || header.storedSize.isEmpty())
+    const QSize stored = storedSizeOf(path, id);
+    if (stored.isEmpty())
         return;   // the load reports what is wrong with the file
-    const qint64 bytes = (qint64(header.storedSize.width()) * header.storedSize.height() * 4) >> (2 * reduction);
+    const qint64 bytes = (qint64(stored.width()) * stored.height() * 4) >> (2 * reduction);
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
         pending += p.bytes;

@@ -20,6 +20,8 @@
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/RealEngineFixture.h"
 #include "app/model/abiImage.h"
+#include "app/model/abiImageSettings.h"
+#include "app/core/clsOptions.h"
 #include "app/model/clsImages.h"
 #include "app/settingspanel/ctlBatchSettings.h"
 #include "picctls/DynaPic.h"
@@ -104,6 +106,24 @@ TEST_F(RealEngineRun, ARunDecodesEachInputOnceWithMoreAheadThanTheWorkersHold)
         const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
         EXPECT_EQ(img->ImageError(), 0) << i;
         EXPECT_EQ(QImage(img->OutputFName()).size(), QSize(192 + 8 * i, 150)) << i;
+    }
+}
+
+TEST_F(RealEngineRun, ARunFittingThePicturesReadsEachInputsHeaderOnce)
+{
+    abiImageSettings &defaults = gApp->clsOptions().UserDefSettings();
+    defaults.setResize(true);
+    defaults.setResizeSelSize(0);
+    defaults.setThumbNail(true);
+    clsImageEditor &editor = engine()->editor();
+    const int before = editor.headerReads();
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    // Planned for the decode ahead, its memory, the output's build and the thumbnail's.
+    EXPECT_EQ(editor.headerReads() - before, kPictures);
+    for (int i = 1; i <= kPictures; ++i) {
+        const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        EXPECT_EQ(img->ThumbNailError(), 0) << i;
     }
 }
 
