@@ -63,6 +63,7 @@ void clsImageEditor::ReleaseEditor()
 {
     disconnect(m_dblClick);
     disconnect(m_sizeChange);
+    m_shown = {};
     mMainForm = nullptr;
     mimxCtl1 = nullptr;
     mimxTNEditor = nullptr;

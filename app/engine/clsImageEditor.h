@@ -198,6 +198,10 @@ public:
     void PrefetchInput(abiImage &CurrImage);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
+    // Off: a save always makes its output again, never writes the shown output's bytes (tests).
+    static void setReuseShownOutput(bool on);
+    // Saves that wrote the shown output's bytes.
+    int shownOutputWrites() const { return m_shownWrites; }
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -328,6 +332,23 @@ private:
         QSize logical;
     } m_preColour;
     QString preColourSignature(abiImage &img, const QString &input) const;
+    // The display's last encoded output and what it was made from: the image, its input file and every
+    // setting, preset and factor that shapes the output. A save of the same image with the same
+    // signature writes these bytes: the pipeline would make them again.
+    struct ShownOutput
+    {
+        const abiImage *image = nullptr;
+        QString signature;
+        QByteArray bytes;
+        QSize size;
+        qint64 pictureKey = 0;   // the display's picture that shows them
+    } m_shown;
+    QString outputSignature(abiImage &img) const;
+    void keepShownOutput(ImagingCtl &ctl, abiImage &img);
+    bool shownOutputFits(abiImage &img) const;
+    void writeShownOutput(abiImage &img);
+    const QByteArray *m_encodedToWrite = nullptr;
+    int m_shownWrites = 0;
     bool takePreColour(qint32 stage, abiImage &img, const QString &input);
     void keepPreColour(abiImage &img, const QString &input);
 };

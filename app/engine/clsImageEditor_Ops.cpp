@@ -15,6 +15,7 @@
 #include "platform/Conversions.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PictureCodec.h"
 #include "platform/imaging/PixelOps.h"
 #include "tools/clsFileTool.h"
 #include "visitools/gclQyrVisiToolErrors.h"
@@ -69,8 +70,12 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                 loadInto(ImageCtl, path, m_loadReduction, m_loadUseMemo, code);
             } else {
                 ImageCtl.setSaveFileName(path);
-                ImageCtl.Save();
-                code = ImageCtl.LastError();
+                if (m_encodedToWrite) {
+                    code = PictureCodec::saveEncoded(*m_encodedToWrite, path);
+                } else {
+                    ImageCtl.Save();
+                    code = ImageCtl.LastError();
+                }
                 if (code != 0) {
                     // A write test tells a device or permission failure from a failure of the picture.
                     clsFileTool::TestWrite(clsFileTool::parsePath(path).Dir, QString(), true, true);
@@ -264,6 +269,8 @@ void clsImageEditor::Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool b
             }
         } else {
             bytes = ImageCtl.MemorySize();
+            if (!bThumbnail && &ImageCtl == mimxCtl1)
+                keepShownOutput(ImageCtl, CurrImage);
             if (mbReloadAfterSave && referenceMode()) {
                 ImageCtl.LoadFromMemory(ImageCtl.MemoryHandle());
                 qint32 context = 37;

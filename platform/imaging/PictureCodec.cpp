@@ -586,6 +586,13 @@ qint16 saveFile(const QImage &picture, const QString &path, int type, const Jpeg
     QByteArray bytes;
     if (const qint16 code = encode(picture, type, params, bytes))
         return code;
+    return saveEncoded(bytes, path);
+}
+
+qint16 saveEncoded(const QByteArray &bytes, const QString &path)
+{
+    if (const qint16 code = checkFileName(path))
+        return code;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ImxError::CantCreate;

@@ -92,6 +92,8 @@ IMAGING_EXPORT qint16 encodeAndLoad(const QImage &picture, int type, const JpegC
 // can't be created, WriteError when writing fails.
 IMAGING_EXPORT qint16 saveFile(const QImage &picture, const QString &path, int type,
                                const JpegCodec::EncodeParams &params);
+// Writes a file already encoded (by encode), as saveFile writes it.
+IMAGING_EXPORT qint16 saveEncoded(const QByteArray &bytes, const QString &path);
 
 // Pictures with more pixels than this are saved losslessly as BMP (PNG would take too long).
 constexpr qint64 LosslessBmpAbovePixels = 4096LL * 4096LL;
