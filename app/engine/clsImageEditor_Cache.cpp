@@ -15,8 +15,13 @@
 #include "tools/clsFileTool.h"
 
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <cmath>
 
 void clsImageEditor::ClearCacheStages() { mbCacheStage.fill(false); }
@@ -151,9 +156,20 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
 }
 
 namespace {
-// Inputs decoded ahead at once, each on a worker of its own.
+// Inputs decoded ahead at once.
 constexpr std::size_t kDecodedAhead = 4;
+
+// The engine's one pool of workers, the size of the cores, for every decode ahead.
+QThreadPool &workers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
 }
+} // namespace
 
 void clsImageEditor::PrefetchInput(const QString &path, int reduction)
 {
@@ -188,20 +204,27 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     if (m_memo.newestBytes() + pending > m_memo.budget())
         return;
     // The worker only decodes; the memo is touched on this thread when the result is taken.
-    auto entry = std::async(std::launch::async, [path, reduction, id] {
+    auto promise = std::make_shared<std::promise<DecodedInputMemo::Entry>>();
+    std::shared_future<DecodedInputMemo::Entry> entry = promise->get_future().share();
+    workers().start([promise, path, reduction, id] {
         DecodedInputMemo::Entry e;
-        PictureCodec::FileInfo info;
-        QImage picture;
-        if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
-            QSize full = info.storedSize;
-            if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-                full.transpose();
-            e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+        // A failure leaves the result empty: the load then decodes the file itself and reports it.
+        try {
+            PictureCodec::FileInfo info;
+            QImage picture;
+            if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
+                QSize full = info.storedSize;
+                if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+                    full.transpose();
+                e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+            }
+        } catch (...) {
+            e = {};
         }
-        return e;
+        promise->set_value(std::move(e));
     });
     ++m_aheadDecodes;
-    m_prefetches.push_back({path, reduction, id, entry.share(), bytes});
+    m_prefetches.push_back({path, reduction, id, entry, bytes});
 }
 
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
