@@ -136,14 +136,19 @@ int main(int argc, char **argv)
     } else {
         openBatch(files, work.path() + u"/out/"_s);
         form()->NavigateTo(0, 0);
+        clsImageEditor &editor = EngineLink::live()->editor();
         QElapsedTimer t;
         t.start();
+        const int d0 = editor.inputDecodes(), f0 = editor.fileDecodes();
         form()->ExecuteBatch(3);
         const double run = double(t.nsecsElapsed()) / 1e9;
+        const double runPeak = peakMB();
+        const int d1 = editor.inputDecodes(), f1 = editor.fileDecodes();
         t.restart();
         form()->ExecuteBatch(3);
         const double rerun = double(t.nsecsElapsed()) / 1e9;
-        std::printf("run %.3f rerun %.3f peak %.0f\n", run, rerun, peakMB());
+        std::printf("run %.3f rerun %.3f peak %.0f runpeak %.0f decodes %d/%d rerun_decodes %d/%d\n", run, rerun,
+                    peakMB(), runPeak, d1 - d0, f1 - f0, editor.inputDecodes() - d1, editor.fileDecodes() - f1);
     }
     std::fflush(stdout);
     gApp->setMainFormForTests(nullptr);
