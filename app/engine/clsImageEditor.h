@@ -192,7 +192,7 @@ public:
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
-    void PrefetchInput(const QString &path, int reduction = 0);
+    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {});
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
     void PrefetchInput(abiImage &CurrImage);
@@ -202,6 +202,10 @@ public:
     static void setReuseShownOutput(bool on);
     // Saves that wrote the shown output's bytes.
     int shownOutputWrites() const { return m_shownWrites; }
+    // Off: the workers ahead of a batch run only decode (tests compare runs both ways).
+    static void setResampleAhead(bool on);
+    // Builds that took a resample made ahead.
+    int resamplesMadeAhead() const { return m_madeResamplesUsed; }
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -291,14 +295,31 @@ private:
     void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);
 
     DecodedInputMemo m_memo;
+    // What a worker made ahead: the decoded input and, when its build was foreseen, the decoded
+    // picture resampled to the output's size.
+    struct Ahead
+    {
+        DecodedInputMemo::Entry entry;
+        QImage resampled;
+    };
     struct Prefetched
     {
         QString path;
         int reduction = 0;
         DecodedInputMemo::Identity id;
-        std::shared_future<DecodedInputMemo::Entry> entry;
+        std::shared_future<Ahead> entry;
         qint64 bytes = 0;        // the decoded picture, judged from the header
     };
+    // Resamples made ahead, by the picture they were made from (its cache key, so only that very
+    // picture takes one: the result is the one PixelOps::resample gives it at that size).
+    struct MadeResample
+    {
+        qint64 sourceKey = 0;
+        QImage picture;
+    };
+    std::vector<MadeResample> m_madeResamples;
+    const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
+    int m_madeResamplesUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);
     void keepPrefetched(Prefetched &p);

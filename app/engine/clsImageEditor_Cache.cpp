@@ -12,6 +12,7 @@
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
+#include "platform/imaging/PixelOps.h"
 #include "tools/clsFileTool.h"
 
 #include <QFile>
@@ -171,7 +172,25 @@ QThreadPool &workers()
 }
 } // namespace
 
-void clsImageEditor::PrefetchInput(const QString &path, int reduction)
+namespace {
+bool gResampleAhead = true;
+constexpr std::size_t kResamplesKept = 8;
+} // namespace
+
+void clsImageEditor::setResampleAhead(bool on) { gResampleAhead = on; }
+
+const QImage *clsImageEditor::madeResample(const ImagingCtl &ctl, int width, int height) const
+{
+    if (referenceMode())
+        return nullptr;
+    const qint64 key = ctl.Picture().cacheKey();
+    for (const MadeResample &m : m_madeResamples)
+        if (m.sourceKey == key && m.picture.size() == QSize(width, height))
+            return &m.picture;
+    return nullptr;
+}
+
+void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo)
 {
     const auto id = DecodedInputMemo::identityOf(path);
     if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
@@ -204,10 +223,11 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     if (m_memo.newestBytes() + pending > m_memo.budget())
         return;
     // The worker only decodes; the memo is touched on this thread when the result is taken.
-    auto promise = std::make_shared<std::promise<DecodedInputMemo::Entry>>();
-    std::shared_future<DecodedInputMemo::Entry> entry = promise->get_future().share();
-    workers().start([promise, path, reduction, id] {
-        DecodedInputMemo::Entry e;
+    auto promise = std::make_shared<std::promise<Ahead>>();
+    std::shared_future<Ahead> entry = promise->get_future().share();
+    workers().start([promise, path, reduction, id, resampleTo] {
+        Ahead ahead;
+        DecodedInputMemo::Entry &e = ahead.entry;
         // A failure leaves the result empty: the load then decodes the file itself and reports it.
         try {
             PictureCodec::FileInfo info;
@@ -217,11 +237,16 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
                 if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
                     full.transpose();
                 e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+                // The output's resample as the build will ask for it (the build checks that it
+                // asks for this size of this picture before it takes it).
+                if (resampleTo.isValid() && resampleTo != picture.size()
+                    && picture.format() == QImage::Format_RGB32)
+                    ahead.resampled = PixelOps::resample(picture, resampleTo.width(), resampleTo.height());
             }
         } catch (...) {
-            e = {};
+            ahead = {};
         }
-        promise->set_value(std::move(e));
+        promise->set_value(std::move(ahead));
     });
     ++m_aheadDecodes;
     m_prefetches.push_back({path, reduction, id, entry, bytes});
@@ -231,20 +256,37 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
 {
     QString input;
     int reduction = 0;
+    QSize resampleTo;
     EngineSupport::quietly([&] {
         input = CurrImage.InputFName(QStringLiteral("?"));
         reduction = planReduction(0, CurrImage, input);
+        // A reduced build without crop, turn or mirror resamples the decoded picture to the output's
+        // size first; a worker makes that resample too.
+        const abiImageSettings &s = settingsOf(CurrImage);
+        if (!gResampleAhead || reduction == 0 || s.Crop() || s.Rotate() || s.Mirror())
+            return;
+        const QSize full = jpegSizeOf(input, DecodedInputMemo::identityOf(input));
+        const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
+                                                                   float(full.height()), false);
+        resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
     });
     if (!input.isEmpty())
-        PrefetchInput(input, reduction);
+        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo);
 }
 
 void clsImageEditor::keepPrefetched(Prefetched &p)
 {
-    const DecodedInputMemo::Entry e = p.entry.get();
+    const Ahead ahead = p.entry.get();
+    const DecodedInputMemo::Entry &e = ahead.entry;
     // Only when the file is still the one that was decoded; else the real load reads it.
-    if (!e.picture.isNull() && DecodedInputMemo::identityOf(p.path) == e.id)
-        m_memo.insert(e);
+    if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
+        return;
+    m_memo.insert(e);
+    if (ahead.resampled.isNull())
+        return;
+    if (m_madeResamples.size() >= kResamplesKept)
+        m_madeResamples.erase(m_madeResamples.begin());
+    m_madeResamples.push_back({e.picture.cacheKey(), ahead.resampled});
 }
 
 void clsImageEditor::takePrefetched(const QString &path)
@@ -337,7 +379,11 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
         RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
     }
     const bool odd = quarters % 2;
-    const bool ok = LogicalPicture::resample(ctl, odd ? sh : sw, odd ? sw : sh);
+    const int w = odd ? sh : sw, h = odd ? sw : sh;
+    const QImage *made = madeResample(ctl, w, h);
+    if (made)
+        ++m_madeResamplesUsed;
+    const bool ok = LogicalPicture::resample(ctl, w, h, made);
     qint32 context = 36;
     RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
 }

@@ -15,6 +15,8 @@
 #include "app/batch/frmBatchFileList.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
+#include "app/engine/clsImageEditor.h"
+#include "app/model/abiImageSettingValues.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
@@ -124,6 +126,57 @@ TEST_F(RealEngineRun, ARunFittingThePicturesReadsEachInputsHeaderOnce)
         const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
         EXPECT_EQ(img->ImageError(), 0) << i;
         EXPECT_EQ(img->ThumbNailError(), 0) << i;
+    }
+}
+
+TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEventsOfOneWithout)
+{
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("big%1.jpg").arg(i + 1);
+        ASSERT_TRUE(gradientPicture(1200 + 16 * i, 900, 30 * i).save(folder + names.last(), "JPEG", 90));
+    }
+    clsOptions &options = gApp->clsOptions();
+    options.UserDefSettingValues().setResizeWidth(2, 200);
+    options.UserDefSettingValues().setResizeHeight(2, 150);
+    options.UserDefSettings().setResize(true);
+    options.UserDefSettings().setResizeSelSize(2);
+    options.UserDefSettings().setThumbNail(true);
+    clsImageEditor &editor = engine()->editor();
+    QStringList events;
+    QObject::connect(&editor, &clsImageEditor::EditComplete, [&](abiImage &i, bool d, bool s, bool t, bool r) {
+        events << QStringLiteral("EditComplete %1 %2%3%4%5").arg(i.ImageNo()).arg(d).arg(s).arg(t).arg(r);
+    });
+    QObject::connect(&editor, &clsImageEditor::SettingChange, [&](abiImageSettings &, qint32 id) {
+        events << QStringLiteral("SettingChange %1").arg(id);
+    });
+    QObject::connect(&editor, &clsImageEditor::ImageIntialized, [&] { events << u"ImageIntialized"_s; });
+    // Each way on a new batch of the same pictures, with outputs of its own.
+    const auto run = [&](bool ahead, const QString &out) {
+        clsImageEditor::setResampleAhead(ahead);
+        openBatch(names);
+        QDir().mkpath(out);
+        form->clsBatch()->setOutPutFolder(out);
+        form->clsBatch()->setTNOutPutFolder(out);
+        editor.memo().clear();
+        events.clear();
+        const int used = editor.resamplesMadeAhead();
+        EXPECT_TRUE(form->ExecuteBatch(3));
+        clsImageEditor::setResampleAhead(true);
+        return std::pair{events, editor.resamplesMadeAhead() - used};
+    };
+    const auto [with, used] = run(true, folder + u"with/"_s);
+    const auto [without, unused] = run(false, folder + u"without/"_s);
+    EXPECT_GE(used, 5);   // all but the first picture, shown before its decode ahead could be taken
+    EXPECT_EQ(unused, 0);
+    EXPECT_EQ(with, without);
+    const QStringList written = QDir(folder + u"without/"_s).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), 2 * names.size());
+    EXPECT_EQ(QDir(folder + u"with/"_s).entryList(QDir::Files, QDir::Name), written);
+    for (const QString &name : written) {
+        QFile a(folder + u"with/"_s + name), b(folder + u"without/"_s + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
     }
 }
 
