@@ -147,8 +147,9 @@ int main(int argc, char **argv)
         t.restart();
         form()->ExecuteBatch(3);
         const double rerun = double(t.nsecsElapsed()) / 1e9;
-        std::printf("run %.3f rerun %.3f peak %.0f runpeak %.0f decodes %d/%d rerun_decodes %d/%d\n", run, rerun,
-                    peakMB(), runPeak, d1 - d0, f1 - f0, editor.inputDecodes() - d1, editor.fileDecodes() - f1);
+        std::printf("run %.3f rerun %.3f peak %.0f runpeak %.0f decodes %d/%d rerun_decodes %d/%d made_ahead %d\n", run,
+                    rerun, peakMB(), runPeak, d1 - d0, f1 - f0, editor.inputDecodes() - d1, editor.fileDecodes() - f1,
+                    editor.resamplesMadeAhead());
     }
     std::fflush(stdout);
     gApp->setMainFormForTests(nullptr);

@@ -192,7 +192,7 @@ public:
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
-    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {});
+    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {}, int shrinkTo = 0);
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
     void PrefetchInput(abiImage &CurrImage);
@@ -301,6 +301,7 @@ private:
     {
         DecodedInputMemo::Entry entry;
         QImage resampled;
+        QImage shrunk;           // the decoded picture at the thumbnail's reduction
     };
     struct Prefetched
     {
@@ -319,6 +320,7 @@ private:
     };
     std::vector<MadeResample> m_madeResamples;
     const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
+    const QImage *madeShrink(const QImage &from, const QSize &size) const;
     int m_madeResamplesUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);

@@ -190,7 +190,27 @@ const QImage *clsImageEditor::madeResample(const ImagingCtl &ctl, int width, int
     return nullptr;
 }
 
-void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo)
+const QImage *clsImageEditor::madeShrink(const QImage &from, const QSize &size) const
+{
+    if (referenceMode())
+        return nullptr;
+    for (const MadeResample &m : m_madeResamples)
+        if (m.sourceKey == from.cacheKey() && m.picture.size() == size)
+            return &m.picture;
+    return nullptr;
+}
+
+namespace {
+// A larger decode shrunk to a load reduction (the memo's way: cheaper than decoding again).
+QImage shrunkBy(const QImage &picture, int f)
+{
+    const QSize small((picture.width() + f - 1) / f, (picture.height() + f - 1) / f);
+    QImage shrunk = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shrunk.isNull() ? shrunk : shrunk.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo, int shrinkTo)
 {
     const auto id = DecodedInputMemo::identityOf(path);
     if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
@@ -225,7 +245,7 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
     // The worker only decodes; the memo is touched on this thread when the result is taken.
     auto promise = std::make_shared<std::promise<Ahead>>();
     std::shared_future<Ahead> entry = promise->get_future().share();
-    workers().start([promise, path, reduction, id, resampleTo] {
+    workers().start([promise, path, reduction, id, resampleTo, shrinkTo] {
         Ahead ahead;
         DecodedInputMemo::Entry &e = ahead.entry;
         // A failure leaves the result empty: the load then decodes the file itself and reports it.
@@ -242,6 +262,8 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
                 if (resampleTo.isValid() && resampleTo != picture.size()
                     && picture.format() == QImage::Format_RGB32)
                     ahead.resampled = PixelOps::resample(picture, resampleTo.width(), resampleTo.height());
+                if (shrinkTo > reduction)
+                    ahead.shrunk = shrunkBy(picture, 1 << (shrinkTo - reduction));
             }
         } catch (...) {
             ahead = {};
@@ -255,11 +277,14 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
 {
     QString input;
-    int reduction = 0;
+    int reduction = 0, thumbnail = 0;
     QSize resampleTo;
     EngineSupport::quietly([&] {
         input = CurrImage.InputFName(QStringLiteral("?"));
         reduction = planReduction(0, CurrImage, input);
+        // The thumbnail's build takes the output's decode shrunk to its own reduction.
+        if (gResampleAhead && settingsOf(CurrImage).ThumbNail())
+            thumbnail = planReduction(10, CurrImage, input);
         // A reduced build without crop, turn or mirror resamples the decoded picture to the output's
         // size first; a worker makes that resample too.
         const abiImageSettings &s = settingsOf(CurrImage);
@@ -271,7 +296,7 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
     });
     if (!input.isEmpty())
-        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo);
+        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo, thumbnail);
 }
 
 void clsImageEditor::keepPrefetched(Prefetched &p)
@@ -282,11 +307,13 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
-    if (ahead.resampled.isNull())
-        return;
-    if (m_madeResamples.size() >= kResamplesKept)
-        m_madeResamples.erase(m_madeResamples.begin());
-    m_madeResamples.push_back({e.picture.cacheKey(), ahead.resampled});
+    for (const QImage &made : {ahead.resampled, ahead.shrunk}) {
+        if (made.isNull())
+            continue;
+        if (m_madeResamples.size() >= kResamplesKept)
+            m_madeResamples.erase(m_madeResamples.begin());
+        m_madeResamples.push_back({e.picture.cacheKey(), made});
+    }
 }
 
 void clsImageEditor::takePrefetched(const QString &path)
@@ -311,9 +338,12 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
                 // A larger decode is kept: shrinking it costs less than decoding the file again.
                 const int f = 1 << (reduction - hit->reduction);
                 const QSize small((hit->picture.width() + f - 1) / f, (hit->picture.height() + f - 1) / f);
-                QImage shrunk = hit->picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                const QImage *made = madeShrink(hit->picture, small);
+                if (made)
+                    ++m_madeResamplesUsed;
+                const QImage shrunk = made ? *made : shrunkBy(hit->picture, f);
                 if (!shrunk.isNull()) {
-                    hit->picture = shrunk.convertToFormat(QImage::Format_RGB32);
+                    hit->picture = shrunk;
                     hit->reduction = reduction;
                     m_memo.insert(*hit);
                 }
