@@ -11,6 +11,7 @@
 
 #include "app/engine/DecodedInputMemo.h"
 #include "picctls/PicCtlTypes.h"
+#include "platform/imaging/JpegCodec.h"
 
 class abiEngineDialogs;
 class abiEngineHost;
@@ -192,7 +193,8 @@ public:
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
-    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {}, int shrinkTo = 0);
+    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {}, int shrinkTo = 0,
+                       const std::optional<JpegCodec::EncodeParams> &encodeAs = std::nullopt);
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
     void PrefetchInput(abiImage &CurrImage);
@@ -302,6 +304,7 @@ private:
         DecodedInputMemo::Entry entry;
         QImage resampled;
         QImage shrunk;           // the decoded picture at the thumbnail's reduction
+        QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
     };
     struct Prefetched
     {
@@ -310,6 +313,7 @@ private:
         DecodedInputMemo::Identity id;
         std::shared_future<Ahead> entry;
         qint64 bytes = 0;        // the decoded picture, judged from the header
+        JpegCodec::EncodeParams encodeAs;
     };
     // Resamples made ahead, by the picture they were made from (its cache key, so only that very
     // picture takes one: the result is the one PixelOps::resample gives it at that size).
@@ -321,6 +325,17 @@ private:
     std::vector<MadeResample> m_madeResamples;
     const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
     const QImage *madeShrink(const QImage &from, const QSize &size) const;
+    // Encodings made ahead, by the picture and the parameters they were made with.
+    struct MadeEncoding
+    {
+        qint64 sourceKey = 0;
+        JpegCodec::EncodeParams params;
+        QByteArray bytes;
+    };
+    std::vector<MadeEncoding> m_madeEncodings;
+    const QByteArray *madeEncoding(const ImagingCtl &ctl) const;
+    // The parameters Compress2 gives the encoder for the image's output while saving.
+    JpegCodec::EncodeParams outputParams(abiImage &img) const;
     int m_madeResamplesUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);

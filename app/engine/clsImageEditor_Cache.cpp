@@ -7,6 +7,7 @@
 #include "app/model/abiImage.h"
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/abiImageSettings.h"
+#include "app/model/clsCompFactors.h"
 #include "platform/Conversions.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -210,7 +211,34 @@ QImage shrunkBy(const QImage &picture, int f)
 }
 } // namespace
 
-void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo, int shrinkTo)
+const QByteArray *clsImageEditor::madeEncoding(const ImagingCtl &ctl) const
+{
+    if (referenceMode() || ctl.SaveFileType() != ImagingCtl::SaveJpeg || ctl.SaveToMemory())
+        return nullptr;
+    const qint64 key = ctl.Picture().cacheKey();
+    for (const MadeEncoding &m : m_madeEncodings)
+        if (m.sourceKey == key && m.params.lumFactor == ctl.LumFactor() && m.params.chromFactor == ctl.ChromFactor()
+            && m.params.subSampling == ctl.SubSampling() && m.params.progressive == ctl.Progressive())
+            return &m.bytes;
+    return nullptr;
+}
+
+JpegCodec::EncodeParams clsImageEditor::outputParams(abiImage &img) const
+{
+    const abiImageSettings &s = settingsOf(img);
+    JpegCodec::EncodeParams p;
+    if (s.Compress()) {
+        const qint16 index = s.CompressSelLevel() == 3 ? s.CompressQIdxManual() : mDefSettingValues->CompressQIdx(s.CompressSelLevel());
+        p.lumFactor = std::clamp(int(mCompFactors->LumFactor(index)), 0, 255);
+        p.chromFactor = std::clamp(int(mCompFactors->ChromFactor(index)), 0, 255);
+        p.subSampling = std::clamp(int(s.CompressSubSample()), 0, 2);
+        p.progressive = s.Progressive();
+    }
+    return p;
+}
+
+void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo, int shrinkTo,
+                                   const std::optional<JpegCodec::EncodeParams> &encodeAs)
 {
     const auto id = DecodedInputMemo::identityOf(path);
     if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
@@ -245,7 +273,7 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
     // The worker only decodes; the memo is touched on this thread when the result is taken.
     auto promise = std::make_shared<std::promise<Ahead>>();
     std::shared_future<Ahead> entry = promise->get_future().share();
-    workers().start([promise, path, reduction, id, resampleTo, shrinkTo] {
+    workers().start([promise, path, reduction, id, resampleTo, shrinkTo, encodeAs] {
         Ahead ahead;
         DecodedInputMemo::Entry &e = ahead.entry;
         // A failure leaves the result empty: the load then decodes the file itself and reports it.
@@ -262,6 +290,9 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
                 if (resampleTo.isValid() && resampleTo != picture.size()
                     && picture.format() == QImage::Format_RGB32)
                     ahead.resampled = PixelOps::resample(picture, resampleTo.width(), resampleTo.height());
+                if (encodeAs && !ahead.resampled.isNull()
+                    && JpegCodec::encode(ahead.resampled, *encodeAs, ahead.encoded) != 0)
+                    ahead.encoded.clear();
                 if (shrinkTo > reduction)
                     ahead.shrunk = shrunkBy(picture, 1 << (shrinkTo - reduction));
             }
@@ -271,7 +302,7 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
         promise->set_value(std::move(ahead));
     });
     ++m_aheadDecodes;
-    m_prefetches.push_back({path, reduction, id, entry, bytes});
+    m_prefetches.push_back({path, reduction, id, entry, bytes, encodeAs.value_or(JpegCodec::EncodeParams{})});
 }
 
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
@@ -279,6 +310,7 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
     QString input;
     int reduction = 0, thumbnail = 0;
     QSize resampleTo;
+    std::optional<JpegCodec::EncodeParams> encodeAs;
     EngineSupport::quietly([&] {
         input = CurrImage.InputFName(QStringLiteral("?"));
         reduction = planReduction(0, CurrImage, input);
@@ -294,9 +326,12 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
                                                                    float(full.height()), false);
         resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
+        // Without colour the resampled picture is the output: it is encoded ahead too.
+        if (!s.Brightness() && !s.Contrast() && !s.Color() && mCompFactors)
+            encodeAs = outputParams(CurrImage);
     });
     if (!input.isEmpty())
-        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo, thumbnail);
+        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo, thumbnail, encodeAs);
 }
 
 void clsImageEditor::keepPrefetched(Prefetched &p)
@@ -307,6 +342,11 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
+    if (!ahead.encoded.isEmpty()) {
+        if (m_madeEncodings.size() >= kResamplesKept)
+            m_madeEncodings.erase(m_madeEncodings.begin());
+        m_madeEncodings.push_back({ahead.resampled.cacheKey(), p.encodeAs, ahead.encoded});
+    }
     for (const QImage &made : {ahead.resampled, ahead.shrunk}) {
         if (made.isNull())
             continue;

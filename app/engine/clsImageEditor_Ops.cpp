@@ -72,6 +72,9 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                 ImageCtl.setSaveFileName(path);
                 if (m_encodedToWrite) {
                     code = PictureCodec::saveEncoded(*m_encodedToWrite, path);
+                } else if (const QByteArray *made = madeEncoding(ImageCtl)) {
+                    ++m_madeResamplesUsed;
+                    code = PictureCodec::saveEncoded(*made, path);
                 } else {
                     ImageCtl.Save();
                     code = ImageCtl.LastError();
