@@ -3,7 +3,8 @@
 # 24 MP copies: the imaging layer against convert and vipsthumbnail (bench-imaging.sh), then the
 # image engine (the whole batch run against one bare djpeg decode of each photo, vipsthumbnail on
 # every core, libvips in one process and convert; the next 24 MP picture; a compression step; peak
-# memory) and the main window (the next picture, crop to a selection, zoom, scrolling).
+# memory), the main window (the next picture, crop to a selection, zoom, scrolling) and the whole
+# batch run of the window against the parallel decode floor (bench-batch.sh).
 #
 #   bash scripts/bench.sh
 #
@@ -26,3 +27,5 @@ echo "== the image engine: batch run, next picture, compression step, peak memor
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_engine" --large="$large" --photos="$photos" --out="$out"
 echo "== the main window over the real engine"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_mainwindow" --large="$large"
+echo "== the batch run against the parallel decode floor, by batch size, and leaving a picture"
+bash "$root/scripts/bench-batch.sh"

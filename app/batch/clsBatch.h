@@ -1,7 +1,10 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "app/batch/clsBatchOutputSets.h"
 #include "app/model/abiBatchFolders.h"
@@ -98,11 +101,33 @@ private:
     QString freeOutName(abiImage &CurrImage, const QString &name, const QString &folder);
     QString tnFolderFor(const QString &outFolder);
     QString plainTNName(const QString &outName);
-    // The cleaned paths of the other images' stored outputs and of their thumbnails (stored, or as
-    // their outputs name them).
-    QSet<QString> reservedPaths(abiImage &CurrImage);
+    // The cleaned paths of the image's stored output and of its thumbnail (stored, or as its output
+    // names it).
+    QStringList reservedPathsOf(abiImage &img);
+    // True when the cleaned path is reserved by an image other than CurrImage.
+    bool isReserved(const QString &cleanedPath, abiImage &CurrImage);
     // True when path is an existing file that is also an input picture of the batch.
     bool isInputPicture(const QString &path);
+    // Brings the index of the images' names up to date with the records changed since it was made.
+    void refreshNameIndex();
+
+    // The names every image reserves and the inputs, kept up to date as names change, so that naming
+    // one picture costs the same in a batch of 50 as in one of 5,000.
+    struct NameIndex
+    {
+        QString madeFor;                                   // the folders and thumbnail naming used
+        QHash<QString, qint32> reserved;                   // cleaned path: how many images name it
+        QHash<const abiImage *, QStringList> reservedBy;
+        QHash<QString, qint32> inputPaths;                 // cleaned input path: how many images
+        QHash<std::pair<quint64, quint64>, qint32> inputIds;   // device and inode of existing inputs
+        struct Input
+        {
+            QString path;
+            std::pair<quint64, quint64> id;
+            bool exists = false;
+        };
+        QHash<const abiImage *, Input> inputOf;
+    } m_names;
 
     std::unique_ptr<clsImages> m_Images;
     std::unique_ptr<clsBatchOutputSets> m_BatchOutputSettings;

@@ -4,7 +4,9 @@
 #include <limits>
 #include <utility>
 
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include <QFile>
 
 #include "app/core/FileIdentity.h"
 #include "app/core/ProgramGlobals.h"
@@ -137,49 +139,129 @@ QString clsBatch::plainTNName(const QString &outName)
     return (s.TNFNameIdPosOpt() == Suffix_ops ? base + s.TNFNameId() : s.TNFNameId() + base) + jpgExt;
 }
 
-QSet<QString> clsBatch::reservedPaths(abiImage &CurrImage)
+QStringList clsBatch::reservedPathsOf(abiImage &img)
 {
-    QSet<QString> taken;
-    clsImages &list = Images();
-    for (qint32 i = 1; i <= list.Count(); ++i) {
-        abiImage *img = list.Item(qint16(i));
-        if (!img || img == &CurrImage)
-            continue;
-        const QString stored = img->OutputFName(m_OutPutFolder);
-        if (stored.trimmed().isEmpty())
-            continue;
-        const TPath_Spec spec = clsFileTool::parsePath(stored);
-        taken.insert(cleaned(stored));
-        taken.insert(cleaned(tnFolderFor(spec.Dir) + plainTNName(spec.FName)));
-        const QString storedTN = img->ThumbnailFName(m_TNOutPutFolder);
-        if (!storedTN.trimmed().isEmpty())
-            taken.insert(cleaned(storedTN));
+    QStringList paths;
+    const QString stored = img.OutputFName(m_OutPutFolder);
+    if (stored.trimmed().isEmpty())
+        return paths;
+    const TPath_Spec spec = clsFileTool::parsePath(stored);
+    paths << cleaned(stored) << cleaned(tnFolderFor(spec.Dir) + plainTNName(spec.FName));
+    const QString storedTN = img.ThumbnailFName(m_TNOutPutFolder);
+    if (!storedTN.trimmed().isEmpty())
+        paths << cleaned(storedTN);
+    return paths;
+}
+
+namespace {
+template <typename Key> void addCount(QHash<Key, qint32> &counts, const Key &key, qint32 by)
+{
+    auto it = counts.find(key);
+    if (it == counts.end()) {
+        if (by > 0)
+            counts.insert(key, by);
+        return;
     }
-    return taken;
+    *it += by;
+    if (*it <= 0)
+        counts.erase(it);
+}
+} // namespace
+
+void clsBatch::refreshNameIndex()
+{
+    NameIndex &n = m_names;
+    const clsBatchOutputSets &s = *m_BatchOutputSettings;
+    // What the derived thumbnail names and the resolved names depend on besides the records.
+    const QString madeFor = QStringList{m_InputFolder, m_OutPutFolder, m_TNOutPutFolder,
+                                        QString::number(qint32(s.OutFolderSaveMode(this))), s.TNFNameId(),
+                                        QString::number(qint32(s.TNFNameIdPosOpt()))}
+                                .join(QChar(0));
+    clsImages::NameChanges changes = Images().takeNameChanges();
+    if (madeFor != n.madeFor) {
+        changes.all = true;
+        n.madeFor = madeFor;
+    }
+    const auto forget = [&](const abiImage *img) {
+        if (auto it = n.reservedBy.find(img); it != n.reservedBy.end()) {
+            for (const QString &path : *it)
+                addCount(n.reserved, path, -1);
+            n.reservedBy.erase(it);
+        }
+        if (auto it = n.inputOf.find(img); it != n.inputOf.end()) {
+            addCount(n.inputPaths, it->path, -1);
+            if (it->exists)
+                addCount(n.inputIds, it->id, -1);
+            n.inputOf.erase(it);
+        }
+    };
+    const auto index = [&](abiImage &img) {
+        forget(&img);
+        const QStringList paths = reservedPathsOf(img);
+        const QString input = m_InputFolder + img.OriginalInputFileName(false);
+        for (const QString &path : paths)
+            addCount(n.reserved, path, 1);
+        n.reservedBy.insert(&img, paths);
+        if (input.isEmpty())
+            return;
+        NameIndex::Input in;
+        in.path = cleaned(input);
+        struct stat st {};
+        in.exists = ::stat(QFile::encodeName(input).constData(), &st) == 0;
+        in.id = {quint64(st.st_dev), quint64(st.st_ino)};
+        addCount(n.inputPaths, in.path, 1);
+        if (in.exists)
+            addCount(n.inputIds, in.id, 1);
+        n.inputOf.insert(&img, in);
+    };
+    try {
+        if (changes.all) {
+            n.reserved.clear();
+            n.reservedBy.clear();
+            n.inputPaths.clear();
+            n.inputIds.clear();
+            n.inputOf.clear();
+            for (clsImage &img : Images())
+                index(img);
+            return;
+        }
+        for (const clsImage *record : changes.records)
+            index(*const_cast<clsImage *>(record));
+    } catch (...) {
+        n.madeFor.clear();   // made again in full next time
+        throw;
+    }
+}
+
+bool clsBatch::isReserved(const QString &cleanedPath, abiImage &CurrImage)
+{
+    const qint32 all = m_names.reserved.value(cleanedPath);
+    if (all == 0)
+        return false;
+    const auto own = m_names.reservedBy.constFind(&CurrImage);
+    return all > (own == m_names.reservedBy.constEnd() ? 0 : qint32(own->count(cleanedPath)));
 }
 
 bool clsBatch::isInputPicture(const QString &path)
 {
-    // A name that does not exist yet replaces nothing; only then are the inputs asked.
-    if (!QFileInfo::exists(path))
+    // A name that does not exist yet replaces nothing; only then are the inputs asked. An input
+    // reached by another name is found by its device and inode; one replaced since it was indexed
+    // by its name.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    clsImages &list = Images();
-    for (qint32 i = 1; i <= list.Count(); ++i) {
-        abiImage *img = list.Item(qint16(i));
-        if (img && FileIdentity::isSameFile(path, m_InputFolder + img->OriginalInputFileName(false)))
-            return true;
-    }
-    return false;
+    return m_names.inputIds.contains({quint64(st.st_dev), quint64(st.st_ino)})
+           || m_names.inputPaths.contains(cleaned(path));
 }
 
 QString clsBatch::freeOutName(abiImage &CurrImage, const QString &name, const QString &folder)
 {
-    const QSet<QString> reserved = reservedPaths(CurrImage);
+    refreshNameIndex();
     const QString tnFolder = tnFolderFor(folder);
     const auto isTaken = [&](const QString &candidate) {
         const QString out = folder + candidate;
         const QString tn = tnFolder + plainTNName(candidate);
-        return reserved.contains(cleaned(out)) || reserved.contains(cleaned(tn)) || isInputPicture(out)
+        return isReserved(cleaned(out), CurrImage) || isReserved(cleaned(tn), CurrImage) || isInputPicture(out)
                || isInputPicture(tn);
     };
     const bool unique = m_BatchOutputSettings->FileOverWriteMode() == NoOverWriteUseSeqNum_ops;
@@ -261,13 +343,13 @@ void clsBatch::GetTNOutPath(abiImage &CurrImage, QString &TNOutFName, QString &T
     }
     const QString folder = tnFolderFor(outFolder);
     const QString name = plainTNName(outName);
-    const QSet<QString> reserved = reservedPaths(CurrImage);
+    refreshNameIndex();
     const QString own = cleaned(outFolder + outName);
     for (qint32 k = 1; k < std::numeric_limits<qint32>::max(); ++k) {
         const QString candidate = numbered(name, k);
         requireNameInFolder(candidate, u"GetTNOutPath"_s);
         const QString path = cleaned(folder + candidate);
-        if (reserved.contains(path) || path == own || isInputPicture(folder + candidate))
+        if (isReserved(path, CurrImage) || path == own || isInputPicture(folder + candidate))
             continue;
         TNOutFName = candidate;
         TNOutFolder = folder;

@@ -81,9 +81,9 @@ bool crop(ImagingCtl &ctl, int left, int top, int width, int height)
     return ok;
 }
 
-bool resample(ImagingCtl &ctl, int width, int height)
+bool resample(ImagingCtl &ctl, int width, int height, const QImage *made)
 {
-    const bool ok = ctl.Resample(width, height);
+    const bool ok = made ? ctl.Resample(width, height, *made) : ctl.Resample(width, height);
     if (ok)
         record(ctl, {});
     return ok;

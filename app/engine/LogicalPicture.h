@@ -28,7 +28,7 @@ void setPicture(ImagingCtl &ctl, const QImage &picture, const QSize &logical = {
 // ImagingCtl's edits with full-resolution arguments; each returns the control's success and leaves
 // its LastError.
 bool crop(ImagingCtl &ctl, int left, int top, int width, int height);
-bool resample(ImagingCtl &ctl, int width, int height);
+bool resample(ImagingCtl &ctl, int width, int height, const QImage *made = nullptr);
 bool rotate(ImagingCtl &ctl, double degrees);
 bool autoCrop(ImagingCtl &ctl, float tolerance, int seedX, int seedY);
 // The stored-pixel rectangle of a full-resolution one.

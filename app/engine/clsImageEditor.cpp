@@ -1,5 +1,7 @@
 #include "app/engine/clsImageEditor.h"
 
+#include <malloc.h>
+
 #include <QScopedValueRollback>
 
 #include "app/core/clsOptions.h"
@@ -26,7 +28,20 @@ bool gReferenceMode = false;
 void clsImageEditor::setReferenceMode(bool on) { gReferenceMode = on; }
 bool clsImageEditor::referenceMode() { return gReferenceMode; }
 
-clsImageEditor::clsImageEditor(QObject *parent) : QObject(parent) {}
+namespace {
+// Pictures are allocated and freed by the dozen on the workers. The allocator's default raises its
+// threshold for mapping a block of its own to the size of each mapped block freed, after which the
+// pictures come from its per-thread heaps and their freed memory stays with the process: the
+// resident memory passed the memo's budget by half a gigabyte. A fixed threshold gives every
+// picture back to the system when it goes.
+void mapPicturesOnTheirOwn()
+{
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1; }();
+    (void)once;
+}
+} // namespace
+
+clsImageEditor::clsImageEditor(QObject *parent) : QObject(parent) { mapPicturesOnTheirOwn(); }
 
 clsImageEditor::~clsImageEditor() { ReleaseEditor(); }
 
@@ -63,6 +78,7 @@ void clsImageEditor::ReleaseEditor()
 {
     disconnect(m_dblClick);
     disconnect(m_sizeChange);
+    m_shown = {};
     mMainForm = nullptr;
     mimxCtl1 = nullptr;
     mimxTNEditor = nullptr;

@@ -6,9 +6,12 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/engine/DecodedInputMemo.h"
 #include "picctls/PicCtlTypes.h"
+#include "platform/imaging/JpegCodec.h"
 
 class abiEngineDialogs;
 class abiEngineHost;
@@ -182,16 +185,29 @@ public:
     DecodedInputMemo &memo() { return m_memo; }
     // Files the load step has decoded itself (the memo and the workers ahead not counted).
     int fileDecodes() const { return m_fileDecodes; }
+    // Every decode of an input file: the load step's own and those started ahead.
+    int inputDecodes() const { return m_fileDecodes + m_aheadDecodes; }
+    // Headers of input files read for planning (each file is read once while it stays the same file).
+    int headerReads() const { return m_headerReads; }
     // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
-    void PrefetchInput(const QString &path, int reduction = 0);
+    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {}, int shrinkTo = 0,
+                       const std::optional<JpegCodec::EncodeParams> &encodeAs = std::nullopt);
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
     void PrefetchInput(abiImage &CurrImage);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
+    // Off: a save always makes its output again, never writes the shown output's bytes (tests).
+    static void setReuseShownOutput(bool on);
+    // Saves that wrote the shown output's bytes.
+    int shownOutputWrites() const { return m_shownWrites; }
+    // Off: the workers ahead of a batch run only decode (tests compare runs both ways).
+    static void setResampleAhead(bool on);
+    // Builds that took a resample made ahead.
+    int resamplesMadeAhead() const { return m_madeResamplesUsed; }
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -281,19 +297,64 @@ private:
     void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);
 
     DecodedInputMemo m_memo;
+    // What a worker made ahead: the decoded input and, when its build was foreseen, the decoded
+    // picture resampled to the output's size.
+    struct Ahead
+    {
+        DecodedInputMemo::Entry entry;
+        QImage resampled;
+        QImage shrunk;           // the decoded picture at the thumbnail's reduction
+        QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
+    };
     struct Prefetched
     {
         QString path;
         int reduction = 0;
         DecodedInputMemo::Identity id;
-        std::shared_future<DecodedInputMemo::Entry> entry;
+        std::shared_future<Ahead> entry;
         qint64 bytes = 0;        // the decoded picture, judged from the header
+        JpegCodec::EncodeParams encodeAs;
     };
+    // Resamples made ahead, by the picture they were made from (its cache key, so only that very
+    // picture takes one: the result is the one PixelOps::resample gives it at that size).
+    struct MadeResample
+    {
+        qint64 sourceKey = 0;
+        QImage picture;
+    };
+    std::vector<MadeResample> m_madeResamples;
+    const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
+    const QImage *madeShrink(const QImage &from, const QSize &size) const;
+    // Encodings made ahead, by the picture and the parameters they were made with.
+    struct MadeEncoding
+    {
+        qint64 sourceKey = 0;
+        JpegCodec::EncodeParams params;
+        QByteArray bytes;
+    };
+    std::vector<MadeEncoding> m_madeEncodings;
+    const QByteArray *madeEncoding(const ImagingCtl &ctl) const;
+    // The parameters Compress2 gives the encoder for the image's output while saving.
+    JpegCodec::EncodeParams outputParams(abiImage &img) const;
+    int m_madeResamplesUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);
+    void keepPrefetched(Prefetched &p);
     int m_lastReduction = 0;
     int m_buildReduction = 0;
     int m_fileDecodes = 0;
+    int m_aheadDecodes = 0;
+    int m_headerReads = 0;
+    // The stored sizes of recent inputs, from their headers (empty: not a JPEG, or unreadable).
+    struct Header
+    {
+        DecodedInputMemo::Identity id;
+        std::optional<QSize> jpeg, any;
+    };
+    std::vector<Header> m_headers;
+    Header &headerOf(const DecodedInputMemo::Identity &id);
+    QSize jpegSizeOf(const QString &path, const DecodedInputMemo::Identity &id);
+    QSize storedSizeOf(const QString &path, const DecodedInputMemo::Identity &id);
     // The load step of the cache build: its reduction, whether it goes through the memo, and the
     // input's identity while the build runs (for the auto-crop rectangle).
     int m_loadReduction = 0;
@@ -309,6 +370,23 @@ private:
         QSize logical;
     } m_preColour;
     QString preColourSignature(abiImage &img, const QString &input) const;
+    // The display's last encoded output and what it was made from: the image, its input file and every
+    // setting, preset and factor that shapes the output. A save of the same image with the same
+    // signature writes these bytes: the pipeline would make them again.
+    struct ShownOutput
+    {
+        const abiImage *image = nullptr;
+        QString signature;
+        QByteArray bytes;
+        QSize size;
+        qint64 pictureKey = 0;   // the display's picture that shows them
+    } m_shown;
+    QString outputSignature(abiImage &img) const;
+    void keepShownOutput(ImagingCtl &ctl, abiImage &img);
+    bool shownOutputFits(abiImage &img) const;
+    void writeShownOutput(abiImage &img);
+    const QByteArray *m_encodedToWrite = nullptr;
+    int m_shownWrites = 0;
     bool takePreColour(qint32 stage, abiImage &img, const QString &input);
     void keepPreColour(abiImage &img, const QString &input);
 };

@@ -7,17 +7,24 @@
 #include "app/model/abiImage.h"
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/abiImageSettings.h"
+#include "app/model/clsCompFactors.h"
 #include "platform/Conversions.h"
 #include "platform/RegularFile.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
+#include "platform/imaging/PixelOps.h"
 #include "tools/clsFileTool.h"
 
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <cmath>
 
 void clsImageEditor::ClearCacheStages() { mbCacheStage.fill(false); }
@@ -70,6 +77,46 @@ QSize jpegStoredSize(const QString &path)
 }
 } // namespace
 
+clsImageEditor::Header &clsImageEditor::headerOf(const DecodedInputMemo::Identity &id)
+{
+    for (Header &h : m_headers)
+        if (h.id == id)
+            return h;
+    // A run's planning looks a few pictures ahead; the oldest make room.
+    constexpr std::size_t kHeadersKept = 64;
+    if (m_headers.size() >= kHeadersKept)
+        m_headers.erase(m_headers.begin());
+    m_headers.push_back({id, {}, {}});
+    return m_headers.back();
+}
+
+QSize clsImageEditor::jpegSizeOf(const QString &path, const DecodedInputMemo::Identity &id)
+{
+    if (!id.valid()) {
+        ++m_headerReads;
+        return jpegStoredSize(path);
+    }
+    Header &h = headerOf(id);
+    if (!h.jpeg) {
+        ++m_headerReads;
+        h.jpeg = jpegStoredSize(path);
+    }
+    return *h.jpeg;
+}
+
+QSize clsImageEditor::storedSizeOf(const QString &path, const DecodedInputMemo::Identity &id)
+{
+    Header &h = headerOf(id);
+    if (h.jpeg && !h.jpeg->isEmpty())
+        return *h.jpeg;
+    if (!h.any) {
+        ++m_headerReads;
+        PictureCodec::FileInfo header;
+        h.any = PictureCodec::readHeader(path, 0, header) == 0 ? header.storedSize : QSize();
+    }
+    return *h.any;
+}
+
 int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &path)
 {
     if (referenceMode() || !isReducibleStage(stage))
@@ -86,7 +133,7 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
     if (auto hit = m_memo.find(id, 3))
         full = hit->fullSize;
     else
-        full = jpegStoredSize(path);
+        full = jpegSizeOf(path, id);
     if (full.isEmpty())
         return 0;
     QSize processed = full;
@@ -110,11 +157,87 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
 }
 
 namespace {
-// Inputs decoded ahead at once, each on a worker of its own.
+// Inputs decoded ahead at once.
 constexpr std::size_t kDecodedAhead = 4;
+
+// The engine's one pool of workers, the size of the cores, for every decode ahead.
+QThreadPool &workers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
+namespace {
+bool gResampleAhead = true;
+constexpr std::size_t kResamplesKept = 8;
+} // namespace
+
+void clsImageEditor::setResampleAhead(bool on) { gResampleAhead = on; }
+
+const QImage *clsImageEditor::madeResample(const ImagingCtl &ctl, int width, int height) const
+{
+    if (referenceMode())
+        return nullptr;
+    const qint64 key = ctl.Picture().cacheKey();
+    for (const MadeResample &m : m_madeResamples)
+        if (m.sourceKey == key && m.picture.size() == QSize(width, height))
+            return &m.picture;
+    return nullptr;
 }
 
-void clsImageEditor::PrefetchInput(const QString &path, int reduction)
+const QImage *clsImageEditor::madeShrink(const QImage &from, const QSize &size) const
+{
+    if (referenceMode())
+        return nullptr;
+    for (const MadeResample &m : m_madeResamples)
+        if (m.sourceKey == from.cacheKey() && m.picture.size() == size)
+            return &m.picture;
+    return nullptr;
+}
+
+namespace {
+// A larger decode shrunk to a load reduction (the memo's way: cheaper than decoding again).
+QImage shrunkBy(const QImage &picture, int f)
+{
+    const QSize small((picture.width() + f - 1) / f, (picture.height() + f - 1) / f);
+    QImage shrunk = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shrunk.isNull() ? shrunk : shrunk.convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+const QByteArray *clsImageEditor::madeEncoding(const ImagingCtl &ctl) const
+{
+    if (referenceMode() || ctl.SaveFileType() != ImagingCtl::SaveJpeg || ctl.SaveToMemory())
+        return nullptr;
+    const qint64 key = ctl.Picture().cacheKey();
+    for (const MadeEncoding &m : m_madeEncodings)
+        if (m.sourceKey == key && m.params.lumFactor == ctl.LumFactor() && m.params.chromFactor == ctl.ChromFactor()
+            && m.params.subSampling == ctl.SubSampling() && m.params.progressive == ctl.Progressive())
+            return &m.bytes;
+    return nullptr;
+}
+
+JpegCodec::EncodeParams clsImageEditor::outputParams(abiImage &img) const
+{
+    const abiImageSettings &s = settingsOf(img);
+    JpegCodec::EncodeParams p;
+    if (s.Compress()) {
+        const qint16 index = s.CompressSelLevel() == 3 ? s.CompressQIdxManual() : mDefSettingValues->CompressQIdx(s.CompressSelLevel());
+        p.lumFactor = std::clamp(int(mCompFactors->LumFactor(index)), 0, 255);
+        p.chromFactor = std::clamp(int(mCompFactors->ChromFactor(index)), 0, 255);
+        p.subSampling = std::clamp(int(s.CompressSubSample()), 0, 2);
+        p.progressive = s.Progressive();
+    }
+    return p;
+}
+
+void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo, int shrinkTo,
+                                   const std::optional<JpegCodec::EncodeParams> &encodeAs)
 {
     const auto id = DecodedInputMemo::identityOf(path);
     if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
@@ -122,49 +245,114 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction)
     for (const Prefetched &p : m_prefetches)
         if (p.path == path && p.id == id && p.reduction == reduction)
             return;
-    // Results nobody took (the user went elsewhere) make room once they are done; a worker still
-    // running is never waited for here.
-    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;)
-        it = it->entry.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? m_prefetches.erase(it) : it + 1;
+    // Finished results make room by moving into the memo, where the next load of their file finds
+    // them (a batch run asks for the next pictures before it saves the current one, whose decode is
+    // among them); a worker still running is never waited for here.
+    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;) {
+        if (it->entry.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        keepPrefetched(*it);
+        it = m_prefetches.erase(it);
+    }
     if (m_prefetches.size() >= kDecodedAhead)
         return;
     // The decoded pictures ahead and the picture in use stay within the memo's budget together
     // (older entries make room when the results come in).
-    PictureCodec::FileInfo header;
-    if (PictureCodec::readHeader(path, 0, header) != 0 || header.storedSize.isEmpty())
+    const QSize stored = storedSizeOf(path, id);
+    if (stored.isEmpty())
         return;   // the load reports what is wrong with the file
-    const qint64 bytes = (qint64(header.storedSize.width()) * header.storedSize.height() * 4) >> (2 * reduction);
+    const qint64 bytes = (qint64(stored.width()) * stored.height() * 4) >> (2 * reduction);
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
         pending += p.bytes;
     if (m_memo.newestBytes() + pending > m_memo.budget())
         return;
     // The worker only decodes; the memo is touched on this thread when the result is taken.
-    auto entry = std::async(std::launch::async, [path, reduction, id] {
-        DecodedInputMemo::Entry e;
-        PictureCodec::FileInfo info;
-        QImage picture;
-        if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
-            QSize full = info.storedSize;
-            if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-                full.transpose();
-            e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+    auto promise = std::make_shared<std::promise<Ahead>>();
+    std::shared_future<Ahead> entry = promise->get_future().share();
+    workers().start([promise, path, reduction, id, resampleTo, shrinkTo, encodeAs] {
+        Ahead ahead;
+        DecodedInputMemo::Entry &e = ahead.entry;
+        // A failure leaves the result empty: the load then decodes the file itself and reports it.
+        try {
+            PictureCodec::FileInfo info;
+            QImage picture;
+            if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
+                QSize full = info.storedSize;
+                if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+                    full.transpose();
+                e = {id, reduction, picture, full.isValid() ? full : picture.size()};
+                // The output's resample as the build will ask for it (the build checks that it
+                // asks for this size of this picture before it takes it).
+                if (resampleTo.isValid() && resampleTo != picture.size()
+                    && picture.format() == QImage::Format_RGB32)
+                    ahead.resampled = PixelOps::resample(picture, resampleTo.width(), resampleTo.height());
+                if (encodeAs && !ahead.resampled.isNull()
+                    && JpegCodec::encode(ahead.resampled, *encodeAs, ahead.encoded) != 0)
+                    ahead.encoded.clear();
+                if (shrinkTo > reduction)
+                    ahead.shrunk = shrunkBy(picture, 1 << (shrinkTo - reduction));
+            }
+        } catch (...) {
+            ahead = {};
         }
-        return e;
+        promise->set_value(std::move(ahead));
     });
-    m_prefetches.push_back({path, reduction, id, entry.share(), bytes});
+    ++m_aheadDecodes;
+    m_prefetches.push_back({path, reduction, id, entry, bytes, encodeAs.value_or(JpegCodec::EncodeParams{})});
 }
 
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
 {
     QString input;
-    int reduction = 0;
+    int reduction = 0, thumbnail = 0;
+    QSize resampleTo;
+    std::optional<JpegCodec::EncodeParams> encodeAs;
     EngineSupport::quietly([&] {
         input = CurrImage.InputFName(QStringLiteral("?"));
         reduction = planReduction(0, CurrImage, input);
+        // The thumbnail's build takes the output's decode shrunk to its own reduction.
+        if (gResampleAhead && settingsOf(CurrImage).ThumbNail())
+            thumbnail = planReduction(10, CurrImage, input);
+        // A reduced build without crop, turn or mirror resamples the decoded picture to the output's
+        // size first; a worker makes that resample too.
+        const abiImageSettings &s = settingsOf(CurrImage);
+        if (!gResampleAhead || reduction == 0 || s.Crop() || s.Rotate() || s.Mirror())
+            return;
+        const QSize full = jpegSizeOf(input, DecodedInputMemo::identityOf(input));
+        const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
+                                                                   float(full.height()), false);
+        resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
+        // Without colour the resampled picture is the output: it is encoded ahead too.
+        if (!s.Brightness() && !s.Contrast() && !s.Color() && mCompFactors)
+            encodeAs = outputParams(CurrImage);
     });
     if (!input.isEmpty())
-        PrefetchInput(input, reduction);
+        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo, thumbnail, encodeAs);
+}
+
+void clsImageEditor::keepPrefetched(Prefetched &p)
+{
+    const Ahead ahead = p.entry.get();
+    const DecodedInputMemo::Entry &e = ahead.entry;
+    // Only when the file is still the one that was decoded; else the real load reads it.
+    if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
+        return;
+    m_memo.insert(e);
+    if (!ahead.encoded.isEmpty()) {
+        if (m_madeEncodings.size() >= kResamplesKept)
+            m_madeEncodings.erase(m_madeEncodings.begin());
+        m_madeEncodings.push_back({ahead.resampled.cacheKey(), p.encodeAs, ahead.encoded});
+    }
+    for (const QImage &made : {ahead.resampled, ahead.shrunk}) {
+        if (made.isNull())
+            continue;
+        if (m_madeResamples.size() >= kResamplesKept)
+            m_madeResamples.erase(m_madeResamples.begin());
+        m_madeResamples.push_back({e.picture.cacheKey(), made});
+    }
 }
 
 void clsImageEditor::takePrefetched(const QString &path)
@@ -172,11 +360,8 @@ void clsImageEditor::takePrefetched(const QString &path)
     for (auto it = m_prefetches.begin(); it != m_prefetches.end(); ++it) {
         if (it->path != path)
             continue;
-        const DecodedInputMemo::Entry e = it->entry.get();
+        keepPrefetched(*it);
         m_prefetches.erase(it);
-        // Only when the file is still the one that was decoded; else the real load reads it.
-        if (!e.picture.isNull() && DecodedInputMemo::identityOf(path) == e.id)
-            m_memo.insert(e);
         return;
     }
 }
@@ -192,9 +377,12 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
                 // A larger decode is kept: shrinking it costs less than decoding the file again.
                 const int f = 1 << (reduction - hit->reduction);
                 const QSize small((hit->picture.width() + f - 1) / f, (hit->picture.height() + f - 1) / f);
-                QImage shrunk = hit->picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                const QImage *made = madeShrink(hit->picture, small);
+                if (made)
+                    ++m_madeResamplesUsed;
+                const QImage shrunk = made ? *made : shrunkBy(hit->picture, f);
                 if (!shrunk.isNull()) {
-                    hit->picture = shrunk.convertToFormat(QImage::Format_RGB32);
+                    hit->picture = shrunk;
                     hit->reduction = reduction;
                     m_memo.insert(*hit);
                 }
@@ -260,7 +448,11 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
         RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
     }
     const bool odd = quarters % 2;
-    const bool ok = LogicalPicture::resample(ctl, odd ? sh : sw, odd ? sw : sh);
+    const int w = odd ? sh : sw, h = odd ? sw : sh;
+    const QImage *made = madeResample(ctl, w, h);
+    if (made)
+        ++m_madeResamplesUsed;
+    const bool ok = LogicalPicture::resample(ctl, w, h, made);
     qint32 context = 36;
     RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
 }

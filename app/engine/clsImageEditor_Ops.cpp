@@ -15,6 +15,7 @@
 #include "platform/Conversions.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "platform/imaging/PictureCodec.h"
 #include "platform/imaging/PixelOps.h"
 #include "tools/clsFileTool.h"
 #include "tools/modErrors.h"
@@ -72,8 +73,15 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                 loadInto(ImageCtl, path, m_loadReduction, m_loadUseMemo, code);
             } else {
                 ImageCtl.setSaveFileName(path);
-                ImageCtl.Save();
-                code = ImageCtl.LastError();
+                if (m_encodedToWrite) {
+                    code = PictureCodec::saveEncoded(*m_encodedToWrite, path);
+                } else if (const QByteArray *made = madeEncoding(ImageCtl)) {
+                    ++m_madeResamplesUsed;
+                    code = PictureCodec::saveEncoded(*made, path);
+                } else {
+                    ImageCtl.Save();
+                    code = ImageCtl.LastError();
+                }
                 if (code != 0) {
                     // A full disk and a name too long for its folder are told by the failing call
                     // itself: the space left once the cut file is gone may look like enough, and the
@@ -273,6 +281,8 @@ void clsImageEditor::Compress2(ImagingCtl &ImageCtl, abiImage &CurrImage, bool b
             }
         } else {
             bytes = ImageCtl.MemorySize();
+            if (!bThumbnail && &ImageCtl == mimxCtl1)
+                keepShownOutput(ImageCtl, CurrImage);
             if (mbReloadAfterSave && referenceMode()) {
                 ImageCtl.LoadFromMemory(ImageCtl.MemoryHandle());
                 qint32 context = 37;

@@ -8,10 +8,17 @@
 #include "app/core/modSubMain.h"
 #include "app/engine/EngineSupport.h"
 #include "app/engine/LogicalPicture.h"
+#include "app/engine/clsPictureInfo.h"
 #include "app/model/abiImage.h"
+#include "app/model/abiImageSettingValues.h"
 #include "app/model/abiImageSettings.h"
+#include "app/model/clsCompFactors.h"
 #include "platform/ScreenPointer.h"
 #include "platform/imaging/ImagingCtl.h"
+
+#include <QFileInfo>
+
+#include <limits>
 
 using EngineSupport::numberOf;
 using EngineSupport::quietly;
@@ -42,7 +49,91 @@ bool replacesOwnInput(abiImage &img, const QString &path)
     }
     return false;
 }
+
+bool gReuseShownOutput = true;
 } // namespace
+
+void clsImageEditor::setReuseShownOutput(bool on) { gReuseShownOutput = on; }
+
+QString clsImageEditor::outputSignature(abiImage &img) const
+{
+    const QString input = img.InputFName(QStringLiteral("?"));
+    const auto id = DecodedInputMemo::identityOf(input);
+    if (!id.valid())
+        return {};
+    const abiImageSettings &s = settingsOf(img);
+    const abiImageSettingValues &v = *mDefSettingValues;
+    const qint16 level = s.CompressSelLevel() == 3 ? s.CompressQIdxManual() : v.CompressQIdx(s.CompressSelLevel());
+    QStringList parts{input, QString::number(id.device), QString::number(id.inode), QString::number(id.size),
+                      QString::number(id.mtimeNs), QString::number(id.ctimeNs), QString::number(img.FirstTime())};
+    // Every setting but the thumbnail's, the presets they refer to and the compression's factors.
+    for (double x :
+         {double(s.Crop()), double(s.CropType()), double(s.CropL()), double(s.CropT()), double(s.CropR()),
+          double(s.CropB()), double(s.AutoCropL()), double(s.AutoCropT()), double(s.AutoCropR()), double(s.AutoCropB()),
+          double(s.Resize()), double(s.ResizeSelSize()), double(s.ResizeWidthManual()), double(s.ResizeHeightManual()),
+          double(s.Compress()), double(s.CompressSelLevel()), double(s.CompressQIdxManual()),
+          double(s.CompressSubSample()), double(s.Mirror()), double(s.Rotate()), double(s.RotateSelAngle()),
+          double(s.Progressive()), double(s.Brightness()), double(s.BrightnessLevel()), double(s.Contrast()),
+          double(s.ContrastLevel()), double(s.Color()), double(s.ColorRedLevel()), double(s.ColorGreenLevel()),
+          double(s.ColorBlueLevel()), double(v.AutoCropPct()), double(v.AutoCropX()), double(v.AutoCropY()),
+          double(mCompFactors->LumFactor(level)), double(mCompFactors->ChromFactor(level))})
+        parts << QString::number(x, 'g', 9);
+    for (qint16 i = 0; i < 3; ++i)
+        parts << QString::number(v.ResizeWidth(i), 'g', 9) << QString::number(v.ResizeHeight(i), 'g', 9)
+              << QString::number(v.CompressQIdx(i));
+    return parts.join(QLatin1Char('|'));
+}
+
+void clsImageEditor::keepShownOutput(ImagingCtl &ctl, abiImage &img)
+{
+    m_shown = {};
+    if (!gReuseShownOutput || referenceMode() || mbThumbnailMode || mbInCropMode || !mCompFactors)
+        return;
+    quietly([&] {
+        const QString signature = outputSignature(img);
+        if (!signature.isEmpty())
+            m_shown = {&img, signature, ctl.MemoryHandle(), LogicalPicture::size(ctl), ctl.Picture().cacheKey()};
+    });
+}
+
+bool clsImageEditor::shownOutputFits(abiImage &img) const
+{
+    if (!gReuseShownOutput || referenceMode() || m_shown.image != &img || m_shown.bytes.isEmpty() || mbInCropMode
+        || !mimxCtl1 || !mimxImageCache || !msctSelectionCtl || mimxCtl1->Picture().cacheKey() != m_shown.pictureKey)
+        return false;
+    bool fits = false;
+    quietly([&] {
+        const abiImageSettings &s = settingsOf(img);
+        // The shown output is encoded as a baseline picture; a progressive output is encoded again.
+        fits = !(s.Compress() && s.Progressive()) && outputSignature(img) == m_shown.signature;
+    });
+    return fits;
+}
+
+void clsImageEditor::writeShownOutput(abiImage &img)
+{
+    // As the compression step writes its output: the same errors, retries and records.
+    qint32 context = 44;
+    const QByteArray bytes = m_shown.bytes;
+    m_encodedToWrite = &bytes;
+    try {
+        LoadOrSaveImage(*mimxCtl1, img, msOutputPath, context, QStringLiteral("Compress2"), false);
+    } catch (...) {
+        m_encodedToWrite = nullptr;
+        throw;
+    }
+    m_encodedToWrite = nullptr;
+    mbOutputWritten = true;
+    ++m_shownWrites;
+    // The display already shows what reading the file back would give.
+    if (mbReloadAfterSave)
+        showDisplay(img, false);
+    img.setIWidth(m_shown.size.width());
+    img.setIHeight(m_shown.size.height());
+    img.setNewFileSize(qint32(std::min<qint64>(QFileInfo(msOutputPath).size(), std::numeric_limits<qint32>::max())));
+    if (mbReloadAfterSave && mPictureInfo)
+        mPictureInfo->BroadCastInfo(img, false);
+}
 
 qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch,
                                  bool bUpdateDirty)
@@ -70,13 +161,16 @@ qint32 clsImageEditor::SaveImage(abiImage &CurrImage, const QString &OutputPath,
         m_saveStepOpen = false;
         return r;
     };
-    qint32 result = replacesOwnInput(CurrImage, OutputPath) ? ownInputRefused() : reprocess([&] {
-        return numberOf([&] {
-            if (!mimxCtl1 || !mimxImageCache || !msctSelectionCtl)
-                throw ZxError(RuntimeErrors::ObjectVariableNotSet);
-            ReprocessByStage(CurrImage);
-        });
-    });
+    // Leaving a picture saves what it shows: written as it was encoded when nothing changed since.
+    qint32 result = replacesOwnInput(CurrImage, OutputPath) ? ownInputRefused()
+        : !bBatch && shownOutputFits(CurrImage)            ? numberOf([&] { writeShownOutput(CurrImage); })
+        : reprocess([&] {
+              return numberOf([&] {
+                  if (!mimxCtl1 || !mimxImageCache || !msctSelectionCtl)
+                      throw ZxError(RuntimeErrors::ObjectVariableNotSet);
+                  ReprocessByStage(CurrImage);
+              });
+          });
     if (result == 0 && !mbOutputWritten)
         result = saveRefused();
     if (result == 0) {

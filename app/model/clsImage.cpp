@@ -12,6 +12,7 @@
 #include "app/core/modSubMain.h"
 #include "app/model/ImageInputGuard.h"
 #include "app/model/abiBatchFolders.h"
+#include "app/model/clsImages.h"
 #include "app/model/clsImageSettings.h"
 #include "platform/PropertyBag.h"
 #include "platform/RuntimeErrors.h"
@@ -137,8 +138,15 @@ void clsImage::setImageSettings(std::unique_ptr<abiImageSettings> v)
     m_ImageSettings = std::move(v);
 }
 
+void clsImage::namesChanged()
+{
+    if (m_list)
+        m_list->noteNamesChanged(this);
+}
+
 void clsImage::Equals(abiImage &Image)
 {
+    namesChanged();
     m_OriginalInputFileName = Image.OriginalInputFileName(false);
     m_IsTempInput = Image.IsTempInput();
     m_InputFName = Image.InputFNameRaw();
@@ -333,6 +341,7 @@ void clsImage::WriteProperties(PropertyBag &PropBag) const
 
 void clsImage::ReadProperties(const PropertyBag &PropBag)
 {
+    namesChanged();
     // A value of another type leaves its field as it was.
     visitStoredFields(*this, [&](const char16_t *name, auto &member, auto defaultValue) {
         using T = std::decay_t<decltype(member)>;

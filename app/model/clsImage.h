@@ -4,6 +4,7 @@
 #include "app/model/abiImage.h"
 
 class PropertyBag;
+class clsImages;
 
 // The image record of a batch. Names are stored bare and resolved with "?" against the main window's
 // open batch (a temporary input against the temporary data folder); resolving "?" without an open
@@ -24,12 +25,24 @@ public:
     QString InputFName(const QString &InputFolder = QStringLiteral("?"), bool *bIsTempInput = nullptr) const override;
     void setInputFName(const QString &v, bool bIsTempInput = false) override;
     QString OriginalInputFileName(bool bFullPath = false) const override;
-    void setOriginalInputFileName(const QString &v) override { m_OriginalInputFileName = v; }
+    void setOriginalInputFileName(const QString &v) override
+    {
+        m_OriginalInputFileName = v;
+        namesChanged();
+    }
     QString OutputFName(const QString &OutPutFolder = QStringLiteral("?")) const override;
-    void setOutputFName(const QString &v) override { m_OutputFName = v; }
+    void setOutputFName(const QString &v) override
+    {
+        m_OutputFName = v;
+        namesChanged();
+    }
     QString OutputFNameRaw() const override { return m_OutputFName; }
     QString ThumbnailFName(const QString &ThumbNailFolder = QStringLiteral("?")) const override;
-    void setThumbnailFName(const QString &v) override { m_ThumbnailFName = v; }
+    void setThumbnailFName(const QString &v) override
+    {
+        m_ThumbnailFName = v;
+        namesChanged();
+    }
     QString ThumbnailFNameRaw() const override { return m_ThumbnailFName; }
     bool FirstTime() const override { return m_FirstTime; }
     void setFirstTime(bool v) override { m_FirstTime = v; }
@@ -88,6 +101,11 @@ public:
     void ReadProperties(const PropertyBag &PropBag);
 
 private:
+    friend class clsImages;
+    // The list holding the record hears when a name its batch derives output names from changes.
+    void namesChanged();
+    clsImages *m_list = nullptr;
+
     // Calls visit(name, field, default) for the stored fields in their order.
     template <typename Self, typename Visit> static void visitStoredFields(Self &self, Visit &&visit);
 

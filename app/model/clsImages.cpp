@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 #include "app/core/ProgramGlobals.h"
 #include "app/core/abiMainForm.h"
 #include "app/core/clsApplication.h"
@@ -64,7 +66,9 @@ clsImage *clsImages::Add(const QString &sInputFName)
     record->setThumbNailState(UnSaved_reg);
     record->setImageNo(m_runningNumber);
     clsImage *added = record.get();
+    added->m_list = this;
     m_records.push_back(std::move(record));
+    noteNamesChanged(added);
     if (m_firstImage) {
         m_firstImage = false;
         m_CurrImageIdx = 1;
@@ -240,6 +244,7 @@ void clsImages::Remove(qint16 Index)
         return;
     UncountImage(Index);
     m_records.erase(m_records.begin() + (Index - 1));
+    m_nameChanges = {true, {}};
     if (m_records.empty()) {
         m_CurrImageIdx = -1;
         m_currImage = nullptr;
@@ -384,6 +389,7 @@ ImageListReadReport clsImages::ReadProperties(const PropertyBag &PropBag)
 {
     ImageListReadReport report;
     m_records.clear();
+    m_nameChanges = {true, {}};
     m_currImage = nullptr;
     m_CurrImageIdx = -1;
     m_runningNumber = 0;
@@ -405,6 +411,7 @@ ImageListReadReport clsImages::ReadProperties(const PropertyBag &PropBag)
             const PropValue value = PropBag.ReadProperty(recordKey(i));
             auto record = std::make_unique<clsImage>();
             record->ReadProperties(value.toBag());
+            record->m_list = this;
             m_records.push_back(std::move(record));
         } catch (const ZxError &) {
             ++report.SkippedRecords;
@@ -436,4 +443,21 @@ ImageListReadReport clsImages::ReadProperties(const PropertyBag &PropBag)
         }
     }
     return report;
+}
+
+clsImages::NameChanges clsImages::takeNameChanges()
+{
+    return std::exchange(m_nameChanges, NameChanges{});
+}
+
+void clsImages::noteNamesChanged(const clsImage *record)
+{
+    if (m_nameChanges.all)
+        return;
+    if (!m_nameChanges.records.empty() && m_nameChanges.records.back() == record)
+        return;   // a save sets the output and the thumbnail name one after the other
+    if (m_nameChanges.records.size() >= m_records.size())
+        m_nameChanges = {true, {}};
+    else
+        m_nameChanges.records.push_back(record);
 }

@@ -106,6 +106,17 @@ public:
     void WriteProperties(PropertyBag &PropBag) const;
     ImageListReadReport ReadProperties(const PropertyBag &PropBag);
 
+    // For the batch's naming, which keeps the names of the records indexed: the records whose input,
+    // output or thumbnail name may have changed since the last call, or all of them (the list itself
+    // changed, or more changed than it holds).
+    struct NameChanges
+    {
+        bool all = false;
+        std::vector<const clsImage *> records;
+    };
+    NameChanges takeNameChanges();
+    void noteNamesChanged(const clsImage *record);
+
 private:
     clsImage *find(qint16 Position) const;
     void UncountImage(qint16 Index);
@@ -121,4 +132,5 @@ private:
     qint16 m_ErrorCnt = 0;
     qint16 m_TNErrorCnt = 0;
     bool m_UndoEnabled = true;
+    NameChanges m_nameChanges{true, {}};
 };

@@ -315,6 +315,14 @@ bool ImagingCtl::Resample(int width, int height)
     return succeed();
 }
 
+bool ImagingCtl::Resample(int width, int height, const QImage &made)
+{
+    if (!HasPicture() || made.size() != QSize(width, height) || (width == IWidth() && height == IHeight()))
+        return Resample(width, height);
+    pictureEdited(made);
+    return succeed();
+}
+
 bool ImagingCtl::Rotate(double degrees)
 {
     if (!HasPicture())

@@ -134,6 +134,8 @@ public:
     bool Crop(int left, int top, int width, int height);
     // [234] Errors: InvalidArgument for a side below 1 or above 32767.
     bool Resample(int width, int height);
+    // As Resample, taking made, which PixelOps::resample made from this very picture at that size.
+    bool Resample(int width, int height, const QImage &made);
     // [197] Positive degrees turn counter-clockwise; quarter turns are exact, other angles grow
     // the picture to the rotated bounding box and fill the corners with BackColor.
     bool Rotate(double degrees);

@@ -592,6 +592,15 @@ qint16 saveFile(const QImage &picture, const QString &path, int type, const Jpeg
     QByteArray bytes;
     if (const qint16 code = encode(picture, type, params, bytes))
         return code;
+    return saveEncoded(bytes, path, systemError);
+}
+
+qint16 saveEncoded(const QByteArray &bytes, const QString &path, int *systemError)
+{
+    if (systemError)
+        *systemError = 0;
+    if (const qint16 code = checkFileName(path))
+        return code;
     const AtomicFile::Result r = AtomicFile::replace(path, bytes);
     if (!r.error)
         return ImxError::Ok;

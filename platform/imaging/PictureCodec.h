@@ -94,6 +94,8 @@ IMAGING_EXPORT qint16 encodeAndLoad(const QImage &picture, int type, const JpegC
 // of a failing file call (0 for success and for failures of the picture).
 IMAGING_EXPORT qint16 saveFile(const QImage &picture, const QString &path, int type,
                                const JpegCodec::EncodeParams &params, int *systemError = nullptr);
+// Writes a file already encoded (by encode), as saveFile writes it.
+IMAGING_EXPORT qint16 saveEncoded(const QByteArray &bytes, const QString &path, int *systemError = nullptr);
 
 // Pictures with more pixels than this are saved losslessly as BMP (PNG would take too long).
 constexpr qint64 LosslessBmpAbovePixels = 4096LL * 4096LL;

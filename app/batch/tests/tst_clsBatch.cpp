@@ -308,6 +308,46 @@ TEST_F(Naming, Issue19_TwoImagesNeverShareAnOutputOrThumbnailName)
     EXPECT_EQ(tnName, u"x(TN)(2)(TN).jpg"_s);
 }
 
+TEST_F(Naming, TheReservedNamesFollowSavesRenamesUndoAndRemovals)
+{
+    clsBatch b;
+    for (const QString &n : {u"p.tif"_s, u"p.png"_s, u"p.bmp"_s})
+        t.file(u"Photos/"_s + n);
+    b.setInputFolder(t.at(u"Photos"_s));
+    b.setOutPutFolder(t.at(u"Web"_s));
+    b.setTNOutPutFolder(t.at(u"Web"_s));
+    addImages(b, {u"p.tif"_s, u"p.png"_s, u"p.bmp"_s});
+    const auto nameFor = [&](qint16 position) {
+        QString name, folder;
+        b.GetOutPath(imageAt(b, position), name, folder);
+        return name;
+    };
+    ASSERT_EQ(nameFor(1), u"p.jpg"_s);
+    imageAt(b, 1).setOutputFName(u"p.jpg"_s);   // saved
+    EXPECT_EQ(nameFor(2), u"p(2).jpg"_s);
+    imageAt(b, 1).setOutputFName(u"q.jpg"_s);   // renamed: its old name is free again
+    EXPECT_EQ(nameFor(2), u"p.jpg"_s);
+    imageAt(b, 2).setOutputFName(u"p.jpg"_s);
+    // A stored thumbnail name is reserved as well as the one its output names.
+    imageAt(b, 1).setThumbnailFName(u"p(2)(TN).jpg"_s);
+    EXPECT_EQ(nameFor(3), u"p(3).jpg"_s);
+    // Taking another record's names (an undo) and leaving the list both count.
+    clsImage earlier;
+    earlier.Equals(imageAt(b, 1));
+    earlier.setThumbnailFName(QString());
+    imageAt(b, 1).Equals(earlier);
+    EXPECT_EQ(nameFor(3), u"p(2).jpg"_s);
+    b.Images().Remove(2);
+    EXPECT_EQ(nameFor(2), u"p.jpg"_s);
+    // The thumbnail naming changes every derived name.
+    imageAt(b, 1).setOutputFName(u"p.jpg"_s);
+    EXPECT_EQ(nameFor(2), u"p(2).jpg"_s);
+    b.BatchOutputSettings().setTNFNameId(u"-small"_s);
+    t.file(u"Photos/p-small.gif"_s);
+    b.Images().Add(u"p-small.gif"_s);
+    EXPECT_EQ(nameFor(3), u"p-small(2).jpg"_s);
+}
+
 TEST_F(Naming, Issue19_ANameHandedOutIsNeverAnInputPicture)
 {
     // An earlier output opened again as an input of the batch.

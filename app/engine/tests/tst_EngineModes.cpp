@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <QPainter>
 
@@ -302,6 +303,20 @@ TEST(Memo, SeveralInputsAheadAreEachTakenWithinTheBudget)
         EXPECT_TRUE(TestImages::near(f.shown().pixel(5, 5), colours[i], 16)) << i;
     }
     EXPECT_LE(f.engine.memo().bytes(), f.engine.memo().budget());
+}
+
+TEST(Memo, AFreedPictureGoesBackToTheSystem)
+{
+    clsImageEditor engine;
+    {
+        QImage decoded(3000, 2000, QImage::Format_RGB32);
+        decoded.fill(0);
+    }
+    // The next picture is a block of its own again, so its memory leaves the process with it.
+    const size_t mapped = mallinfo2().hblkhd;
+    QImage next(2990, 2000, QImage::Format_RGB32);
+    next.fill(0);
+    EXPECT_GE(mallinfo2().hblkhd - mapped, size_t(next.sizeInBytes()));
 }
 
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)

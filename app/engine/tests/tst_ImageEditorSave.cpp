@@ -116,6 +116,106 @@ TEST_F(Save, EqualSettingsGiveIdenticalBytes)
     EXPECT_EQ(bytesOf(out), first);
 }
 
+// Leaving a picture saves what it shows: the shown output's bytes, or the output made again.
+struct Shown
+{
+    const char *label;
+    void (*edit)(abiImageSettings &);
+    bool reload;
+    bool reused;   // the shown bytes are written
+};
+
+class SaveShown : public Save, public ::testing::WithParamInterface<Shown>
+{
+protected:
+    struct Result
+    {
+        QByteArray bytes;
+        std::vector<Completed> events;
+        int infos;
+        qint32 width, height, size;
+        bool dirty;
+    };
+    Result showAndSave(const QString &path)
+    {
+        EXPECT_EQ(engine.EditAll(img, true), 0);
+        completed.clear();
+        pictureInfos = 0;
+        EXPECT_EQ(engine.SaveImage(img, path, GetParam().reload, false, true), 0);
+        return {bytesOf(path), completed, pictureInfos, img.iw, img.ih, img.newSize, engine.GetBitmapDirty()};
+    }
+    void TearDown() override { clsImageEditor::setReuseShownOutput(true); }
+};
+
+TEST_P(SaveShown, WritesTheFileTheOutputWouldBeMadeAgainAs)
+{
+    const Shown c = GetParam();
+    c.edit(s());
+    const int writes = engine.shownOutputWrites();
+    const Result fast = showAndSave(folder() + "out/fast.jpg");
+    EXPECT_EQ(engine.shownOutputWrites() - writes, c.reused && !SuiteMode::reference() ? 1 : 0);
+    clsImageEditor::setReuseShownOutput(false);
+    const Result slow = showAndSave(folder() + "out/slow.jpg");
+    ASSERT_FALSE(slow.bytes.isEmpty());
+    EXPECT_TRUE(fast.bytes == slow.bytes);
+    EXPECT_EQ(fast.events, slow.events);
+    EXPECT_EQ(fast.infos, slow.infos);
+    EXPECT_EQ(QList<qint32>({fast.width, fast.height, fast.size}), QList<qint32>({slow.width, slow.height, slow.size}));
+    EXPECT_EQ(fast.dirty, slow.dirty);
+    if (c.reload)
+        EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32).size(), QSize(slow.width, slow.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveShown,
+    ::testing::Values(
+        Shown{"untouched", [](abiImageSettings &) {}, false, true},
+        Shown{"untouched_reloaded", [](abiImageSettings &) {}, true, true},
+        Shown{"fitted_and_compressed",
+              [](abiImageSettings &s) {
+                  s.setResize(true), s.setResizeSelSize(0);
+                  s.setCompress(true), s.setCompressSelLevel(3), s.setCompressQIdxManual(30), s.setCompressSubSample(1);
+              },
+              false, true},
+        Shown{"cropped_turned_mirrored_coloured",
+              [](abiImageSettings &s) {
+                  s.setCrop(true), s.setCropType(1), s.setCropL(20), s.setCropT(10);
+                  s.setRotate(true), s.setRotateSelAngle(0), s.setMirror(true);
+                  s.setBrightness(true), s.setBrightnessLevel(20), s.setColor(true), s.setColorRedLevel(30);
+              },
+              true, true},
+        Shown{"progressive_is_encoded_again",
+              [](abiImageSettings &s) { s.setCompress(true), s.setCompressSelLevel(1), s.setProgressive(true); }, false,
+              false}),
+    [](const auto &i) { return std::string(i.param.label); });
+
+TEST_F(Save, AShownOutputIsMadeAgainAfterAnyChangeAndWrittenWithTheSavesErrors)
+{
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    const int writes = engine.shownOutputWrites();
+    // A setting changed since the output was shown.
+    s().setCompress(true), s().setCompressSelLevel(3), s().setCompressQIdxManual(60);
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    EXPECT_EQ(engine.shownOutputWrites(), writes);
+    // The input replaced since (the save goes on from the stage held, as it did).
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    writeJpeg("in.jpg", TestImages::corners(300, 240));
+    ASSERT_EQ(engine.SaveImage(img, out, false, false, true), 0);
+    EXPECT_EQ(engine.shownOutputWrites(), writes);
+    // A device that is not ready: the save's own error and nothing written.
+    ASSERT_EQ(engine.EditAll(img, true), 0);
+    const QByteArray previous = bytesOf(out);
+    FileFaults::Scope fault([&](FileFaults::Op op, const QString &) {
+        return op == FileFaults::Op::StatRoot && engine.mbSaving ? ENOMEDIUM : 0;
+    });
+    MessageBoxAnswers answers(QList<qint32>{2});
+    EXPECT_EQ(engine.SaveImage(img, out, false, false, true), app(44, 10));
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_EQ(engine.shownOutputWrites(), writes);
+    EXPECT_EQ(bytesOf(out), previous);
+    EXPECT_TRUE(engine.GetBitmapDirty());
+}
+
 TEST_F(Save, ABatchSaveRebuildsFromTheInputAndLeavesTheView)
 {
     ASSERT_EQ(engine.EditCompression(img), 0);

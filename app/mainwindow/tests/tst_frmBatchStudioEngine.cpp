@@ -28,11 +28,15 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/engine/clsImageEditor.h"
+#include "app/model/abiImageSettingValues.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/RealEngineFixture.h"
 #include "app/model/abiImage.h"
+#include "app/model/abiImageSettings.h"
+#include "app/core/clsOptions.h"
 #include "app/model/clsImages.h"
 #include "app/settingspanel/ctlBatchSettings.h"
 #include "picctls/DynaPic.h"
@@ -88,6 +92,110 @@ TEST_F(RealEngineWindow, ARunDecodingAheadWritesEveryOutputOfItsOwnPicture)
         EXPECT_EQ(img->ImageError(), 0) << i;
         const QImage written(img->OutputFName());
         EXPECT_EQ(written.size(), QSize(280 + 40 * i, 240)) << qPrintable(img->OutputFName());
+    }
+}
+
+class RealEngineRun : public RealEngineBase
+{
+protected:
+    static constexpr int kPictures = 9;
+    void SetUp() override
+    {
+        RealEngineBase::SetUp();
+        QStringList names;
+        for (int i = 0; i < kPictures; ++i) {
+            names << QStringLiteral("run%1.jpg").arg(i + 1);
+            ASSERT_TRUE(gradientPicture(200 + 8 * i, 150, 25 * i).save(folder + names.last(), "JPEG", 90));
+        }
+        openBatch(names);
+        const QString out = folder + u"out/"_s;
+        QDir().mkpath(out);
+        form->clsBatch()->setOutPutFolder(out);
+        form->clsBatch()->setTNOutPutFolder(out);
+    }
+};
+
+TEST_F(RealEngineRun, ARunDecodesEachInputOnceWithMoreAheadThanTheWorkersHold)
+{
+    clsImageEditor &editor = engine()->editor();
+    const int before = editor.inputDecodes();
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    // The decodes ahead of the picture being saved are kept until it is saved; the one more file
+    // is the last picture's output, which the window shows after the run.
+    EXPECT_EQ(editor.inputDecodes() - before, kPictures + 1);
+    for (int i = 1; i <= kPictures; ++i) {
+        const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        EXPECT_EQ(QImage(img->OutputFName()).size(), QSize(192 + 8 * i, 150)) << i;
+    }
+}
+
+TEST_F(RealEngineRun, ARunFittingThePicturesReadsEachInputsHeaderOnce)
+{
+    abiImageSettings &defaults = gApp->clsOptions().UserDefSettings();
+    defaults.setResize(true);
+    defaults.setResizeSelSize(0);
+    defaults.setThumbNail(true);
+    clsImageEditor &editor = engine()->editor();
+    const int before = editor.headerReads();
+    ASSERT_TRUE(form->ExecuteBatch(3));
+    // Planned for the decode ahead, its memory, the output's build and the thumbnail's.
+    EXPECT_EQ(editor.headerReads() - before, kPictures);
+    for (int i = 1; i <= kPictures; ++i) {
+        const abiImage *img = form->clsBatch()->Images().Item(qint16(i));
+        EXPECT_EQ(img->ImageError(), 0) << i;
+        EXPECT_EQ(img->ThumbNailError(), 0) << i;
+    }
+}
+
+TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEventsOfOneWithout)
+{
+    QStringList names;
+    for (int i = 0; i < 7; ++i) {
+        names << QStringLiteral("big%1.jpg").arg(i + 1);
+        ASSERT_TRUE(gradientPicture(1200 + 16 * i, 900, 30 * i).save(folder + names.last(), "JPEG", 90));
+    }
+    clsOptions &options = gApp->clsOptions();
+    options.UserDefSettingValues().setResizeWidth(2, 200);
+    options.UserDefSettingValues().setResizeHeight(2, 150);
+    options.UserDefSettings().setResize(true);
+    options.UserDefSettings().setResizeSelSize(2);
+    options.UserDefSettings().setThumbNail(true);
+    clsImageEditor &editor = engine()->editor();
+    QStringList events;
+    QObject::connect(&editor, &clsImageEditor::EditComplete, [&](abiImage &i, bool d, bool s, bool t, bool r) {
+        events << QStringLiteral("EditComplete %1 %2%3%4%5").arg(i.ImageNo()).arg(d).arg(s).arg(t).arg(r);
+    });
+    QObject::connect(&editor, &clsImageEditor::SettingChange, [&](abiImageSettings &, qint32 id) {
+        events << QStringLiteral("SettingChange %1").arg(id);
+    });
+    QObject::connect(&editor, &clsImageEditor::ImageIntialized, [&] { events << u"ImageIntialized"_s; });
+    // Each way on a new batch of the same pictures, with outputs of its own.
+    const auto run = [&](bool ahead, const QString &out) {
+        clsImageEditor::setResampleAhead(ahead);
+        openBatch(names);
+        QDir().mkpath(out);
+        form->clsBatch()->setOutPutFolder(out);
+        form->clsBatch()->setTNOutPutFolder(out);
+        editor.memo().clear();
+        events.clear();
+        const int used = editor.resamplesMadeAhead();
+        EXPECT_TRUE(form->ExecuteBatch(3));
+        clsImageEditor::setResampleAhead(true);
+        return std::pair{events, editor.resamplesMadeAhead() - used};
+    };
+    const auto [with, used] = run(true, folder + u"with/"_s);
+    const auto [without, unused] = run(false, folder + u"without/"_s);
+    EXPECT_GE(used, 5);   // all but the first picture, shown before its decode ahead could be taken
+    EXPECT_EQ(unused, 0);
+    EXPECT_EQ(with, without);
+    const QStringList written = QDir(folder + u"without/"_s).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), 2 * names.size());
+    EXPECT_EQ(QDir(folder + u"with/"_s).entryList(QDir::Files, QDir::Name), written);
+    for (const QString &name : written) {
+        QFile a(folder + u"with/"_s + name), b(folder + u"without/"_s + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
     }
 }
 
