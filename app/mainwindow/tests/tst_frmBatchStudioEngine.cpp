@@ -474,7 +474,7 @@ TEST_F(ManualSizeWindow, TheBoxDoRefusesTakesTheFocusWithItsTextSelected)
 
 // ---- a full disk and names the folder cannot hold ----
 
-class RealEngineRun : public RealEngineBase
+class LoggedRun : public RealEngineBase
 {
 protected:
     void SetUp() override
@@ -507,7 +507,7 @@ protected:
 
 // A run onto a disk that fills on the way: what it saved is whole, what did not fit is a disk-full
 // error in the log, and nothing cut or temporary is left.
-TEST_F(RealEngineRun, ARunOntoANearlyFullDiskLeavesOnlyWholeJpegsAndLogsTheFullDisk)
+TEST_F(LoggedRun, ARunOntoANearlyFullDiskLeavesOnlyWholeJpegsAndLogsTheFullDisk)
 {
     SmallVolume volume(1024 * 1024);
     if (!volume.ok())
@@ -547,7 +547,7 @@ TEST_F(RealEngineRun, ARunOntoANearlyFullDiskLeavesOnlyWholeJpegsAndLogsTheFullD
 
 // The output of an input whose name takes all a folder allows is saved; the thumbnail's name, longer
 // by its "(TN)", is an error that names the cause.
-TEST_F(RealEngineRun, AThumbnailNameTooLongForItsFolderIsLoggedAsSuch)
+TEST_F(LoggedRun, AThumbnailNameTooLongForItsFolderIsLoggedAsSuch)
 {
     const QString name = QString(251, u'n') + u".jpg"_s;
     ASSERT_TRUE(gradientPicture(320, 240, 0).save(folder + name, "JPEG", 90));
