@@ -218,7 +218,7 @@ TEST(BrowseForFolder, DeleteMovesToTheParentAndNoKeepsTheFolder)
     EXPECT_EQ(answers.last().prompt, u"Are you sure you want to permanently delete the folder 'doomed'?"_s);
 }
 
-TEST(BrowseForFolder, Issue10_DelOutsideTheDirectoryListDeletesNothing)
+TEST(BrowseForFolder, DelOutsideTheDirectoryListDeletesNothing)
 {
     TempTree tree;
     tree.folder(u"kept"_s);

@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewWarning, ::testing::Values(
     WarningCase{"DamagedPicture", pictureFilter, 0, 12, u"d_broken.jpg"_s, u"Error In Image."_s}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST(OpenDialog, Issue10_PreviewComparesNamesExactly)
+TEST(OpenDialog, PreviewComparesNamesExactly)
 {
     Opening o;
     o.tree.picture(u"pics/IMG.JPG"_s, TestImages::gradient(64, 48), "jpg");
@@ -640,7 +640,7 @@ TEST(OpenDialog, ListsTypesLookInAndButtonsKeepInStep)
     });
 }
 
-TEST(OpenDialog, Issue28_TheKeyboardLeavesTheLookInList)
+TEST(OpenDialog, TheKeyboardLeavesTheLookInList)
 {
     Opening o;
     o.run([&](QWidget *dlg) {
@@ -706,7 +706,7 @@ void writeTo(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TEST(PreviewViewer, Issue28_APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUpright)
+TEST(PreviewViewer, APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUpright)
 {
     QTemporaryDir dir;
     // A GIF of under 50 bytes whose 16000 x 16000 canvas would take a gigabyte.

@@ -191,7 +191,7 @@ TEST(clsBatchOutputSets, TheUserAssignmentOfManualSaveBatchesOfOneIsStoredAtOnce
     EXPECT_EQ(SettingsStore::keys(SettingsStore::programTitle(), section).size(), 1);
 }
 
-TEST(clsBatchOutputSets, Issue19_ReadingABackupLeavesTheStoredDefaultAlone)
+TEST(clsBatchOutputSets, ReadingABackupLeavesTheStoredDefaultAlone)
 {
     store(u"ManualSaveBatchesOfOne"_s, u"True"_s);
     clsBatchOutputSets written;

@@ -145,7 +145,7 @@ struct BadFile { const char *label; QByteArray bytes; };
 void PrintTo(const BadFile &c, std::ostream *os) { *os << c.label; }
 class InvalidFactorFile : public CompFactors, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(InvalidFactorFile, Issue14_GivesTheDefaultsAndGoesAndTheErrorShowsOnce)
+TEST_P(InvalidFactorFile, GivesTheDefaultsAndGoesAndTheErrorShowsOnce)
 {
     writeFactors(GetParam().bytes);
     clsCompFactors t(&prefs);
@@ -184,7 +184,7 @@ TEST_F(CompFactors, AFailedReadFromTheEditorIsShownAtOnce)
     EXPECT_FALSE(t.CustomCompFactorErr());
 }
 
-TEST_F(CompFactors, Issue14_AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
+TEST_F(CompFactors, AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
 {
     writeFactors(factorFile());
     {
@@ -201,7 +201,7 @@ TEST_F(CompFactors, Issue14_AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
     EXPECT_EQ(later.LumFactor(5), 10);
 }
 
-TEST_F(CompFactors, Issue14_ALinkIsNotFollowedAndItsTargetIsLeftAlone)
+TEST_F(CompFactors, ALinkIsNotFollowedAndItsTargetIsLeftAlone)
 {
     const QString target = qEnvironmentVariable("HOME") + u"/shared.dat"_s;
     {
@@ -221,7 +221,7 @@ TEST_F(CompFactors, Issue14_ALinkIsNotFollowedAndItsTargetIsLeftAlone)
     EXPECT_EQ(f.readAll(), factorFile());
 }
 
-TEST_F(CompFactors, Issue14_AFailedSaveKeepsTheOldFileAndShowsWhy)
+TEST_F(CompFactors, AFailedSaveKeepsTheOldFileAndShowsWhy)
 {
     writeFactors(factorFile());
     const QString folder = QFileInfo(path).absolutePath();

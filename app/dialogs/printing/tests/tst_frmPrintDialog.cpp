@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeBoxes, ::testing::Values(
     BoxCase{"Zero", u"0"_s, u"Please enter a number between 1.00 and 12.00 ."_s},
     BoxCase{"PastTheLastImage", u"13"_s, u"Please enter a number between 1.00 and 12.00 ."_s},
     BoxCase{"Empty", {}, u"Please enter a numeric value."_s},
-    BoxCase{"Issue27_AFraction", u"2.5"_s, u"Please enter a whole number."_s},
-    BoxCase{"Issue27_ADecimalComma", u"1,2"_s, u"Please enter a whole number."_s, QLocale(QLocale::German, QLocale::Germany)}),
+    BoxCase{"AFraction", u"2.5"_s, u"Please enter a whole number."_s},
+    BoxCase{"ADecimalComma", u"1,2"_s, u"Please enter a whole number."_s, QLocale(QLocale::German, QLocale::Germany)}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(PrintDialogTest, TheKeyFilterDropsLetters)
@@ -249,7 +249,7 @@ TEST_F(PrintDialogTest, PrintStoresTheChoicesAndTheHeaderTicks)
     EXPECT_EQ(options->PageTextOpt(), clsPrintDialog::PageHeaderText_pto);
 }
 
-TEST_F(PrintDialogTest, Issue27_CancelAndTheCloseBoxStoreNothing)
+TEST_F(PrintDialogTest, CancelAndTheCloseBoxStoreNothing)
 {
     for (const bool closeBox : {false, true}) {
         const bool printed = run([&] {
