@@ -740,7 +740,7 @@ TEST(OpenWithDialog, CancelStartsNothing)
     });
     tool().OpenWithDialog(doc);
     EXPECT_TRUE(sawChooser);
-    QTest::qWait(200);
+    QTest::qWait(200); // a fixed time: the test shows that no program starts within it
     EXPECT_FALSE(exists(copy));
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QBuffer>
 #include <QHeaderView>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include "app/batch/tests/BatchWindowsFixture.h"
 #include "platform/SettingsStore.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -79,8 +82,12 @@ protected:
     {
         return frm->ListView1->visualRect(frm->ListView1->model()->index(row, 0)).center();
     }
-    // Lets the debounced placing of the preview run.
-    static void settle() { QTest::qWait(80); }
+    // Lets the debounced placing of the preview run: the window's own timer has fired.
+    void settle() const
+    {
+        const auto timers = frm->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        EXPECT_EVENTUALLY(std::none_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); }));
+    }
 
     std::unique_ptr<frmBatchFileList> frm;
 };

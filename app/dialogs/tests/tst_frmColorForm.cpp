@@ -13,6 +13,7 @@
 #include "miscctls/ToggleButton.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/PixelOps.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
 
 using namespace Qt::StringLiterals;
@@ -245,7 +246,7 @@ TEST_F(ColorDialog, TheSlidersRightButtonOffersTheScrollChoicesOnly)
     open([&] {
         auto *menu = find<QMenu>(u"mnuAdjBCCScrollAction"_s);
         auto *reload = menu->findChild<QAction *>(u"mnuOptionsResetAll"_s);
-        bool reloadShown = true, popped = false;
+        bool reloadShown = true, popped = false, ticked = false;
         QTimer::singleShot(50, [&] {
             popped = menu->isVisible();
             reloadShown = reload->isVisible();
@@ -253,9 +254,10 @@ TEST_F(ColorDialog, TheSlidersRightButtonOffersTheScrollChoicesOnly)
             menu->setActiveAction(menu->findChild<QAction *>(u"mnuAdjBCCScrollActionOpt_1"_s));
             QTest::keyClick(menu, Qt::Key_F1);
             menu->close();
+            ticked = true;
         });
         QTest::mouseClick(slider(2), Qt::RightButton);
-        QTest::qWait(200);
+        EXPECT_EVENTUALLY(ticked);
         EXPECT_TRUE(popped);
         EXPECT_FALSE(reloadShown);
         EXPECT_TRUE(reload->isVisible());

@@ -264,7 +264,7 @@ TEST_F(SettingsSaveWarning, AFailedSaveDuringARunIsToldOnceTheRunIsOver)
             FileSizeLimit full;
             EXPECT_FALSE(SettingsStore::saveSetting({}, u"UserPreferences"_s, u"UOM"_s, u"5"_s));
         }
-        QTest::qWait(600); // the warning looks twice in this time
+        QTest::qWait(600); // a fixed time: the warning looks twice in it and must not show
         EXPECT_EQ(boxes.count(), 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.count() == 1; }));
