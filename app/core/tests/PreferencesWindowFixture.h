@@ -7,6 +7,7 @@
 #include "app/core/tests/AppWindowsFixture.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StoredSettings.h"
 
 // The Preferences window over the sandboxed store: values are stored before the window is made (it
 // reads the store when it loads) and read back from the store afterwards.
@@ -15,11 +16,11 @@ class PreferencesWindowFixture : public AppWindowsFixture
 protected:
     static void store(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, value));
+        StoredSettings::write(QStringLiteral("UserPreferences"), key, value);
     }
     static QString stored(const QString &key)
     {
-        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, QStringLiteral("<missing>"));
+        return StoredSettings::read(QStringLiteral("UserPreferences"), key);
     }
     frmPreferences *open()
     {

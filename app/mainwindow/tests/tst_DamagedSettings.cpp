@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/StoredSettings.h"
 #include "BatchWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -165,7 +166,7 @@ protected:
     }
     static void store(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), u"UserPreferences"_s, key, value));
+        StoredSettings::write(u"UserPreferences"_s, key, value);
     }
     void openBatchByDialog()
     {

@@ -18,6 +18,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ const QString readError = u"An error occured while reading the custom compressio
 
 QString customFlag()
 {
-    return SettingsStore::getSetting(u"Pelmora"_s, u"CompressionFactors"_s, u"CompFactorsAreCustom"_s, u"<missing>"_s);
+    return StoredSettings::read(u"CompressionFactors"_s, u"CompFactorsAreCustom"_s);
 }
 
 QByteArray factorFile(qint16 lumAt5 = 10)

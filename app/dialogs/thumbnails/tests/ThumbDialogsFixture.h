@@ -4,6 +4,7 @@
 
 #include "app/core/tests/AppWindowsFixture.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StoredSettings.h"
 
 // The application object on the sandboxed store, with the stored default image settings at hand.
 class ThumbDialogsFixture : public AppWindowsFixture
@@ -15,8 +16,7 @@ protected:
     }
     static QString storedDefault(const QString &key)
     {
-        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserImageSettings"), key,
-                                         QStringLiteral("<missing>"));
+        return StoredSettings::read(QStringLiteral("UserImageSettings"), key);
     }
 public:
     // On its indicator: a check or option box takes clicks on its indicator and text only.
