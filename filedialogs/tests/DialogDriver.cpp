@@ -97,16 +97,6 @@ void tickItem(QWidget *w, const QString &text)
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
 }
 
-void typeInto(QWidget *lineEdit, const QString &text)
-{
-    auto *e = qobject_cast<QLineEdit *>(lineEdit);
-    ASSERT_NE(e, nullptr);
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-}
-
 namespace {
 
 QWidget *lookIn(QWidget *dlg)

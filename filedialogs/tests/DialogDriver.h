@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "testsupport/UserInput.h"
+
 // Drives the dialogs' modal windows from a test: the action runs inside the window's own event loop
 // once the window is shown, as a user's clicks and keys would.
 namespace DialogDriver {
@@ -27,7 +29,7 @@ void doubleClickItem(QWidget *w, const QString &text);
 void tickItem(QWidget *w, const QString &text);
 
 // Replaces the text of a line edit by typing, as a user would.
-void typeInto(QWidget *lineEdit, const QString &text);
+using UserInput::typeInto;
 
 // Walks the window's Tab order with real key events on the focused widget: forward into the look-in
 // list ("PathView1") and on out of it, then Shift+Tab back into it and out of it the other way. Fails

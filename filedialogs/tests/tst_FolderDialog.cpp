@@ -17,6 +17,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -57,7 +58,7 @@ void clickEntry(QWidget *dlg, const QString &path)
     ADD_FAILURE() << "no entry " << path.toStdString();
 }
 
-void click(QWidget *dlg, const char *name) { QTest::mouseClick(child<QPushButton>(dlg, name), Qt::LeftButton); }
+using UserInput::click;
 
 } // namespace
 

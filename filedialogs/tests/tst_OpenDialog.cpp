@@ -24,6 +24,7 @@
 #include "testsupport/ImageMakers.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -70,7 +71,7 @@ struct Opening
 };
 
 QWidget *list(QWidget *dlg) { return child<QWidget>(dlg, "FolderView1"); }
-void click(QWidget *dlg, const char *name) { QTest::mouseClick(child<QWidget>(dlg, name), Qt::LeftButton); }
+using UserInput::click;
 void cancelIfOpen(QWidget *dlg)
 {
     if (dlg->isVisible())

@@ -16,6 +16,7 @@
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +94,7 @@ public:
             }
         });
     }
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+    static void click(QWidget *w) { UserInput::click(w); }
     static QString out(const QString &rel) { return QDir::tempPath() + u"/tree/"_s + rel; }
 
     std::unique_ptr<frmBatchOutputSettings> frm;

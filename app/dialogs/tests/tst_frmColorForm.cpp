@@ -15,6 +15,7 @@
 #include "platform/imaging/PixelOps.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,7 @@ protected:
     QSlider *slider(int i) const { return find<QSlider>(u"Slider1_"_s + QString::number(i)); }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     ImagingCtl *after() const { return find<ImagingCtl>(u"imxAfter"_s); }
-    void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void click(const QString &name) const { UserInput::click(button(name)); }
 
     // Opens the dialog through the factory, runs script inside it; the dialog is closed afterwards.
     bool open(std::function<void()> script)

@@ -13,6 +13,7 @@
 #include "app/dialogs/printing/tests/PrintingFixture.h"
 #include "platform/HelpService.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +57,7 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString &name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const QString &name) const { UserInput::click(child<QAbstractButton>(name)); }
     void type(const QString &box, const QString &text) const
     {
         QLineEdit *e = child<QLineEdit>(box);

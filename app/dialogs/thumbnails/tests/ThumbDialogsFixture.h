@@ -5,6 +5,7 @@
 #include "app/core/tests/AppWindowsFixture.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/StoredSettings.h"
+#include "testsupport/UserInput.h"
 
 // The application object on the sandboxed store, with the stored default image settings at hand.
 class ThumbDialogsFixture : public AppWindowsFixture
@@ -20,10 +21,5 @@ protected:
     }
 public:
     // On its indicator: a check or option box takes clicks on its indicator and text only.
-    static void click(QWidget *w)
-    {
-        ASSERT_NE(w, nullptr);
-        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
-        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
-    }
+    static void click(QWidget *w) { UserInput::click(w); }
 };
