@@ -716,12 +716,8 @@ TEST(PreviewViewer, APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUprig
     // A JPEG stored on its side (orientation 6) behind 400 KB of metadata.
     QImage stored(400, 640, QImage::Format_RGB32);
     stored.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(stored));
-    }
+    const QByteArray jpeg = TestImages::encoded(stored, "jpeg");
+    ASSERT_FALSE(jpeg.isEmpty());
     const QByteArray exif("\xff\xe1\x00\x22" "Exif\0\0" "MM\0\x2a\0\0\0\x08" "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0" "\0\0\0\0", 36);
     QByteArray metadata;
     for (int i = 0; i < 7; ++i)

@@ -21,11 +21,7 @@ namespace {
 
 QByteArray jpegOf(const QImage &img)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 90);
-    return bytes;
+    return TestImages::encoded(img, "jpeg", {.quality = 90});
 }
 
 // A JPEG padded after its end to the given size: the decoder stops at the end marker.
