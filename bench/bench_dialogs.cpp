@@ -35,7 +35,6 @@
 #include "app/dialogs/printing/clsPrintDialog.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
-#include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/TestImage.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImageSettingValues.h"
@@ -49,6 +48,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
+#include "testsupport/SandboxHome.h"
 #include "tools/clsFileTool.h"
 
 namespace {

@@ -26,7 +26,6 @@
 #include "app/engine/LogicalPicture.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
-#include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/TestImage.h"
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/clsCompFactors.h"
@@ -34,6 +33,7 @@
 #include "picctls/SelectionCtl.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
+#include "testsupport/SandboxHome.h"
 
 namespace {
 

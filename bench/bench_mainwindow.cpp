@@ -35,7 +35,6 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/engine/DecodedInputMemo.h"
-#include "app/engine/tests/SandboxHome.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImage.h"
@@ -51,6 +50,7 @@
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/JpegCodec.h"
 #include "platform/imaging/PictureCodec.h"
+#include "testsupport/SandboxHome.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,7 @@
 #include "testsupport/ImageMakers.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <cmath>
 #include <cstdlib>
 
@@ -68,6 +70,20 @@ bool near(QRgb a, QRgb b, int tol)
 {
     return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol
         && std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+QByteArray encoded(const QImage &img, const char *format, const EncodeOptions &options)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(options.quality);
+    writer.setProgressiveScanWrite(options.progressive);
+    writer.setTransformation(options.turn);
+    if (!writer.write(img))
+        return {};
+    return bytes;
 }
 
 } // namespace TestImages

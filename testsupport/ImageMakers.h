@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
+#include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 
 // Pictures for tests, made on the spot.
 namespace TestImages {
@@ -14,6 +16,17 @@ QImage checkerboard(int w, int h, int cell, QColor a = Qt::black, QColor b = Qt:
 QImage corners(int w, int h);
 // A smooth picture with some detail, a stand-in for a photograph.
 QImage photoLike(int w, int h);
+
+// How encoded() writes: quality 0-100 (-1: the writer's default), progressive JPEG, a stored turn.
+struct EncodeOptions
+{
+    int quality = -1;
+    bool progressive = false;
+    QImageIOHandler::Transformations turn = {};
+};
+// The picture as Qt's writer encodes it in format ("jpeg", "png", "tiff", ...); empty when Qt
+// cannot write it.
+QByteArray encoded(const QImage &img, const char *format, const EncodeOptions &options = {});
 
 // True when the two colours differ by at most tol in each channel.
 bool near(QRgb a, QRgb b, int tol);

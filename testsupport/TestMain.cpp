@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/Twips.h"
+#include "testsupport/SandboxHome.h"
 #include "testsupport/TestSetUp.h"
 
 namespace {
@@ -43,17 +44,7 @@ int main(int argc, char **argv)
     // Traversable by others, so a test that drops to an ordinary user can reach folders it opens up.
     ::chmod(QFile::encodeName(sandbox.path()).constData(), 0711);
     const QString root = sandbox.path();
-    const struct { const char *var; const char *sub; } folders[] = {
-        {"HOME", "home"}, {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_DATA_HOME", "home/.local/share"},
-        {"XDG_CACHE_HOME", "home/.cache"}, {"TMPDIR", "tmp"}, {"XDG_RUNTIME_DIR", "runtime"},
-    };
-    for (const auto &f : folders) {
-        const QString path = root + QLatin1Char('/') + QLatin1String(f.sub);
-        QDir().mkpath(path);
-        ::chmod(QFile::encodeName(path).constData(), 0711);
-        qputenv(f.var, QFile::encodeName(path));
-    }
-    ::chmod(QFile::encodeName(root + QStringLiteral("/runtime")).constData(), 0700);
+    SandboxHome::pointInto(root, true);
     qputenv("XDG_DATA_DIRS", QFile::encodeName(root + QStringLiteral("/usr-share")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root + QStringLiteral("/etc-xdg")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

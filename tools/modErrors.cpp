@@ -128,7 +128,7 @@ QString ApiErrorMessage(qint32 code)
     QString text = texts.value(code);
     if (text.isEmpty() && code > 20000 && code < 20000 + 4096)
         text = QString::fromLocal8Bit(std::strerror(code - 20000)) + QStringLiteral(".\r\n");
-    // The original read the message into a fixed buffer of 256 characters; one that does not fit is none.
+    // A message is read into 256 characters at most; one that does not fit gives no text at all.
     if (text.size() >= 256)
         return {};
     return StripTrailingCrLf(text);

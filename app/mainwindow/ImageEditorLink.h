@@ -35,8 +35,8 @@ Q_SIGNALS:
 };
 
 // The image engine as the main window reaches it. Every operation that returns an error number
-// returns 0 on success. The engine fills this in; until then the window runs without an engine (the
-// factory gives none) and tests install a scripted one.
+// returns 0 on success. installMainWindowParts() installs the engine; without it the window runs
+// without an engine (the factory gives none), and tests install a scripted one.
 class ImageEditorLink : public QObject
 {
     Q_OBJECT

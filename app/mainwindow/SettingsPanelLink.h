@@ -30,9 +30,9 @@ Q_SIGNALS:
     void GotFocus();
 };
 
-// The image settings panel docked on the main window, as the window reaches it. The panel fills
-// this in; until then the window docks a blank stand-in of the panel's width that records what the
-// window asks of it.
+// The image settings panel docked on the main window, as the window reaches it. installMainWindowParts()
+// installs the panel; without it the window docks a blank stand-in of the panel's width that records
+// what the window asks of it.
 class SettingsPanelLink
 {
 public:

@@ -630,7 +630,7 @@ TEST_F(FolderViewTest, StoresOnlyWhatDiffersAndReadsItBack)
 
 // The list views show names only, and give them the list's width, so a long name is not cut while
 // the list is mostly empty; the report view keeps its given column widths.
-TEST_F(FolderViewTest, Issue28_ListViewsGiveTheNamesTheListsWidth)
+TEST_F(FolderViewTest, ListViewsGiveTheNamesTheListsWidth)
 {
     const QString longName = u"a-long-panorama-of-the-harbour-at-dusk.jpg"_s;
     t.file(longName, 10);

@@ -147,7 +147,7 @@ TEST_F(PathViewTest, TypedKeysChangeNothing)
 
 // The list keeps typed letters to itself but lets the window's own keys through: Tab and Shift+Tab
 // move the focus on and back, Enter presses the default button, Esc reaches the window.
-TEST(PathViewKeys, Issue28_TabEnterAndEscLeaveTheList)
+TEST(PathViewKeys, TabEnterAndEscLeaveTheList)
 {
     QDialog dlg;
     auto *before = new QLineEdit(&dlg);

@@ -16,33 +16,6 @@
 
 namespace DialogDriver {
 
-void whenModal(std::function<void(QWidget *)> action)
-{
-    QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    // The poll reaches itself only weakly: the pending timer holds the one strong reference, so the
-    // function is freed once it stops rescheduling itself.
-    auto poll = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> self = poll;
-    *poll = [=]() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w != before.data() && w->isVisible()) {
-            action(w);
-            return;
-        }
-        if (clock->elapsed() > 5000) {
-            ADD_FAILURE() << "no modal window opened";
-            while (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-            return;
-        }
-        if (auto again = self.lock())
-            QTimer::singleShot(5, [again] { (*again)(); });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(); });
-}
-
 namespace {
 
 QAbstractItemView *viewIn(QWidget *w)
@@ -95,16 +68,6 @@ void tickItem(QWidget *w, const QString &text)
     // The check box sits at the start of the entry.
     const QRect r = v->visualRect(i);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
-}
-
-void typeInto(QWidget *lineEdit, const QString &text)
-{
-    auto *e = qobject_cast<QLineEdit *>(lineEdit);
-    ASSERT_NE(e, nullptr);
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
 }
 
 namespace {

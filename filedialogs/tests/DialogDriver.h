@@ -6,13 +6,15 @@
 #include <QWidget>
 #include <functional>
 
+#include "testsupport/ModalScript.h"
+#include "testsupport/UserInput.h"
+
 // Drives the dialogs' modal windows from a test: the action runs inside the window's own event loop
 // once the window is shown, as a user's clicks and keys would.
 namespace DialogDriver {
 
-// Runs action on the next modal window that opens after this call (not the one active now). Gives up
-// after a few seconds, rejects what is open and fails the test, so a forgotten window never hangs.
-void whenModal(std::function<void(QWidget *)> action);
+// Runs action on the next modal window that opens after this call (not the one active now).
+inline void whenModal(std::function<void(QWidget *)> action) { ModalScript::whenModal(std::move(action)); }
 
 // The named child, or null (the test asserts).
 template <typename W> W *child(QWidget *w, const char *name)
@@ -27,7 +29,7 @@ void doubleClickItem(QWidget *w, const QString &text);
 void tickItem(QWidget *w, const QString &text);
 
 // Replaces the text of a line edit by typing, as a user would.
-void typeInto(QWidget *lineEdit, const QString &text);
+using UserInput::typeInto;
 
 // Walks the window's Tab order with real key events on the focused widget: forward into the look-in
 // list ("PathView1") and on out of it, then Shift+Tab back into it and out of it the other way. Fails

@@ -17,6 +17,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -57,7 +58,7 @@ void clickEntry(QWidget *dlg, const QString &path)
     ADD_FAILURE() << "no entry " << path.toStdString();
 }
 
-void click(QWidget *dlg, const char *name) { QTest::mouseClick(child<QPushButton>(dlg, name), Qt::LeftButton); }
+using UserInput::click;
 
 } // namespace
 
@@ -218,7 +219,7 @@ TEST(BrowseForFolder, DeleteMovesToTheParentAndNoKeepsTheFolder)
     EXPECT_EQ(answers.last().prompt, u"Are you sure you want to permanently delete the folder 'doomed'?"_s);
 }
 
-TEST(BrowseForFolder, Issue10_DelOutsideTheDirectoryListDeletesNothing)
+TEST(BrowseForFolder, DelOutsideTheDirectoryListDeletesNothing)
 {
     TempTree tree;
     tree.folder(u"kept"_s);

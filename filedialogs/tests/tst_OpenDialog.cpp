@@ -24,6 +24,7 @@
 #include "testsupport/ImageMakers.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -70,7 +71,7 @@ struct Opening
 };
 
 QWidget *list(QWidget *dlg) { return child<QWidget>(dlg, "FolderView1"); }
-void click(QWidget *dlg, const char *name) { QTest::mouseClick(child<QWidget>(dlg, name), Qt::LeftButton); }
+using UserInput::click;
 void cancelIfOpen(QWidget *dlg)
 {
     if (dlg->isVisible())
@@ -365,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewWarning, ::testing::Values(
     WarningCase{"DamagedPicture", pictureFilter, 0, 12, u"d_broken.jpg"_s, u"Error In Image."_s}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST(OpenDialog, Issue10_PreviewComparesNamesExactly)
+TEST(OpenDialog, PreviewComparesNamesExactly)
 {
     Opening o;
     o.tree.picture(u"pics/IMG.JPG"_s, TestImages::gradient(64, 48), "jpg");
@@ -640,7 +641,7 @@ TEST(OpenDialog, ListsTypesLookInAndButtonsKeepInStep)
     });
 }
 
-TEST(OpenDialog, Issue28_TheKeyboardLeavesTheLookInList)
+TEST(OpenDialog, TheKeyboardLeavesTheLookInList)
 {
     Opening o;
     o.run([&](QWidget *dlg) {
@@ -706,7 +707,7 @@ void writeTo(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TEST(PreviewViewer, Issue28_APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUpright)
+TEST(PreviewViewer, APictureOverThePreviewBudgetIsRefusedAndTurnedOnesStandUpright)
 {
     QTemporaryDir dir;
     // A GIF of under 50 bytes whose 16000 x 16000 canvas would take a gigabyte.
@@ -715,12 +716,8 @@ TEST(PreviewViewer, Issue28_APictureOverThePreviewBudgetIsRefusedAndTurnedOnesSt
     // A JPEG stored on its side (orientation 6) behind 400 KB of metadata.
     QImage stored(400, 640, QImage::Format_RGB32);
     stored.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(stored));
-    }
+    const QByteArray jpeg = TestImages::encoded(stored, "jpeg");
+    ASSERT_FALSE(jpeg.isEmpty());
     const QByteArray exif("\xff\xe1\x00\x22" "Exif\0\0" "MM\0\x2a\0\0\0\x08" "\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0" "\0\0\0\0", 36);
     QByteArray metadata;
     for (int i = 0; i < 7; ++i)

@@ -161,7 +161,7 @@ TEST(SaveDialog, DoubleClickedFileSavesAfterTheReplaceQuestion)
     EXPECT_EQ(s.fd.ReturnFileName(), u"exists.jpg"_s);
 }
 
-TEST(SaveDialog, Issue10_EditedNameIsSavedNotTheEarlierSelection)
+TEST(SaveDialog, EditedNameIsSavedNotTheEarlierSelection)
 {
     Saving s;
     MessageBoxAnswers answers;
@@ -182,7 +182,7 @@ TEST(SaveDialog, Issue10_EditedNameIsSavedNotTheEarlierSelection)
     EXPECT_EQ(s.fd.ReturnFileName(), u"exists-new.jpg"_s);
 }
 
-TEST(SaveDialog, Issue10_DelInTheNameBoxEditsTheText)
+TEST(SaveDialog, DelInTheNameBoxEditsTheText)
 {
     Saving s;
     MessageBoxAnswers answers;
@@ -222,7 +222,7 @@ TEST(SaveDialog, EscDoesNothingAndTheCloseBoxCancels)
     EXPECT_TRUE(s.fd.CreateThumbNail());   // the box's last state, also after a cancel
 }
 
-TEST(SaveDialog, Issue28_TheKeyboardLeavesTheLookInList)
+TEST(SaveDialog, TheKeyboardLeavesTheLookInList)
 {
     Saving s;
     s.run([&](QWidget *dlg) {

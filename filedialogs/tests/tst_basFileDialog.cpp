@@ -67,12 +67,8 @@ namespace {
 
 QByteArray encoded(const QImage &img, const char *format, bool progressive = false)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QImageWriter w(&buf, format);
-    w.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(w.write(img)) << format;
+    const QByteArray bytes = TestImages::encoded(img, format, {.progressive = progressive});
+    EXPECT_FALSE(bytes.isEmpty()) << format;
     return bytes;
 }
 

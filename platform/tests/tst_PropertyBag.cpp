@@ -156,7 +156,7 @@ TEST(PropertyBag, FilesReplaceWholeAndReportErrors)
     EXPECT_THROW(PropertyBag::loadFromFile(path), ZxError);
 }
 
-TEST(PropertyBag, Issue28_FilesArePrivateAlsoWhenReplaced)
+TEST(PropertyBag, FilesArePrivateAlsoWhenReplaced)
 {
     const mode_t oldMask = ::umask(022);
     const QString path = QDir::tempPath() + u"/bag.dat"_s;

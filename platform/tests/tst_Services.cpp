@@ -57,7 +57,7 @@ struct UnexpectedCase
 };
 class UnexpectedBox : public ::testing::TestWithParam<UnexpectedCase> {};
 
-TEST_P(UnexpectedBox, Issue28_FailsTheTestAndTakesTheWayOut)
+TEST_P(UnexpectedBox, FailsTheTestAndTakesTheWayOut)
 {
     int asked = 0;
     qint32 last = 0;

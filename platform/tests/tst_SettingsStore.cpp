@@ -153,7 +153,7 @@ TEST(SettingsStoreBatch, AnExceptionLeavingTheBatchStillFlushesItsWrites)
     EXPECT_TRUE(storeFileText().contains("Written=w"));
 }
 
-TEST_P(StaleLock, Issue28_IsRemovedBeforeASave)
+TEST_P(StaleLock, IsRemovedBeforeASave)
 {
     ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s, u"old"_s));
     const QString lockName = SettingsStore::fileName(u"Pelmora"_s) + u".lock"_s;
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleLock, ::testing::Values(
     StaleLockCase{"NamesADeadProcess", true}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST(SettingsStore, Issue28_ALiveWritersLockIsKept)
+TEST(SettingsStore, ALiveWritersLockIsKept)
 {
     ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"Sec"_s, u"Key"_s, u"old"_s));
     QLockFile writer(SettingsStore::fileName(u"Pelmora"_s) + u".lock"_s);

@@ -167,7 +167,7 @@ struct RootlessCase
 };
 class RootlessTable : public Table, public ::testing::WithParamInterface<RootlessCase> {};
 
-TEST_P(RootlessTable, Issue28_RootIsStillAVolume)
+TEST_P(RootlessTable, RootIsStillAVolume)
 {
     if (GetParam().table.isEmpty())
         VolumeTable::setMountInfoFile(root() + u"/no-such-mountinfo"_s);

@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetUniqueName, ::testing::Values(
     UniqueCase{"FolderIsNeverSplitAtADot", {}, {u"my.pics"_s}, {}, u"my.pics"_s, false, u"my.pics (2)"_s},
     UniqueCase{"OnlyTheLastDotSplits", {u"archive.tar.gz"_s}, {}, {}, u"archive.tar.gz"_s, true, u"archive.tar(2).gz"_s},
     UniqueCase{"NoDotNoExtension", {u"README"_s}, {}, {}, u"README"_s, true, u"README(2)"_s},
-    UniqueCase{"Issue4_HiddenEntryIsTaken", {u".cache"_s}, {}, {}, u".cache"_s, true, u"(2).cache"_s},
-    UniqueCase{"Issue4_DanglingLinkIsTaken", {}, {}, {u"photo.jpg"_s}, u"photo.jpg"_s, true, u"photo(2).jpg"_s},
-    UniqueCase{"Issue4_FolderBlocksAFileName", {}, {u"photo.jpg"_s}, {}, u"photo.jpg"_s, true, u"photo(2).jpg"_s}),
+    UniqueCase{"HiddenEntryIsTaken", {u".cache"_s}, {}, {}, u".cache"_s, true, u"(2).cache"_s},
+    UniqueCase{"DanglingLinkIsTaken", {}, {}, {u"photo.jpg"_s}, u"photo.jpg"_s, true, u"photo(2).jpg"_s},
+    UniqueCase{"FolderBlocksAFileName", {}, {u"photo.jpg"_s}, {}, u"photo.jpg"_s, true, u"photo(2).jpg"_s}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(GetUniqueName, RefusesBadNamesAndMissingFolders)
@@ -201,7 +201,7 @@ TEST(TestWrite, NeverTruncatesAGivenExistingFile)
     EXPECT_EQ(k.readAll(), "data");
 }
 
-TEST(TestWrite, Issue28_AFileNameThatLeavesTheFolderIsRefused)
+TEST(TestWrite, AFileNameThatLeavesTheFolderIsRefused)
 {
     Folder f;
     QDir().mkpath(f.at(u"sub"_s));
@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidateReName, ::testing::Values(
     RenameCase{"CaseChangeToAFreeNamePasses", u"a.txt"_s, u" A.TXT "_s, 0},
     RenameCase{"SameNamePasses", u"a.txt"_s, u"a.txt"_s, 0},
     RenameCase{"ExistingNameIsTaken", u"a.txt"_s, u"b.txt"_s, enuvbeFileAlreadyExists},
-    RenameCase{"Issue4_OtherFileOfAnotherCaseIsTaken", u"c.txt"_s, u"C.TXT"_s, enuvbeFileAlreadyExists},
-    RenameCase{"Issue4_SameFileUnderAnotherCasePasses", u"b.txt"_s, u"B.TXT"_s, 0},
+    RenameCase{"OtherFileOfAnotherCaseIsTaken", u"c.txt"_s, u"C.TXT"_s, enuvbeFileAlreadyExists},
+    RenameCase{"SameFileUnderAnotherCasePasses", u"b.txt"_s, u"B.TXT"_s, 0},
     RenameCase{"ALinkToTheItemIsAnotherEntry", u"a.txt"_s, u"tmp-link"_s, enuvbeFileAlreadyExists},
     RenameCase{"VanishedItem", u"gone.txt"_s, u"new.txt"_s, ObjError(enuobeNotAccessibleBecauseMovedOrRemoved)},
     RenameCase{"InvalidName", u"a.txt"_s, u"x?.jpg"_s, enuvbeBadFileNameOrNumber},

@@ -27,7 +27,7 @@ TEST_P(ParsePath, SplitsIntoFolderNameAndExtension)
 INSTANTIATE_TEST_SUITE_P(Cases, ParsePath, ::testing::Values(
     SplitCase{"PlainFile", u"/pics/photo.jpg"_s, {u"/pics/"_s, u"photo.jpg"_s, u"jpg"_s, u"photo"_s, u"/pics/photo.jpg"_s}},
     SplitCase{"OnlyTheLastDotSplits", u"/pics/archive.tar.gz"_s, {u"/pics/"_s, u"archive.tar.gz"_s, u"gz"_s, u"archive.tar"_s, u"/pics/archive.tar.gz"_s}},
-    SplitCase{"Issue2_FinalDotStaysInTheName", u"photo."_s, {{}, u"photo."_s, {}, u"photo"_s, u"photo."_s}},
+    SplitCase{"FinalDotStaysInTheName", u"photo."_s, {{}, u"photo."_s, {}, u"photo"_s, u"photo."_s}},
     SplitCase{"HiddenFileIsAllExtension", u".profile"_s, {{}, u".profile"_s, u"profile"_s, {}, u".profile"_s}},
     SplitCase{"LoneDotIsEmpty", u"."_s, {}},
     SplitCase{"EmptyIsEmpty", {}, {}},

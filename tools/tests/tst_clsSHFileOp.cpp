@@ -222,12 +222,12 @@ struct RaceCase
     bool stepwise;          // resolved folder by folder, as without openat2
 };
 void PrintTo(const RaceCase &c, std::ostream *os) { *os << c.label; }
-class Issue28_SwappedFolder : public ::testing::TestWithParam<RaceCase> {};
+class SwappedFolder : public ::testing::TestWithParam<RaceCase> {};
 
 // The folder "p" that holds the target trades places (RENAME_EXCHANGE) with "swap", a link to the
 // folder that holds the survivor, a folder of the same name. Whatever "p" is when the delete looks and
 // when it removes, the survivor stays; the target itself goes whenever "p" was the real folder.
-TEST_P(Issue28_SwappedFolder, NothingOutsideTheTargetIsRemoved)
+TEST_P(SwappedFolder, NothingOutsideTheTargetIsRemoved)
 {
     const RaceCase &c = GetParam();
     Tree t;
@@ -293,7 +293,7 @@ TEST_P(Issue28_SwappedFolder, NothingOutsideTheTargetIsRemoved)
     EXPECT_TRUE(QFileInfo::exists(sentinel));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Issue28_SwappedFolder, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, SwappedFolder, ::testing::Values(
     RaceCase{"SilentTowardAKeptFolder", false, false, false, false},
     RaceCase{"SilentTowardHome", false, true, false, false},
     RaceCase{"QuestionTowardAKeptFolder", true, false, false, false},
@@ -357,7 +357,7 @@ TEST(clsSHFileOp, WildcardsAreCharactersUnlessAListAsksForAPattern)
 
 // Every item is held by its folder from the check to the delete; the items of one folder share it, so
 // a pattern that matches more items than a process may hold descriptors still deletes them all.
-TEST(clsSHFileOp, Issue28_APatternOfManyItemsHoldsOneFolder)
+TEST(clsSHFileOp, APatternOfManyItemsHoldsOneFolder)
 {
     Tree t;
     for (int i = 0; i < 600; ++i)
@@ -425,7 +425,7 @@ TEST(clsSHFileOp, AllowUndoMovesToTheTrash)
 }
 
 // The trash is given a path: one whose folder became a link while the question was open is refused.
-TEST(clsSHFileOp, Issue28_TrashTakesOnlyTheItemItChecked)
+TEST(clsSHFileOp, TrashTakesOnlyTheItemItChecked)
 {
     Tree t;
     t.file(u"keep/victim/sentinel"_s);
@@ -571,7 +571,7 @@ TEST(clsSHFileOp, MoveRenamesWithinTheVolumeAndRenameNeverReplaces)
 
 // The source's folder is swapped for a link to the folder above home while the make-folder question
 // is open: the move takes what was checked, never the home folder.
-TEST(clsSHFileOp, Issue28_MoveTakesTheSourceItChecked)
+TEST(clsSHFileOp, MoveTakesTheSourceItChecked)
 {
     Tree t;
     const QString home = QDir::homePath();

@@ -184,7 +184,7 @@ TEST(ConfirmDeleteAttr, HiddenItemIsAskedAndYesToAllCarriesThroughOneOperation)
     }
 }
 
-TEST(ConfirmDeleteAttr, Issue6_NewOperationClearsYesToAllEvenWhenTheItemVanished)
+TEST(ConfirmDeleteAttr, NewOperationClearsYesToAllEvenWhenTheItemVanished)
 {
     QTemporaryDir dir;
     touch(dir.filePath(u".a"_s));

@@ -162,7 +162,7 @@ TEST(DeleteItemEx, FolderNotEmptyIsReportedAndRaisedOnRequest)
     EXPECT_TRUE(exists(t.at(u"Pics/a.jpg"_s)));
 }
 
-TEST(DeleteItemEx, Issue7_LinksAreRemovedAsLinksAndTheirTreesSurvive)
+TEST(DeleteItemEx, LinksAreRemovedAsLinksAndTheirTreesSurvive)
 {
     Tree t;
     t.mkdir(u"keep/sub"_s);
@@ -204,12 +204,12 @@ TEST(DeleteItemEx, RefusesNamesThatLeaveTheFolder)
     EXPECT_TRUE(exists(t.at(u"a/b"_s)));
 }
 
-class Issue28_SwappedFolder : public ::testing::TestWithParam<bool> {};
+class SwappedFolder : public ::testing::TestWithParam<bool> {};
 
 // The folder "p" that holds the hidden folder trades places (RENAME_EXCHANGE) with "swap", a link to
 // "keep", which holds a folder of the same name, each time a box shows: while the attribute question
 // is open, and after the error of a try that met the link. keep/.victim always stays.
-TEST_P(Issue28_SwappedFolder, TheQuestionNeverLetsAnotherFolderGo)
+TEST_P(SwappedFolder, TheQuestionNeverLetsAnotherFolderGo)
 {
     Tree t;
     t.mkdir(u"keep/.victim"_s);
@@ -244,10 +244,10 @@ TEST_P(Issue28_SwappedFolder, TheQuestionNeverLetsAnotherFolderGo)
     EXPECT_EQ(GetParam() ? asOrdinaryUser(t, race) : race(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Issue28_SwappedFolder, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Cases, SwappedFolder, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "AsOrdinaryUser" : "AsRoot"; });
 
-TEST(DeleteItemEx, Issue28_TheHomeFolderIsKnownByItselfNotByItsName)
+TEST(DeleteItemEx, TheHomeFolderIsKnownByItselfNotByItsName)
 {
     Tree t;
     t.mkdir(u"base/home"_s);
@@ -267,7 +267,7 @@ TEST(DeleteItemEx, Issue28_TheHomeFolderIsKnownByItselfNotByItsName)
 
 // A "Yes To All" belongs to the operation that got it: the next one starts with the question, also
 // when its first item has vanished and so never reaches the question.
-TEST(DeleteItemEx, Issue28_YesToAllDoesNotCarryIntoTheNextOperation)
+TEST(DeleteItemEx, YesToAllDoesNotCarryIntoTheNextOperation)
 {
     Tree t;
     t.file(u".one"_s);
@@ -311,7 +311,7 @@ TEST(DeleteItemEx, PermissionProblemsAsAnOrdinaryUser)
     EXPECT_EQ(rc, 0);
 }
 
-TEST(DeleteItemEx, Issue6_FailedDeletePutsThePermissionBitsBack)
+TEST(DeleteItemEx, FailedDeletePutsThePermissionBitsBack)
 {
     Tree t;
     const int rc = asOrdinaryUser(t, [&]() -> int {
@@ -377,7 +377,7 @@ TEST(Rename, FolderBecomesTheCurrentFolderUnderItsNewName)
     EXPECT_EQ(QDir::currentPath(), QDir(t.at(u"new"_s)).canonicalPath());
 }
 
-TEST(Rename, Issue7_NeverReplacesAnotherItem)
+TEST(Rename, NeverReplacesAnotherItem)
 {
     Tree t;
     t.file(u"a.txt"_s, "a");
@@ -515,7 +515,7 @@ TEST(CreateFolderExx, OverWriteEmptiesTheFolderWithoutFollowingLinks)
     }
 }
 
-TEST(CreateFolderExx, Issue7_NeverDeletesTheHomeFolderOrAMountPoint)
+TEST(CreateFolderExx, NeverDeletesTheHomeFolderOrAMountPoint)
 {
     const QString home = QDir::homePath() + u'/';
     ASSERT_TRUE(write(home + u"mine.txt"_s));
@@ -531,7 +531,7 @@ TEST(CreateFolderExx, Issue7_NeverDeletesTheHomeFolderOrAMountPoint)
     EXPECT_TRUE(exists(home + u"mine.txt"_s));
 }
 
-TEST(CreateFolderExx, Issue7_QuietOverWriteThatCannotEmptyGivesNothing)
+TEST(CreateFolderExx, QuietOverWriteThatCannotEmptyGivesNothing)
 {
     Tree t;
     const int rc = asOrdinaryUser(t, [&]() -> int {
@@ -740,7 +740,7 @@ TEST(OpenWithDialog, CancelStartsNothing)
     });
     tool().OpenWithDialog(doc);
     EXPECT_TRUE(sawChooser);
-    QTest::qWait(200);
+    QTest::qWait(200); // a fixed time: the test shows that no program starts within it
     EXPECT_FALSE(exists(copy));
 }
 

@@ -11,7 +11,7 @@ namespace {
 // While a batch (or print) run has the main window's user interface disabled, naming a numbered
 // output asks nobody: the file error of a vanished output folder goes to the run, which records it
 // for the image and goes on. Outside a run the user is still offered the retry.
-TEST_F(BatchWindowsFixture, Issue29_NamingAsksNobodyWhileARunHasTheWindowDisabled)
+TEST_F(BatchWindowsFixture, NamingAsksNobodyWhileARunHasTheWindowDisabled)
 {
     clsBatch &batch = openBatch({u"a.jpg"_s});
     batch.setOutPutFolder(root + u"gone/"_s);

@@ -244,7 +244,7 @@ TEST_F(Naming, TheThumbnailOfTheStoredOutputWithMinusOne)
     EXPECT_EQ(tnFolder, t.at(u"Photos/PMX_Output/"_s)); // automatic mode: the thumbnail folder
 }
 
-TEST_F(Naming, Issue19_InManualModeTheThumbnailGoesBesideTheOutputUsed)
+TEST_F(Naming, InManualModeTheThumbnailGoesBesideTheOutputUsed)
 {
     sets().setOutFolderSaveMode(ManualSave_ops);
     sets().setTNFolderOpt(CreateTNSubFolder_ops);
@@ -283,7 +283,7 @@ TEST_F(Naming, ABatchOfOneImageIsSavedManually)
     EXPECT_EQ(tnFolder, t.at(u"Web/"_s));
 }
 
-TEST_F(Naming, Issue19_TwoImagesNeverShareAnOutputOrThumbnailName)
+TEST_F(Naming, TwoImagesNeverShareAnOutputOrThumbnailName)
 {
     clsBatch b;
     t.file(u"Photos/beach.tif"_s);
@@ -348,7 +348,7 @@ TEST_F(Naming, TheReservedNamesFollowSavesRenamesUndoAndRemovals)
     EXPECT_EQ(nameFor(3), u"p-small(2).jpg"_s);
 }
 
-TEST_F(Naming, Issue19_ANameHandedOutIsNeverAnInputPicture)
+TEST_F(Naming, ANameHandedOutIsNeverAnInputPicture)
 {
     // An earlier output opened again as an input of the batch.
     clsBatch b;
@@ -382,7 +382,7 @@ TEST_F(Naming, Issue19_ANameHandedOutIsNeverAnInputPicture)
     EXPECT_EQ(outPath(imageAt(batch, 3))[2], u"c(TN)(2).jpg"_s);
 }
 
-TEST_F(Naming, Issue19_GivingUpTheUniqueNameOrAnOverflowRaisesWithEmptyNames)
+TEST_F(Naming, GivingUpTheUniqueNameOrAnOverflowRaisesWithEmptyNames)
 {
     sets().setFileOverWriteMode(NoOverWriteUseSeqNum_ops);
     setFolders(u"gone/"_s, u"gone/"_s);
@@ -412,7 +412,7 @@ TEST_F(Naming, Issue19_GivingUpTheUniqueNameOrAnOverflowRaisesWithEmptyNames)
     EXPECT_EQ(outPath(imageAt(batch, 4))[0], u"Image2147483647.jpg"_s);
 }
 
-TEST_F(Naming, Issue19_ABuiltNameNeverLeavesItsFolder)
+TEST_F(Naming, ABuiltNameNeverLeavesItsFolder)
 {
     sets().setOutFNameId(u"../../x"_s);
     sets().setOutFNameIdPosOpt(Prefix_ops);
@@ -577,7 +577,7 @@ TEST(clsBatch, ABackupRoundTripLeavesOutTheDefaults)
     EXPECT_EQ(clsBatch::ReadProperties(numbered)->AutoNumFmtStr(), u"0"_s);
 }
 
-TEST(clsBatch, Issue19_ARestoreUsesTheBatchsFoldersAfterTheRecentFoldersMoved)
+TEST(clsBatch, ARestoreUsesTheBatchsFoldersAfterTheRecentFoldersMoved)
 {
     BatchTestTree t;
     for (const QString &f : {u"in"_s, u"in/PMX_Output"_s, u"elsewhere"_s})

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +29,12 @@ QString picturesFolder()
 
 QString stored(const QString &key)
 {
-    return SettingsStore::getSetting(SettingsStore::programTitle(), section, key, u"<missing>"_s);
+    return StoredSettings::read(section, key);
 }
 
 void store(const QString &key, const QString &text)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, key, text));
+    StoredSettings::write(section, key, text);
 }
 
 // Every value away from its default, each to a value another test can tell apart.
@@ -191,7 +192,7 @@ TEST(clsBatchOutputSets, TheUserAssignmentOfManualSaveBatchesOfOneIsStoredAtOnce
     EXPECT_EQ(SettingsStore::keys(SettingsStore::programTitle(), section).size(), 1);
 }
 
-TEST(clsBatchOutputSets, Issue19_ReadingABackupLeavesTheStoredDefaultAlone)
+TEST(clsBatchOutputSets, ReadingABackupLeavesTheStoredDefaultAlone)
 {
     store(u"ManualSaveBatchesOfOne"_s, u"True"_s);
     clsBatchOutputSets written;

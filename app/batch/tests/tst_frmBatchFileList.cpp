@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QBuffer>
 #include <QHeaderView>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include "app/batch/tests/BatchWindowsFixture.h"
 #include "platform/SettingsStore.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/QtPrinters.h"
 
@@ -18,11 +21,7 @@ namespace {
 
 QByteArray jpegOf(const QImage &img)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 90);
-    return bytes;
+    return TestImages::encoded(img, "jpeg", {.quality = 90});
 }
 
 // A JPEG padded after its end to the given size: the decoder stops at the end marker.
@@ -79,8 +78,12 @@ protected:
     {
         return frm->ListView1->visualRect(frm->ListView1->model()->index(row, 0)).center();
     }
-    // Lets the debounced placing of the preview run.
-    static void settle() { QTest::qWait(80); }
+    // Lets the debounced placing of the preview run: the window's own timer has fired.
+    void settle() const
+    {
+        const auto timers = frm->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+        EXPECT_EVENTUALLY(std::none_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); }));
+    }
 
     std::unique_ptr<frmBatchFileList> frm;
 };

@@ -16,6 +16,7 @@
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +94,7 @@ public:
             }
         });
     }
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
+    static void click(QWidget *w) { UserInput::click(w); }
     static QString out(const QString &rel) { return QDir::tempPath() + u"/tree/"_s + rel; }
 
     std::unique_ptr<frmBatchOutputSettings> frm;
@@ -162,7 +163,7 @@ TEST_F(OutputSettings, ABatchOfOneInManualModeTakesTheRecentFolderAndMakesNothin
 
 // The most recently used output folder comes back from the store as it was written there; a batch of
 // one in the manual mode joins names to it, so it must end in "/" and not lean on the current folder.
-TEST_F(OutputSettings, Issue29_TheManualModeFolderIsAFullFolderPath)
+TEST_F(OutputSettings, TheManualModeFolderIsAFullFolderPath)
 {
     storeDialogOption(ShowForAutoModeOnly_ops);
     QDir().mkpath(root + u"mru"_s);
@@ -249,10 +250,10 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 {
     *os << c.label;
 }
-class Issue20_RefusedOverWrite : public OutputSettings, public ::testing::WithParamInterface<RefusedCase>
+class RefusedOverWrite : public OutputSettings, public ::testing::WithParamInterface<RefusedCase>
 {};
 
-TEST_P(Issue20_RefusedOverWrite, FailsSilentlyThenAsksNothingAndDeletesNothing)
+TEST_P(RefusedOverWrite, FailsSilentlyThenAsksNothingAndDeletesNothing)
 {
     storeDialogOption(ShowForSpecifyFolderOnly_ops);
     storeDefaults([](clsBatchOutputSets &s) { s.setOutFolderOverWriteMode(OverWrite_ops); });
@@ -278,7 +279,7 @@ TEST_P(Issue20_RefusedOverWrite, FailsSilentlyThenAsksNothingAndDeletesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, Issue20_RefusedOverWrite,
+    Folders, RefusedOverWrite,
     ::testing::Values(
         RefusedCase{"InputPictureInside",
                     [](OutputSettings &t) {
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(OutputSettings, Issue20_ThumbNailOverWriteNeverDeletesTheInputFolder)
+TEST_F(OutputSettings, ThumbNailOverWriteNeverDeletesTheInputFolder)
 {
     // The input folder is the thumbnail sub-folder of the specified output folder.
     inFolder = root + u"PMX_ThumbNails/"_s;
@@ -439,7 +440,7 @@ TEST_F(OutputSettings, ApplyThenCancelKeepsThePreferencesAndOnlyManualSaveOfOne)
 
 // A batch of one shows the manual mode its rule gives; Save As Default must not make that the mode of
 // every later batch (its choice is hidden unless the manual mode is offered for larger batches).
-TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode)
+TEST_F(OutputSettings, SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode)
 {
     storeDialogOption(ShowEveryTime_ops);
     storeDefaults([](clsBatchOutputSets &s) { s.setOutFolderSaveMode(AutoSave_ops); });
@@ -480,7 +481,7 @@ TEST_F(OutputSettings, Issue29_SaveAsDefaultForABatchOfOneKeepsTheStoredSaveMode
     EXPECT_EQ(stored.OutFolderSaveMode(), ManualSave_ops);
 }
 
-TEST_F(OutputSettings, Issue20_OkNeverWritesTheHiddenPreferences)
+TEST_F(OutputSettings, OkNeverWritesTheHiddenPreferences)
 {
     storeDialogOption(ShowEveryTime_ops);
     prefs().setEnableBatchBackups(true);

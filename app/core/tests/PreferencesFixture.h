@@ -6,6 +6,7 @@
 
 #include "app/core/clsPreferences.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StoredSettings.h"
 #include "tools/clsFileTool.h"
 
 // A sandboxed home with a writable program folder of its own, and starts of the program's
@@ -34,12 +35,11 @@ protected:
     }
     static QString stored(const QString &key)
     {
-        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key,
-                                         QStringLiteral("<missing>"));
+        return StoredSettings::read(QStringLiteral("UserPreferences"), key);
     }
     static void store(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, value));
+        StoredSettings::write(QStringLiteral("UserPreferences"), key, value);
     }
     // Stores both classes as type in the folder user (its "Temp/" for the temporary class).
     static void storeFolders(int type, const QString &user, int tmpType = -1, const QString &tmp = {})

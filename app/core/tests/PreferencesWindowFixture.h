@@ -7,6 +7,8 @@
 #include "app/core/tests/AppWindowsFixture.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StoredSettings.h"
+#include "testsupport/UserInput.h"
 
 // The Preferences window over the sandboxed store: values are stored before the window is made (it
 // reads the store when it loads) and read back from the store afterwards.
@@ -15,11 +17,11 @@ class PreferencesWindowFixture : public AppWindowsFixture
 protected:
     static void store(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, value));
+        StoredSettings::write(QStringLiteral("UserPreferences"), key, value);
     }
     static QString stored(const QString &key)
     {
-        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserPreferences"), key, QStringLiteral("<missing>"));
+        return StoredSettings::read(QStringLiteral("UserPreferences"), key);
     }
     frmPreferences *open()
     {
@@ -29,14 +31,7 @@ protected:
     }
     template <typename W = QWidget> W *child(const QString &name) const { return win->findChild<W *>(name); }
     QAbstractButton *button(const QString &name) const { return child<QAbstractButton>(name); }
-    // On its indicator: a check or option box takes clicks on its indicator and text only.
-    void click(const QString &name) const
-    {
-        QWidget *w = child(name);
-        ASSERT_NE(w, nullptr) << name.toStdString();
-        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
-        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
-    }
+    void click(const QString &name) const { UserInput::click(win, name); }
     void showTab(int i) const
     {
         auto *tabs = child<QTabBar>(QStringLiteral("TabStrip1"));

@@ -100,7 +100,7 @@ TEST_F(DataFolders, TheProgramFolderTypeMakesPrivateUniqueFilesThatStartsKeepAnd
     EXPECT_FALSE(QFile::exists(p->BackupFName()));
 }
 
-TEST_F(DataFolders, Issue14_AReadOnlyProgramFolderIsPassedOverForTheDataFolder)
+TEST_F(DataFolders, AReadOnlyProgramFolderIsPassedOverForTheDataFolder)
 {
     storeFolders(AppFolder_dfc, program + u"Data/"_s);
     FileFaults::Scope readOnly(refuseBelow(program, {Op::Create, Op::MkDir}, EROFS));
@@ -121,7 +121,7 @@ TEST_F(DataFolders, Issue14_AReadOnlyProgramFolderIsPassedOverForTheDataFolder)
     EXPECT_FALSE(QFileInfo::exists(program + u"Data"_s));
 }
 
-TEST_F(DataFolders, Issue14_AProgramFolderTheUserMayNotWriteIsPassedOver)
+TEST_F(DataFolders, AProgramFolderTheUserMayNotWriteIsPassedOver)
 {
     storeFolders(AppFolder_dfc, program + u"Data/"_s);
     OrdinaryUser::openUpForOthers(home);
@@ -200,7 +200,7 @@ TEST_F(DataFolders, AChangedSystemTemporaryFolderKeepsTheOldOneUntilTheNextBatch
     EXPECT_TRUE(isEmptyPrivateFile(p->BackupFNameTmp()));
 }
 
-TEST_F(DataFolders, Issue14_InTheSharedTemporaryFolderAStoredNameStaysOnlyWhileItIsTheUsersOwnFile)
+TEST_F(DataFolders, InTheSharedTemporaryFolderAStoredNameStaysOnlyWhileItIsTheUsersOwnFile)
 {
     storeFolders(AppDataFolder_dfc, appData, TempFolder_dfc, sysTemp);
     const QString victim = home + u"victim.txt"_s;
@@ -261,7 +261,7 @@ TEST_F(DataFolders, ANewBatchAfterAChangeOfTypeCarriesTheFactorFileOverAndDropsT
     EXPECT_FALSE(QFile::exists(appData + u"CompFactors.dat"_s));
 }
 
-TEST_F(DataFolders, Issue14_TheFactorFileIsNeitherCopiedNorDeletedWhenBothNamesAreOneFile)
+TEST_F(DataFolders, TheFactorFileIsNeitherCopiedNorDeletedWhenBothNamesAreOneFile)
 {
     auto p = start();
     write(p->CompFactorsFName(), QByteArray(768, '\x02'));
@@ -276,7 +276,7 @@ TEST_F(DataFolders, Issue14_TheFactorFileIsNeitherCopiedNorDeletedWhenBothNamesA
     EXPECT_EQ(read(appData + u"CompFactors.dat"_s), QByteArray(768, '\x02'));
 }
 
-TEST_F(DataFolders, Issue14_AFailedCarryOverKeepsTheOldFile)
+TEST_F(DataFolders, AFailedCarryOverKeepsTheOldFile)
 {
     storeFolders(AppFolder_dfc, program + u"Data/"_s);
     QDir().mkpath(dataHome);
@@ -345,7 +345,7 @@ TEST_F(DataFolders, TheLastChanceFolderIsEmptyWithTypeTwoWhenNothingIsUsable)
 
 // The Preferences and Batch Output Settings windows read the store again while a batch is open: the
 // folders and working files in use are the object's own, whatever the store holds of them.
-TEST_F(DataFolders, Issue29_ReadingTheStoreAgainKeepsTheFoldersAndFilesInUse)
+TEST_F(DataFolders, ReadingTheStoreAgainKeepsTheFoldersAndFilesInUse)
 {
     // A configuration folder that cannot be made: no value reaches the store.
     QFile blocker(QDir::tempPath() + u"/config-is-a-file"_s);
@@ -365,7 +365,7 @@ TEST_F(DataFolders, Issue29_ReadingTheStoreAgainKeepsTheFoldersAndFilesInUse)
     EXPECT_EQ(p->UOM(), 3) << "the preference values are read again";
 }
 
-TEST_F(DataFolders, Issue29_ABackupCopyNamedSinceTheLastSaveGoesWithTheNextBatch)
+TEST_F(DataFolders, ABackupCopyNamedSinceTheLastSaveGoesWithTheNextBatch)
 {
     storeFolders(AppFolder_dfc, program + u"Data/"_s);
     auto p = start();

@@ -136,7 +136,7 @@ TEST_F(FocusValidatorTest, MnemonicOfAValidatingButtonIsRefused)
 {
     txt->setText(u"bad"_s);
     QTest::keyClick(txt, Qt::Key_G, Qt::AltModifier);
-    QTest::qWait(200); // a mnemonic clicks after a short animation
+    QTest::qWait(200); // a fixed time: a mnemonic clicks after a short animation, and must not
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(okClicks, 0);
     EXPECT_TRUE(txt->hasFocus());

@@ -38,7 +38,7 @@ TEST_F(TmpFileList, TypeZeroNamesWithoutExtensionAndNeverReusesAName)
     const QString tmp = p->TmpDataFolder();
     EXPECT_EQ(p->GetNewTmpDataFName(u"/pictures/photo.jpg"_s), u"Tmp_photo"_s);
     EXPECT_FALSE(QFileInfo::exists(tmp + u"Tmp_photo"_s)) << "the caller saves the picture there";
-    // Issue 14: another input differing only in its extension gets a name of its own.
+    // Another input differing only in its extension gets a name of its own.
     EXPECT_EQ(p->GetNewTmpDataFName(u"/other/photo.png"_s), u"Tmp_photo(2)"_s);
     write(tmp + u"Tmp_photo(3)"_s, "someone's");
     EXPECT_EQ(p->GetNewTmpDataFName(u"/x/photo.tif"_s), u"Tmp_photo(4)"_s);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Types, TmpFileNames, ::testing::Values(
     TypeCase{"SystemTemporaryFolder", TempFolder_dfc}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(TmpFileList, Issue14_DeletingReadsNamesExactlyAndTakesOnlyTheProgramsOwnFiles)
+TEST_F(TmpFileList, DeletingReadsNamesExactlyAndTakesOnlyTheProgramsOwnFiles)
 {
     auto p = startWith(AppDataFolder_dfc);
     const QString tmp = p->TmpDataFolder();

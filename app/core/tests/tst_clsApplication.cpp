@@ -16,6 +16,7 @@
 #include "platform/SettingsStore.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,12 +26,12 @@ const QString section = u"ApplicationSettings"_s;
 
 QString stored(const QString &key)
 {
-    return SettingsStore::getSetting(u"Pelmora"_s, section, key, u"<missing>"_s);
+    return StoredSettings::read(section, key);
 }
 
 void store(const QString &key, const QString &value)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, section, key, value));
+    StoredSettings::write(section, key, value);
 }
 
 class ApplicationTest : public ::testing::Test

@@ -8,6 +8,7 @@
 #include "app/model/clsCompFactors.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +18,12 @@ const QString section = u"UserPreferences"_s;
 
 QString stored(const QString &key)
 {
-    return SettingsStore::getSetting(u"Pelmora"_s, section, key, u"<missing>"_s);
+    return StoredSettings::read(section, key);
 }
 
 void store(const QString &key, const QString &value)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, section, key, value));
+    StoredSettings::write(section, key, value);
 }
 
 // The 21 preference values as the first save writes them from an empty store.

@@ -191,7 +191,7 @@ TEST_F(ProgressTest, EscapeAndCloseAreIgnoredWhileRunningAndCloseWhenComplete)
     EXPECT_TRUE(batchListRefreshed());
 }
 
-TEST_F(ProgressTest, Issue16_OwnerClosesTheWindowAfterARunError)
+TEST_F(ProgressTest, OwnerClosesTheWindowAfterARunError)
 {
     win->ShowProgress(5, u"Execute Batch:"_s);
     EXPECT_FALSE(step(2));

@@ -14,6 +14,7 @@
 #include "app/mainwindow/frmBatchStudio.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ const QString slogan2 = u"Optimized For Auctions && Catalogs"_s;
 
 QString storedLogoMsg()
 {
-    return SettingsStore::getSetting(u"Pelmora"_s, u"StartUp"_s, u"LogoMsg"_s, u"<missing>"_s);
+    return StoredSettings::read(u"StartUp"_s, u"LogoMsg"_s);
 }
 
 // A client whose load takes a given time on the splash's clock, and which notes whether the splash

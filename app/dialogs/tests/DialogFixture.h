@@ -8,6 +8,7 @@
 #include "app/core/tests/AppWindowsFixture.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SystemBeep.h"
+#include "testsupport/ModalScript.h"
 
 // The application object with its preferences (AppWindowsFixture), with message boxes and beeps
 // taken by the test: each box is recorded and answered with `answer`.
@@ -48,16 +49,7 @@ protected:
     // As runModal, for a dialog that a launcher makes: the script runs in the active modal window.
     static void scheduleInModal(std::function<void()> script)
     {
-        QTimer::singleShot(0, [script] {
-            QWidget *dlg = QApplication::activeModalWidget();
-            ASSERT_NE(dlg, nullptr);
-            dlg->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
-            QCoreApplication::processEvents();
-            script();
-            if (QApplication::activeModalWidget() == dlg)
-                static_cast<QDialog *>(dlg)->reject();
-        });
+        ModalScript::whenModal([script](QWidget *) { script(); }, ModalScript::Then::RejectIfLeftOpen, true);
     }
 
     QStringList boxes, boxTitles;

@@ -13,7 +13,9 @@
 #include "miscctls/ToggleButton.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "platform/imaging/PixelOps.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +33,7 @@ protected:
     QSlider *slider(int i) const { return find<QSlider>(u"Slider1_"_s + QString::number(i)); }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     ImagingCtl *after() const { return find<ImagingCtl>(u"imxAfter"_s); }
-    void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void click(const QString &name) const { UserInput::click(button(name)); }
 
     // Opens the dialog through the factory, runs script inside it; the dialog is closed afterwards.
     bool open(std::function<void()> script)
@@ -245,7 +247,7 @@ TEST_F(ColorDialog, TheSlidersRightButtonOffersTheScrollChoicesOnly)
     open([&] {
         auto *menu = find<QMenu>(u"mnuAdjBCCScrollAction"_s);
         auto *reload = menu->findChild<QAction *>(u"mnuOptionsResetAll"_s);
-        bool reloadShown = true, popped = false;
+        bool reloadShown = true, popped = false, ticked = false;
         QTimer::singleShot(50, [&] {
             popped = menu->isVisible();
             reloadShown = reload->isVisible();
@@ -253,9 +255,10 @@ TEST_F(ColorDialog, TheSlidersRightButtonOffersTheScrollChoicesOnly)
             menu->setActiveAction(menu->findChild<QAction *>(u"mnuAdjBCCScrollActionOpt_1"_s));
             QTest::keyClick(menu, Qt::Key_F1);
             menu->close();
+            ticked = true;
         });
         QTest::mouseClick(slider(2), Qt::RightButton);
-        QTest::qWait(200);
+        EXPECT_EVENTUALLY(ticked);
         EXPECT_TRUE(popped);
         EXPECT_FALSE(reloadShown);
         EXPECT_TRUE(reload->isVisible());

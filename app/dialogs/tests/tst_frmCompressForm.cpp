@@ -19,6 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,7 @@ protected:
     QSlider *slider() const { return find<QSlider>(u"sldCompressQIdxManual"_s); }
     QRadioButton *level(int i) const { return find<QRadioButton>(u"optCompressLevel_"_s + QString::number(i)); }
     QString text(const QString &name) const { return find<QLabel>(name)->text(); }
-    void click(const QString &name) const { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const QString &name) const { UserInput::click(find<QPushButton>(name)); }
 
     bool open(std::function<void()> script)
     {

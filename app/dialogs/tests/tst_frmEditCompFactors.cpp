@@ -13,6 +13,7 @@
 #include "app/model/clsCompFactors.h"
 #include "app/model/modEditCompFactors.h"
 #include "platform/FileFaults.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,11 +48,7 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row, col)).center());
         QCoreApplication::processEvents();
     }
-    void typeInto(const QString &text)
-    {
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    void typeInto(const QString &text) { UserInput::typeInto(edit, text); }
     void wheelDown()
     {
         const QPoint at = list->viewport()->rect().center();

@@ -12,6 +12,7 @@
 #include "platform/OleColor.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +45,7 @@ protected:
     }
     ImagingCtl *view() const { return find<ImagingCtl>(u"imxImageEditor"_s); }
     QString panel(const char *key) const { return find<QLabel>(QString::fromLatin1(key))->text(); }
-    void click(const char *name) const { QTest::mouseClick(find<QPushButton>(QString::fromLatin1(name)), Qt::LeftButton); }
+    void click(const char *name) const { UserInput::click(find<QPushButton>(QString::fromLatin1(name))); }
     // A drag about the view's centre, from one offset (pixels, y down) to another.
     void drag(QPoint from, QPoint to) const
     {

@@ -9,8 +9,8 @@
 #include "app/engine/abiEngineHost.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
-#include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/DemoWindow.h"
+#include "testsupport/SandboxHome.h"
 
 int main(int argc, char **argv)
 {

@@ -15,9 +15,9 @@
 #include "app/engine/abiEngineDialogs.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
-#include "app/engine/tests/SandboxHome.h"
 #include "app/engine/tests/DemoWindow.h"
 #include "app/model/abiImageSettingValues.h"
+#include "testsupport/SandboxHome.h"
 
 namespace {
 // The free-rotate dialog answered at once.

@@ -17,6 +17,7 @@
 #include "picctls/SelectionCtl.h"
 #include "platform/HelpService.h"
 #include "platform/Twips.h"
+#include "testsupport/UserInput.h"
 
 // A loaded window at 96 dpi with a scripted engine and the fake shell, its help requests caught.
 class CommandWindow : public BatchWindowFixture
@@ -79,7 +80,7 @@ public:
     {
         return toolbar()->widgetForAction(form->Button(QString::fromLatin1(key)));
     }
-    void click(const char *key) const { QTest::mouseClick(buttonWidget(key), Qt::LeftButton); }
+    void click(const char *key) const { UserInput::click(buttonWidget(key)); }
     // Runs f on the next pass of the event loop, inside whatever loop runs then (a menu's, a dialog's).
     static void soon(std::function<void()> f) { QTimer::singleShot(0, qApp, std::move(f)); }
     // Runs f once the pop-up shows (menus may let pending events run before they open).

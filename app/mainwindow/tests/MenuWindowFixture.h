@@ -23,6 +23,7 @@
 #include "app/model/clsImages.h"
 #include "platform/Twips.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 
 // The scripted engine with the dialog launchers: each is recorded with the image number and
 // returns its scripted answer.
@@ -118,13 +119,6 @@ protected:
     // Runs script once the next modal window is up; a window the script left open is rejected.
     static void inNextModal(std::function<void(QWidget *)> script)
     {
-        QTimer::singleShot(0, [script] {
-            QWidget *dlg = QApplication::activeModalWidget();
-            ASSERT_NE(dlg, nullptr);
-            script(dlg);
-            if (QApplication::activeModalWidget() == dlg)
-                if (auto *d = qobject_cast<QDialog *>(dlg))
-                    d->reject();
-        });
+        ModalScript::whenModal(std::move(script), ModalScript::Then::RejectIfLeftOpen);
     }
 };

@@ -245,7 +245,7 @@ TEST_F(BackupBatch, TheBackupCommandStopsWhenTheImageIsNotSaved)
     EXPECT_EQ(shell.calls.first(), u"SelectionOff"_s);
 }
 
-TEST_F(BackupBatch, Issue23_TheBackupCommandStoresTheLastSavedImageAndKeepsTheLiveEdits)
+TEST_F(BackupBatch, TheBackupCommandStoresTheLastSavedImageAndKeepsTheLiveEdits)
 {
     clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
     batch.Images().Item(1)->setFirstTime(false);
@@ -265,7 +265,7 @@ TEST_F(BackupBatch, Issue23_TheBackupCommandStoresTheLastSavedImageAndKeepsTheLi
 
 // The snapshot still holds a save error that a later edit cleared: the backup stores that state, and
 // the live image goes back to its own without leaving the error counted.
-TEST_F(BackupBatch, Issue29_TheCountersStayThoseOfTheLiveImagesAfterABackup)
+TEST_F(BackupBatch, TheCountersStayThoseOfTheLiveImagesAfterABackup)
 {
     clsBatch &batch = openBatch({u"a.jpg"_s, u"b.jpg"_s});
     clsImages &images = batch.Images();
@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0, u"The backup batch can not be restored, the input files are no longer available."_s, false}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(BatchWindowFixture, Issue23_MissingInputsBecomeImageErrorsAndSavedOnesUnsaved)
+TEST_F(BatchWindowFixture, MissingInputsBecomeImageErrorsAndSavedOnesUnsaved)
 {
     std::unique_ptr<clsBatch> batch = std::make_unique<clsBatch>();
     for (const QString &n : {u"a.jpg"_s, u"b.jpg"_s}) {

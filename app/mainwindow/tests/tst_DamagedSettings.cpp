@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/StoredSettings.h"
 #include "BatchWindowFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -165,7 +166,7 @@ protected:
     }
     static void store(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), u"UserPreferences"_s, key, value));
+        StoredSettings::write(u"UserPreferences"_s, key, value);
     }
     void openBatchByDialog()
     {
@@ -264,7 +265,7 @@ TEST_F(SettingsSaveWarning, AFailedSaveDuringARunIsToldOnceTheRunIsOver)
             FileSizeLimit full;
             EXPECT_FALSE(SettingsStore::saveSetting({}, u"UserPreferences"_s, u"UOM"_s, u"5"_s));
         }
-        QTest::qWait(600); // the warning looks twice in this time
+        QTest::qWait(600); // a fixed time: the warning looks twice in it and must not show
         EXPECT_EQ(boxes.count(), 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.count() == 1; }));

@@ -13,6 +13,7 @@
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
 #include "picctls/SelectionRect.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "app/mainwindow/tests/CommandWindowFixture.h"
 
@@ -252,7 +253,7 @@ TEST_F(EditMenu, TwoRequestsBeforeTheTickOpenTheCompressionDialogOnce)
     click("Compress");
     EXPECT_FALSE(form->Button(u"Compress"_s)->isChecked());
     EXPECT_TRUE(editor->ops.isEmpty()); // not before the command has returned
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_EQ(editor->ops.count(u"ShowCompressForm"_s), 1);
     EXPECT_TRUE(timerStopped);
     EXPECT_TRUE(form->Item(u"mnuImageCompOpt_4"_s)->isChecked());
@@ -262,12 +263,12 @@ TEST_F(EditMenu, TwoRequestsBeforeTheTickOpenTheCompressionDialogOnce)
     // A failing dialog leaves its error in the notice; a good one takes the notice away.
     editor->result = loadError;
     form->Item(u"mnuImageCompSideBySide"_s)->trigger();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_TRUE(form->ErrorNoticeShown());
     EXPECT_FALSE(form->Item(u"mnuImageCompSideBySide"_s)->isEnabled());
     editor->result = 0;
     timer->start();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_FALSE(form->ErrorNoticeShown());
 }
 
@@ -276,15 +277,16 @@ TEST_F(EditMenu, UnderTheNoticeTheCompressButtonStillOpensTheDialog)
 {
     openThree();
     showActive();
+    auto *timer = child<QTimer>("tmrSideBySideLauncher");
     editor->result = loadError;
     form->Item(u"mnuImageCompSideBySide"_s)->trigger();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     ASSERT_TRUE(form->ErrorNoticeShown());
     editor->result = 0;
     editor->ops.clear();
     EXPECT_TRUE(form->Button(u"Compress"_s)->isEnabled());
     click("Compress");
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_EQ(editor->ops.count(u"ShowCompressForm"_s), 1);
     EXPECT_FALSE(form->ErrorNoticeShown());
     EXPECT_FALSE(form->Button(u"Compress"_s)->isChecked());

@@ -195,7 +195,7 @@ TEST_F(ExecuteBatch, APrintRangeWithABadUpperBoundPrintsToTheEnd)
     EXPECT_TRUE(log.contains(u"*** Printed 3 of 3 images successfully."_s));
 }
 
-TEST_F(ExecuteBatch, Issue23_CancelInTheSaveQuestionEndsAPrintRunBeforeAnything)
+TEST_F(ExecuteBatch, CancelInTheSaveQuestionEndsAPrintRunBeforeAnything)
 {
     clsBatch &batch = batchOf(2);
     batch.BatchOutputSettings().setOutFolderSaveMode(ManualSave_ops);
@@ -207,7 +207,7 @@ TEST_F(ExecuteBatch, Issue23_CancelInTheSaveQuestionEndsAPrintRunBeforeAnything)
     EXPECT_FALSE(QFileInfo::exists(prefs->LogFName()));
 }
 
-TEST_F(ExecuteBatch, Issue23_ARunEndedByAnErrorLogsItsStageAndClosesTheProgressWindow)
+TEST_F(ExecuteBatch, ARunEndedByAnErrorLogsItsStageAndClosesTheProgressWindow)
 {
     batchOf(2);
     shell.onNavigate = [] { throw ZxError(RuntimeErrors::DeviceIOError, u"test"_s, u"Device I/O error"_s); };

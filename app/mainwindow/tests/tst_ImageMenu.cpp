@@ -16,6 +16,7 @@
 #include "app/mainwindow/tests/MenuWindowFixture.h"
 #include "picctls/SelectionRect.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/Eventually.h"
 
 using namespace Qt::StringLiterals;
 
@@ -326,7 +327,7 @@ TEST_F(MenuWindow, ThumbNailPreviewOpensOnceOnTheTimersTick)
     auto *timer = form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s);
     EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(editor->launches.isEmpty()); // not before the command's event returned
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_EQ(editor->launches, QStringList{u"TNPreview(1)"_s});
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(editor->previewBatch, form->clsBatch());
@@ -340,7 +341,7 @@ TEST_F(MenuWindow, ThumbNailPreviewOpensOnceOnTheTimersTick)
     editor->previewOk = false;
     form->CurrImage()->ImageSettings()->setThumbNailSelSize(2);
     item(u"mnuImageThumbNailPreview"_s)->trigger();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(timer));
     EXPECT_EQ(checked(u"mnuImageThumbNailOpt"_s, 4), QStringList{u"mnuImageThumbNailOpt_0"_s});
     EXPECT_EQ(*panelLog, QStringList{u"ReloadDefSettings"_s});
 }
@@ -354,7 +355,7 @@ TEST_F(MenuWindow, ChangedPresetsFromThePreviewAreAnnounced)
     MessageBoxAnswers answers;
     answers.answerDefaultsSilently(true);
     item(u"mnuImageThumbNailPreview"_s)->trigger();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s)));
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().title, u"Default Batch Presets"_s);
     EXPECT_TRUE(answers.last().prompt.startsWith(u"You made changes to the 'Batch Presets'."_s));
@@ -365,7 +366,7 @@ TEST_F(MenuWindow, AnImageThatFailedToLoadGetsNoPreview)
     openBatch();
     form->CurrImage()->setImageError(modSubMain::MakeAppErrNo(30, 5));
     item(u"mnuImageThumbNailPreview"_s)->trigger();
-    QTest::qWait(30);
+    ASSERT_TRUE(Eventually::fired(form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s)));
     EXPECT_TRUE(editor->launches.isEmpty());
     EXPECT_TRUE(panelLog->isEmpty());
 }
@@ -474,7 +475,8 @@ TEST_F(RealEngineWindow, ThePreviewAndTheFreeRotationOpenThroughTheEngine)
     form->Item(u"mnuImageThumbNailPreview"_s)->trigger();
     EXPECT_TRUE(modals.isEmpty()); // not before the tick
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.isEmpty(); }, 3000));
-    QTest::qWait(200);
+    EXPECT_TRUE(Eventually::fired(form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s)));
+    EXPECT_EVENTUALLY(!QApplication::activeModalWidget());
     closer.stop();
     ASSERT_FALSE(modals.isEmpty());
     EXPECT_TRUE(modals.first().startsWith(u"frmTNPreview"_s)) << qPrintable(modals.join(u"; "_s));

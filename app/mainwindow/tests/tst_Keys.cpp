@@ -166,7 +166,7 @@ TEST_F(Keys, CtrlNavigatesAndStopsAtTheEnds)
     EXPECT_EQ(form->CurrImage(), image(1));
 }
 
-TEST_F(Keys, Issue24_CtrlNavigationSavesAChangedImageInTheAutomaticMode)
+TEST_F(Keys, CtrlNavigationSavesAChangedImageInTheAutomaticMode)
 {
     openThree();
     shell.dirty = true;
@@ -176,7 +176,7 @@ TEST_F(Keys, Issue24_CtrlNavigationSavesAChangedImageInTheAutomaticMode)
     EXPECT_EQ(form->CurrImage(), image(2));
 }
 
-TEST_F(Keys, Issue24_CtrlNavigationAsksInTheManualModeAndCancelStays)
+TEST_F(Keys, CtrlNavigationAsksInTheManualModeAndCancelStays)
 {
     openThree(true);
     shell.dirty = true;
@@ -192,7 +192,7 @@ TEST_F(Keys, Issue24_CtrlNavigationAsksInTheManualModeAndCancelStays)
     EXPECT_FALSE(shell.calls.join(u' ').contains(u"SaveImage"_s));
 }
 
-TEST_F(Keys, Issue24_CtrlNavigationWaitsForABusyEngine)
+TEST_F(Keys, CtrlNavigationWaitsForABusyEngine)
 {
     openThree();
     editor->busy = true;
@@ -203,7 +203,7 @@ TEST_F(Keys, Issue24_CtrlNavigationWaitsForABusyEngine)
     EXPECT_EQ(form->CurrImage(), image(1));
 }
 
-TEST_F(Keys, Issue24_NoKeyDoesAnythingWhileABatchRuns)
+TEST_F(Keys, NoKeyDoesAnythingWhileABatchRuns)
 {
     openThree();
     showLargePicture();

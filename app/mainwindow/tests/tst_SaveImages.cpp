@@ -251,7 +251,7 @@ TEST_F(SaveImages, ACancelledSaveAsWritesAndStoresNothing)
     EXPECT_EQ(batch.Images().Item(2)->OutputFNameRaw(), before);
 }
 
-TEST_F(SaveImages, Issue23_SaveAsToANameDifferingOnlyInCaseKeepsTheImageChanged)
+TEST_F(SaveImages, SaveAsToANameDifferingOnlyInCaseKeepsTheImageChanged)
 {
     clsBatch &batch = batchOf({Unsaved, Unsaved, Unsaved});
     gApp->setMRUOutputFolder(out());

@@ -6,6 +6,7 @@
 #include "app/model/SettingValues.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,7 @@ const QString section = u"UserPreferences"_s;
 
 void store(const QString &key, const QString &text)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, section, key, text));
+    StoredSettings::write(section, key, text);
 }
 
 struct BoolCase { const char *label; QString text; bool start; bool expected; };

@@ -18,6 +18,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ const QString readError = u"An error occured while reading the custom compressio
 
 QString customFlag()
 {
-    return SettingsStore::getSetting(u"Pelmora"_s, u"CompressionFactors"_s, u"CompFactorsAreCustom"_s, u"<missing>"_s);
+    return StoredSettings::read(u"CompressionFactors"_s, u"CompFactorsAreCustom"_s);
 }
 
 QByteArray factorFile(qint16 lumAt5 = 10)
@@ -145,7 +146,7 @@ struct BadFile { const char *label; QByteArray bytes; };
 void PrintTo(const BadFile &c, std::ostream *os) { *os << c.label; }
 class InvalidFactorFile : public CompFactors, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(InvalidFactorFile, Issue14_GivesTheDefaultsAndGoesAndTheErrorShowsOnce)
+TEST_P(InvalidFactorFile, GivesTheDefaultsAndGoesAndTheErrorShowsOnce)
 {
     writeFactors(GetParam().bytes);
     clsCompFactors t(&prefs);
@@ -184,7 +185,7 @@ TEST_F(CompFactors, AFailedReadFromTheEditorIsShownAtOnce)
     EXPECT_FALSE(t.CustomCompFactorErr());
 }
 
-TEST_F(CompFactors, Issue14_AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
+TEST_F(CompFactors, AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
 {
     writeFactors(factorFile());
     {
@@ -201,7 +202,7 @@ TEST_F(CompFactors, Issue14_AFileThatCannotBeReadNowGivesTheDefaultsAndIsKept)
     EXPECT_EQ(later.LumFactor(5), 10);
 }
 
-TEST_F(CompFactors, Issue14_ALinkIsNotFollowedAndItsTargetIsLeftAlone)
+TEST_F(CompFactors, ALinkIsNotFollowedAndItsTargetIsLeftAlone)
 {
     const QString target = qEnvironmentVariable("HOME") + u"/shared.dat"_s;
     {
@@ -221,7 +222,7 @@ TEST_F(CompFactors, Issue14_ALinkIsNotFollowedAndItsTargetIsLeftAlone)
     EXPECT_EQ(f.readAll(), factorFile());
 }
 
-TEST_F(CompFactors, Issue14_AFailedSaveKeepsTheOldFileAndShowsWhy)
+TEST_F(CompFactors, AFailedSaveKeepsTheOldFileAndShowsWhy)
 {
     writeFactors(factorFile());
     const QString folder = QFileInfo(path).absolutePath();

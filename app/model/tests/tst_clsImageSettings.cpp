@@ -7,6 +7,7 @@
 #include "platform/PropertyBag.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +17,12 @@ const QString section = u"UserImageSettings"_s;
 
 void store(const QString &key, const QString &text)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, key, text));
+    StoredSettings::write(section, key, text);
 }
 
 QString stored(const QString &key)
 {
-    return SettingsStore::getSetting(SettingsStore::programTitle(), section, key, u"<missing>"_s);
+    return StoredSettings::read(section, key);
 }
 
 // Every property of an implementer by name, as the container holds it: the tests compare whole

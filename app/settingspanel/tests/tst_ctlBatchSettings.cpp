@@ -302,7 +302,7 @@ TEST_F(SliderTest, WhileScrollingAHeldKeyReportsOnceOnItsRealRelease)
 
 // The wheel step goes back to the index the image has (loaded or applied last), never to an older
 // one: the panel would show, and its next report of compression carry, an index nobody chose.
-TEST_F(SliderTest, Issue29_AfterScrollingTheWheelIsTakenBackToTheImagesIndex)
+TEST_F(SliderTest, AfterScrollingTheWheelIsTakenBackToTheImagesIndex)
 {
     setModes(1, 1);
     enable();
@@ -331,7 +331,7 @@ TEST_F(SliderTest, Issue29_AfterScrollingTheWheelIsTakenBackToTheImagesIndex)
 }
 
 // While scrolling, a wheel step is reported like a drag step, so slider, label and image agree.
-TEST_F(SliderTest, Issue29_WhileScrollingTheWheelIsReported)
+TEST_F(SliderTest, WhileScrollingTheWheelIsReported)
 {
     setModes(0, 0);
     enable();

@@ -145,7 +145,7 @@ TEST_F(DefaultsTest, ResetAsksAndShowsTheBuiltInValuesUnstored)
     EXPECT_FALSE(applyEnabled());
 }
 
-TEST_F(DefaultsTest, Issue21_APastedPercentageThatIsNoNumberKeepsTheStoredOne)
+TEST_F(DefaultsTest, APastedPercentageThatIsNoNumberKeepsTheStoredOne)
 {
     box(u"txtDefAutoCropPct"_s)->setText(u"1,5x"_s);
     apply();
@@ -235,7 +235,7 @@ TEST_F(DefaultsTest, ANewCompressionTableRefillsTheListsAndIsApplied)
 
 // The Current Image tab's manual level names the table's factors of its index; after the table
 // changed it shows the new ones, also while no batch is open.
-TEST_F(DefaultsTest, Issue29_AChangedTableIsShownByTheManualLevel)
+TEST_F(DefaultsTest, AChangedTableIsShownByTheManualLevel)
 {
     panel->setCompressQIdxManual(7);
     options->CompFactors().setLumFactor(7, 99);

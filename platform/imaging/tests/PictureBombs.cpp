@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "JpegProbe.h"
+#include "PictureFiles.h"
 #include "platform/imaging/JpegCodec.h"
 #include "testsupport/ImageMakers.h"
 
@@ -127,11 +128,7 @@ QByteArray arithmeticJpeg(int width, int height, bool progressive)
 
 QByteArray jpeg(int width, int height, bool progressive)
 {
-    JpegCodec::EncodeParams p;
-    p.progressive = progressive;
-    QByteArray out;
-    JpegCodec::encode(TestImages::photoLike(16, 16), p, out);
-    return JpegProbe::withSides(out, width, height);
+    return JpegProbe::withSides(PictureFiles::jpegOf(TestImages::photoLike(16, 16), progressive), width, height);
 }
 
 } // namespace PictureBombs

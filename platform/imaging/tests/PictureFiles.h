@@ -7,6 +7,10 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "platform/imaging/ImxErrors.h"
+#include "platform/imaging/JpegCodec.h"
+#include "testsupport/ImageMakers.h"
+
 // Files the picture tests write and read back.
 namespace PictureFiles {
 
@@ -22,14 +26,18 @@ inline QString writeBytes(const QTemporaryDir &dir, const QString &name, const Q
 // The picture in a format Qt writes, with the turn a reader is to apply; empty when Qt can't.
 inline QByteArray encodeWithQt(const QImage &img, const char *format, QImageIOHandler::Transformations turn = {})
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setTransformation(turn);
-    if (!writer.write(img))
-        return {};
-    return bytes;
+    return TestImages::encoded(img, format, {.turn = turn});
+}
+
+// The picture as the program's own encoder writes it (baseline or progressive); the test fails when
+// it cannot.
+inline QByteArray jpegOf(const QImage &img, bool progressive = false)
+{
+    JpegCodec::EncodeParams p;
+    p.progressive = progressive;
+    QByteArray out;
+    EXPECT_EQ(JpegCodec::encode(img, p, out), ImxError::Ok);
+    return out;
 }
 
 } // namespace PictureFiles

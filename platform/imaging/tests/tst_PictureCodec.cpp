@@ -23,16 +23,8 @@ using PictureCodec::FileInfo;
 namespace {
 
 using PictureFiles::encodeWithQt;
+using PictureFiles::jpegOf;
 using PictureFiles::writeBytes;
-
-QByteArray jpegBytes(const QImage &img, bool progressive = false)
-{
-    JpegCodec::EncodeParams p;
-    p.progressive = progressive;
-    QByteArray out;
-    EXPECT_EQ(PictureCodec::encode(img, PictureCodec::SaveJpeg, p, out), ImxError::Ok);
-    return out;
-}
 
 } // namespace
 
@@ -152,13 +144,13 @@ TEST(LoadTga, FilesWithoutTheFooterLoadAndCutOnesAreDamaged)
 TEST(LoadJpeg, FormatNumbersTellBaselineProgressiveAndExif)
 {
     QTemporaryDir dir;
-    QByteArray exif = jpegBytes(photoLike(16, 8));
+    QByteArray exif = jpegOf(photoLike(16, 8));
     exif.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 18));
-    QByteArray exifProgressive = jpegBytes(photoLike(16, 8), true);
+    QByteArray exifProgressive = jpegOf(photoLike(16, 8), true);
     exifProgressive.insert(2, QByteArray("\xff\xe1\x00\x10" "Exif\0\0" "MM\0\x2a\0\0\0\x08", 18));
     struct Case { const char *label; QByteArray bytes; int number; };
-    for (const Case &c : {Case{"baseline", jpegBytes(photoLike(16, 8)), PictureCodec::FormatJpeg},
-                          Case{"progressive", jpegBytes(photoLike(16, 8), true), PictureCodec::FormatJpegProgressive},
+    for (const Case &c : {Case{"baseline", jpegOf(photoLike(16, 8)), PictureCodec::FormatJpeg},
+                          Case{"progressive", jpegOf(photoLike(16, 8), true), PictureCodec::FormatJpegProgressive},
                           Case{"exif", exif, PictureCodec::FormatExifJpeg},
                           Case{"exifProgressive", exifProgressive, PictureCodec::FormatExifJpegProgressive}}) {
         SCOPED_TRACE(c.label);
@@ -207,7 +199,7 @@ QByteArray pngHeaderClaiming(quint32 w, quint32 h)
 
 QByteArray jpegHeaderClaiming(quint16 w, quint16 h)
 {
-    QByteArray jpeg = jpegBytes(photoLike(16, 16));
+    QByteArray jpeg = jpegOf(photoLike(16, 16));
     const qsizetype sof = jpeg.indexOf("\xff\xc0");
     jpeg[sof + 5] = char(h >> 8);
     jpeg[sof + 6] = char(h & 0xff);
@@ -236,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadDamaged, ::testing::Values(
     BadFileCase{"EmptyFile", QByteArray(), ImxError::ReadError},
     BadFileCase{"TextFile", QByteArray("just some words, no picture\n"), ImxError::Unsupported},
     BadFileCase{"PcxFile", QByteArray("\x0a\x05\x01\x08\0\0\0\0\x0f\0\x0f\0", 12) + QByteArray(116, '\0'), ImxError::Unsupported},
-    BadFileCase{"TruncatedJpeg", jpegBytes(photoLike(64, 64)).left(600), ImxError::ReadError},
+    BadFileCase{"TruncatedJpeg", jpegOf(photoLike(64, 64)).left(600), ImxError::ReadError},
     BadFileCase{"TruncatedPng", encodeWithQt(photoLike(64, 64), "png").left(300), ImxError::ReadError},
     // Qt fills the missing rows of these two and reports success.
     BadFileCase{"TruncatedBmp", encodeWithQt(photoLike(64, 64), "bmp").left(9000), ImxError::ReadError},
@@ -261,7 +253,7 @@ TEST(LoadFile, MissingFolderAndBadNamesAreTheirOwnErrors)
 TEST(LoadFile, UnreadableFileCantBeOpened)
 {
     QTemporaryDir dir;
-    const QString path = writeBytes(dir, u"locked.jpg"_qs, jpegBytes(photoLike(8, 8)));
+    const QString path = writeBytes(dir, u"locked.jpg"_qs, jpegOf(photoLike(8, 8)));
     OrdinaryUser::openUpForOthers(dir.path());
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     EXPECT_EQ(OrdinaryUser::run([&] {
@@ -280,7 +272,7 @@ TEST_P(LoadOddInput, IsRefusedAtOnceWithinTheBudget)
     const OddInputs::Case &c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(c.label) + u".jpg"_qs);
-    ASSERT_TRUE(OddInputs::make(c.kind, path, jpegBytes(photoLike(64, 48))));
+    ASSERT_TRUE(OddInputs::make(c.kind, path, jpegOf(photoLike(64, 48))));
     OddInputs::GrowWhileRead grow(path);
     OddInputs::AddressSpaceCap cap(ImxError::DefaultBudget + (qint64(1) << 30));
     QImage out;
@@ -303,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadOddInput, ::testing::ValuesIn(OddInputs::kCa
 TEST(LoadFile, AFileLargerThanTheBudgetIsRefusedFromItsSize)
 {
     QTemporaryDir dir;
-    const QString path = writeBytes(dir, u"huge.jpg"_qs, jpegBytes(photoLike(64, 48)));
+    const QString path = writeBytes(dir, u"huge.jpg"_qs, jpegOf(photoLike(64, 48)));
     // Sparse: the file claims three times the budget and takes no room.
     const qint64 budget = qint64(16) << 20;
     ASSERT_TRUE(QFile(path).resize(3 * budget));

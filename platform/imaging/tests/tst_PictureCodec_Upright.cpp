@@ -30,12 +30,7 @@ QByteArray withQt(const QImage &img, const char *format, QImageIOHandler::Transf
     return bytes;
 }
 
-QByteArray jpegOf(const QImage &img)
-{
-    QByteArray out;
-    EXPECT_EQ(JpegCodec::encode(img, {}, out), ImxError::Ok);
-    return out;
-}
+using PictureFiles::jpegOf;
 
 // The upright picture as a camera turned by the orientation would have stored it, made with
 // Qt's transforms so that the code under test does not build its own fixtures.

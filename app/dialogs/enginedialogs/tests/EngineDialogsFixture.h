@@ -10,6 +10,7 @@
 #include "app/dialogs/enginedialogs/EngineDialogs.h"
 #include "app/dialogs/enginedialogs/tests/EngineRig.h"
 #include "app/dialogs/tests/DialogFixture.h"
+#include "testsupport/UserInput.h"
 
 // The open modal dialog as the user meets it.
 namespace ModalDialog {
@@ -23,7 +24,7 @@ template <typename W = QWidget> W *find(const QString &name)
 }
 inline void click(const QString &name)
 {
-    QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
+    UserInput::click(find<QAbstractButton>(name));
 }
 // PELMORA_KEEP_SHOTS names a folder that receives a picture of the dialog, to look at.
 inline void keepForLooking(const QString &name)

@@ -16,6 +16,7 @@
 #include "app/model/abiImage.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/StoredSettings.h"
 
 // The program with no printer installed unless a test installs its own: each test printer prints to a
 // PDF file of the test's temporary folder. The set-up dialogs are answered by the test.
@@ -57,7 +58,7 @@ protected:
     }
     static QString stored(const QString &key)
     {
-        return SettingsStore::getSetting(SettingsStore::programTitle(), QStringLiteral("PrintDialog"), key, QStringLiteral("<none>"));
+        return StoredSettings::read(QStringLiteral("PrintDialog"), key, QStringLiteral("<none>"));
     }
 
     // The pages of the PDF file rendered at the resolution, in order; none when it cannot be read.

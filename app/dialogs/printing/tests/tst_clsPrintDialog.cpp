@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Offsets, ::testing::Values(
     OffsetCase{"NoStripsTheMarginItself", QMarginsF(0, 0, 0, 0), u"1000"_s, 1.0f, 8.5f - 2.0f}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(PrintOptions, Issue27_ALargeFormatIsMeasuredAfterItsRead)
+TEST_F(PrintOptions, ALargeFormatIsMeasuredAfterItsRead)
 {
     install({u"Plotter"_s});
     setPaper(44, 60, QMarginsF(0.5, 0.5, 0.5, 0.5));

@@ -13,6 +13,7 @@
 #include "app/dialogs/printing/tests/PrintingFixture.h"
 #include "platform/HelpService.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +57,7 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString &name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const QString &name) const { UserInput::click(child<QAbstractButton>(name)); }
     void type(const QString &box, const QString &text) const
     {
         QLineEdit *e = child<QLineEdit>(box);
@@ -185,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RangeBoxes, ::testing::Values(
     BoxCase{"Zero", u"0"_s, u"Please enter a number between 1.00 and 12.00 ."_s},
     BoxCase{"PastTheLastImage", u"13"_s, u"Please enter a number between 1.00 and 12.00 ."_s},
     BoxCase{"Empty", {}, u"Please enter a numeric value."_s},
-    BoxCase{"Issue27_AFraction", u"2.5"_s, u"Please enter a whole number."_s},
-    BoxCase{"Issue27_ADecimalComma", u"1,2"_s, u"Please enter a whole number."_s, QLocale(QLocale::German, QLocale::Germany)}),
+    BoxCase{"AFraction", u"2.5"_s, u"Please enter a whole number."_s},
+    BoxCase{"ADecimalComma", u"1,2"_s, u"Please enter a whole number."_s, QLocale(QLocale::German, QLocale::Germany)}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(PrintDialogTest, TheKeyFilterDropsLetters)
@@ -249,7 +250,7 @@ TEST_F(PrintDialogTest, PrintStoresTheChoicesAndTheHeaderTicks)
     EXPECT_EQ(options->PageTextOpt(), clsPrintDialog::PageHeaderText_pto);
 }
 
-TEST_F(PrintDialogTest, Issue27_CancelAndTheCloseBoxStoreNothing)
+TEST_F(PrintDialogTest, CancelAndTheCloseBoxStoreNothing)
 {
     for (const bool closeBox : {false, true}) {
         const bool printed = run([&] {

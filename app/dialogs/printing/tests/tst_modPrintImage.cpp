@@ -217,7 +217,7 @@ TEST_F(PrintingAPage, APictureOfNoSizeFailsBeforeAnyJob)
     EXPECT_TRUE(filesLeft().isEmpty());
 }
 
-TEST_F(PrintingAPage, Issue27_MarginsLeavingNoRoomFailBeforeAnyJob)
+TEST_F(PrintingAPage, MarginsLeavingNoRoomFailBeforeAnyJob)
 {
     loadPhoto(64, 48);
     clsPrintDialog::setDialogRunnerForTests([](QDialog &, QPrinter &p) {
@@ -258,7 +258,7 @@ TEST_F(PrintingAPage, WithoutAPrinterThePrinterErrorReadsAsPrintingError18)
     EXPECT_FALSE(printer().JobOpen());
 }
 
-TEST_F(PrintingAPage, Issue27_ARangeGivesAPageAnImageAndEndsItsJob)
+TEST_F(PrintingAPage, ARangeGivesAPageAnImageAndEndsItsJob)
 {
     loadPhoto(320, 240);
     withHeader(clsPrintDialog::InFileName_ptf);
@@ -294,7 +294,7 @@ TEST_F(PrintingAPage, Issue27_ARangeGivesAPageAnImageAndEndsItsJob)
     EXPECT_TRUE(pageText(pdf(u"Laser"_s), 3).contains(u"(In: IMG_0004.JPG)"_s));
 }
 
-TEST_F(PrintingAPage, Issue27_ARunWhoseLastImageIsNotPrintedStillEndsItsJob)
+TEST_F(PrintingAPage, ARunWhoseLastImageIsNotPrintedStillEndsItsJob)
 {
     loadPhoto(32, 24);
     PrintedImage image;

@@ -23,6 +23,7 @@
 #include "filedialogs/tests/DialogDriver.h"
 #include "platform/Twips.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/UserInput.h"
 
 // The thumbnail preview over an open batch with one real 640 x 480 photograph-like picture in its
 // input folder, the image's thumbnail made by the real imaging control.
@@ -96,13 +97,7 @@ protected:
     // The window's inner size (below its menu bar) in pixels.
     QSize inner() const { return child(QStringLiteral("Client"))->size(); }
     // Types into a box as the user: the focus goes there, the old text is replaced.
-    static void typeInto(QLineEdit *box, const QString &text)
-    {
-        QTest::mouseClick(box, Qt::LeftButton);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-    }
+    static void typeInto(QLineEdit *box, const QString &text) { UserInput::typeInto(box, text); }
 
     DialogDriver::TempTree tree;
     QString input;

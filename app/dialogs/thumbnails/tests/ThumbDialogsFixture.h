@@ -4,6 +4,8 @@
 
 #include "app/core/tests/AppWindowsFixture.h"
 #include "platform/SettingsStore.h"
+#include "testsupport/StoredSettings.h"
+#include "testsupport/UserInput.h"
 
 // The application object on the sandboxed store, with the stored default image settings at hand.
 class ThumbDialogsFixture : public AppWindowsFixture
@@ -15,15 +17,9 @@ protected:
     }
     static QString storedDefault(const QString &key)
     {
-        return SettingsStore::getSetting(QStringLiteral("Pelmora"), QStringLiteral("UserImageSettings"), key,
-                                         QStringLiteral("<missing>"));
+        return StoredSettings::read(QStringLiteral("UserImageSettings"), key);
     }
 public:
     // On its indicator: a check or option box takes clicks on its indicator and text only.
-    static void click(QWidget *w)
-    {
-        ASSERT_NE(w, nullptr);
-        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
-        QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
-    }
+    static void click(QWidget *w) { UserInput::click(w); }
 };

@@ -217,7 +217,7 @@ TEST_F(TNDefaultsTest, ResetThenCancelShowsTheStoredValuesAgain)
     EXPECT_FALSE(win->DefSettingValuesChanged());
 }
 
-TEST_F(TNDefaultsTest, Issue26_PresetsDoNotDriftInInches)
+TEST_F(TNDefaultsTest, PresetsDoNotDriftInInches)
 {
     prefs().setUOM(5);
     showForm([&] {
