@@ -24,7 +24,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/engine/clsImageEditor.h"
-#include "app/engine/tests/SandboxHome.h"
+#include "testsupport/SandboxHome.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImageSettingValues.h"

@@ -162,8 +162,9 @@ TEST_P(SaveShown, WritesTheFileTheOutputWouldBeMadeAgainAs)
     EXPECT_EQ(fast.infos, slow.infos);
     EXPECT_EQ(QList<qint32>({fast.width, fast.height, fast.size}), QList<qint32>({slow.width, slow.height, slow.size}));
     EXPECT_EQ(fast.dirty, slow.dirty);
-    if (c.reload)
+    if (c.reload) {
         EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32).size(), QSize(slow.width, slow.height));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
