@@ -12,7 +12,7 @@
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
-#include "visitools/MouseArgs.h"
+#include "platform/MouseCodes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -180,8 +180,8 @@ void clsTitleBar::mouseDown(QMouseEvent *e)
         m_helpPressed = true;
         pic->repaint();
     } else {
-        qint16 button = MouseArgs::button(e->button());
-        qint16 shift = MouseArgs::shift(e->modifiers());
+        qint16 button = MouseCodes::button(e->button());
+        qint16 shift = MouseCodes::shift(e->modifiers());
         float cx = float(Twips::fromPixelsX(pic->x()) + X);
         float cy = float(Twips::fromPixelsY(pic->y()) + Y);
         Q_EMIT DragRequest(button, shift, cx, cy);

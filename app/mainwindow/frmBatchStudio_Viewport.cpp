@@ -15,6 +15,7 @@
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
+#include "platform/MouseCodes.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "visitools/clsSplit.h"
@@ -282,9 +283,8 @@ void frmBatchStudio::picScrollBarFiller_DblClick()
 // The document's mouse feeds the rubber band (twips of the document) and opens the scroll-action menu.
 void frmBatchStudio::picDocument_Mouse(const QMouseEvent &m)
 {
-    qint16 button = m.button() == Qt::LeftButton ? 1 : m.button() == Qt::RightButton ? 2 : 0;
-    qint16 shift = qint16((m.modifiers() & Qt::ShiftModifier ? 1 : 0) | (m.modifiers() & Qt::ControlModifier ? 2 : 0) |
-                          (m.modifiers() & Qt::AltModifier ? 4 : 0));
+    qint16 button = MouseCodes::button(m.button());
+    qint16 shift = MouseCodes::shift(m.modifiers());
     float x = float(Twips::fromPixelsX(int(m.position().x())));
     float y = float(Twips::fromPixelsY(int(m.position().y())));
     switch (m.type()) {

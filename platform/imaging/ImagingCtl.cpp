@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+#include "platform/MouseCodes.h"
 #include "platform/Twips.h"
 #include "platform/imaging/PictureCodec.h"
 #include "platform/imaging/PixelOps.h"
@@ -55,20 +56,6 @@ struct ImagingCtl::Private
     int printLeft = 0, printTop = 0, printWidth = 0, printHeight = 0;
     bool banding = false;
 };
-
-namespace {
-
-int mouseButtons(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
 
 ImagingCtl::ImagingCtl(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
 {
@@ -580,8 +567,8 @@ void ImagingCtl::resizeEvent(QResizeEvent *event)
 
 void ImagingCtl::emitMouse(int which, QMouseEvent *event)
 {
-    const int button = mouseButtons(which == 1 ? event->buttons() : Qt::MouseButtons(event->button()));
-    const int shift = shiftState(event->modifiers());
+    const int button = MouseCodes::button(which == 1 ? event->buttons() : Qt::MouseButtons(event->button()));
+    const int shift = MouseCodes::shift(event->modifiers());
     const float x = float(event->position().x() * Twips::perPixelX());
     const float y = float(event->position().y() * Twips::perPixelY());
     switch (which) {
