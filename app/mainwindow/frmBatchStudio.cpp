@@ -26,6 +26,7 @@
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
@@ -33,10 +34,6 @@
 #include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString programTitle = u"Pelmora"_s;
-}
 
 frmBatchStudio::frmBatchStudio(QWidget *parent)
     : QMainWindow(parent)
@@ -76,8 +73,8 @@ void frmBatchStudio::Form_Load()
 {
     ignoreErrors([&] { Button(u"Camera"_s)->setVisible(false); });
     ignoreErrors([&] {
-        setWindowTitle(programTitle);
-        Item(u"mnuHelpAbout"_s)->setText(u"About "_s + programTitle + u"..."_s);
+        setWindowTitle(SettingsStore::programTitle());
+        Item(u"mnuHelpAbout"_s)->setText(u"About "_s + SettingsStore::programTitle() + u"..."_s);
     });
     ignoreErrors([&] { AssignHelpContextIds(); });
     ignoreErrors([&] {
@@ -286,7 +283,7 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
     const QString helpFile = modSubMain::HelpFilePath();
     if (!clsFileTool::FileExists(helpFile)) {
         ignoreErrors([&] {
-            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly, programTitle);
+            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly, SettingsStore::programTitle());
         });
         return;
     }

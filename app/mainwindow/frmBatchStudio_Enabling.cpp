@@ -20,6 +20,7 @@
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsUtilityTool.h"
@@ -30,7 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString programTitle = u"Pelmora"_s;
 
 const char *const batchMenuItems[] = {
     "mnuFileCloseBatch", "mnuFileBatchBackupBackup", "mnuFileBatchExecute", "mnuFileSaveImage",
@@ -261,7 +261,7 @@ void frmBatchStudio::UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bo
 {
     if (!m_clsBatch)
         return;
-    setWindowTitle(programTitle + u"     "_s + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
+    setWindowTitle(SettingsStore::programTitle() + u"     "_s + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
 }
 
 QString frmBatchStudio::FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails)
@@ -376,7 +376,7 @@ void frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg(const QString &sCa
     clsImages &images = m_clsBatch->Images();
     if (images.Count() < 2 || images.ImageNo() < 2)
         return;
-    const QString title = sCaption.isEmpty() ? programTitle : sCaption;
+    const QString title = sCaption.isEmpty() ? SettingsStore::programTitle() : sCaption;
     const QString prompt = u"You made changes to the 'Batch Presets'. These changes will be applied\r\n"
                            u"to the current and subsequent images, but not the previous ones. You\r\n"
                            u"must re-execute the previous images to applied the changes to them."_s;

@@ -11,15 +11,12 @@
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString programTitle = u"Pelmora"_s;
-}
 
 void frmBatchStudio::NavigateCommand(qint16 code, qint16 number)
 {
@@ -87,7 +84,7 @@ bool frmBatchStudio::EditorIsBusy()
 {
     if (!mclsImageEditor || !mclsImageEditor->GetCacheBusy())
         return false;
-    MessageBoxService::msgBox(u"You can't navigate while the program is busy."_s, MsgBox::vbOKOnly, programTitle);
+    MessageBoxService::msgBox(u"You can't navigate while the program is busy."_s, MsgBox::vbOKOnly, SettingsStore::programTitle());
     return true;
 }
 
@@ -142,10 +139,10 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
     } catch (const ZxError &err) {
         m_LoadingNewImage = false;
         MessageBoxService::msgBox(QString::number(err.number()) + u" : "_s + err.description(), MsgBox::vbOKOnly,
-                                  programTitle);
+                                  SettingsStore::programTitle());
     } catch (const std::exception &err) {
         m_LoadingNewImage = false;
-        MessageBoxService::msgBox(u"51 : "_s + QString::fromLocal8Bit(err.what()), MsgBox::vbOKOnly, programTitle);
+        MessageBoxService::msgBox(u"51 : "_s + QString::fromLocal8Bit(err.what()), MsgBox::vbOKOnly, SettingsStore::programTitle());
     }
 }
 

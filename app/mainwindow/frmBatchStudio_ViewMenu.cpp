@@ -15,6 +15,7 @@
 #include "app/core/frmPreferences.h"
 #include "app/dialogs/DialogFactory.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsFileTool.h"
@@ -24,7 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString programTitle = u"Pelmora"_s;
 const QString batchLogTitle = u"Open Batch Log"_s;
 } // namespace
 
@@ -116,7 +116,7 @@ void frmBatchStudio::ShowLauncherError(const std::exception &e)
     const auto *zx = dynamic_cast<const ZxError *>(&e);
     const QString text = zx ? zx->description() + u" ("_s + QString::number(zx->number()) + u")"_s
                             : QString::fromLocal8Bit(e.what()) + u" (51)"_s;
-    ignoreErrors([&] { MessageBoxService::msgBox(text, MsgBox::vbOKOnly, programTitle); });
+    ignoreErrors([&] { MessageBoxService::msgBox(text, MsgBox::vbOKOnly, SettingsStore::programTitle()); });
 }
 
 void frmBatchStudio::mnuViewEditCompFactors_Click()
