@@ -9,6 +9,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/OleColor.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
@@ -77,7 +78,7 @@ clsTitleBar::~clsTitleBar()
 QWidget *clsTitleBar::picture() const
 {
     if (!mpicTitleBar)
-        throw ZxError(91);
+        throw ZxError(RuntimeErrors::ObjectVariableNotSet);
     return mpicTitleBar;
 }
 
@@ -120,7 +121,7 @@ void clsTitleBar::TitleBar_Resize()
 {
     ignoreErrors([&] {
         if (!m_container)
-            throw ZxError(91);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet);
         picture()->setGeometry(0, 0, m_container->width(), picture()->height());
     });
     ignoreErrors([&] { computeRects(); });

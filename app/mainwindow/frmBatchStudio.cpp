@@ -26,6 +26,7 @@
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
@@ -86,7 +87,7 @@ void frmBatchStudio::Form_Load()
     });
     ignoreErrors([&] {
         if (!gApp)
-            throw ZxError(91, QString(), u"No application object"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No application object"_s);
         m_clsOptions = &gApp->clsOptions();
         m_Preferences = m_clsOptions->Preferences();
     });
@@ -121,7 +122,7 @@ void frmBatchStudio::Form_Load()
     });
     ignoreErrors([&] {
         if (!mclsImageEditor)
-            throw ZxError(91, QString(), u"No image engine"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No image engine"_s);
         mclsImageEditor->InitEditor(this, m_imxPrimaryImage, m_imxThumbNail, m_imxImageCache, m_SelectionCtl1,
                                     m_clsOptions);
         mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
@@ -188,7 +189,7 @@ bool frmBatchStudio::Form_QueryUnload()
     goOn = false;
     ignoreErrors([&] {
         QString title;
-        goOn = BackupBatch(2, title);
+        goOn = BackupBatch(BackupOnExit, title);
     });
     if (!goOn)
         return false;
@@ -283,7 +284,8 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
     const QString helpFile = modSubMain::HelpFilePath();
     if (!clsFileTool::FileExists(helpFile)) {
         ignoreErrors([&] {
-            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly, SettingsStore::programTitle());
+            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly,
+                                      SettingsStore::programTitle());
         });
         return;
     }

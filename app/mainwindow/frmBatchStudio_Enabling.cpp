@@ -20,6 +20,7 @@
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
@@ -261,7 +262,8 @@ void frmBatchStudio::UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bo
 {
     if (!m_clsBatch)
         return;
-    setWindowTitle(SettingsStore::programTitle() + u"     "_s + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
+    setWindowTitle(SettingsStore::programTitle() + u"     "_s
+                   + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
 }
 
 QString frmBatchStudio::FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails)
@@ -311,7 +313,7 @@ void frmBatchStudio::pictureInfoPanels(abiImage &Image)
         if (output) {
             QString name, folder;
             if (!m_clsBatch)
-                throw ZxError(91, QString(), u"No batch"_s);
+                throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No batch"_s);
             // A refresh asks nobody: naming with the interface taken as disabled raises the file
             // error (a vanished output folder) instead of offering its retry dialog on every refresh.
             const QScopedValueRollback quiet(m_UIEnabled, false);
