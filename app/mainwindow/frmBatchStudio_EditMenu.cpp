@@ -18,19 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The elements of a menu-item array in index order.
-QObjectList optionArray(const frmBatchStudio &form, const QString &name, int count)
-{
-    QObjectList items;
-    for (int i = 0; i < count; ++i)
-        items << form.Item(name + u'_' + QString::number(i));
-    return items;
-}
-
-} // namespace
-
 void frmBatchStudio::wireEditMenu()
 {
     connect(Menu(u"mnuEdit"_s), &QMenu::aboutToShow, this, [this] { mnuEdit_Click(); });
