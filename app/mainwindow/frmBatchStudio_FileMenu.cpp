@@ -52,7 +52,7 @@ void frmBatchStudio::wireFileMenu()
     on("mnuFileBatchBackupBackup", [this] {
         QCoreApplication::processEvents();
         QString title;
-        BackupBatch(3, title);
+        BackupBatch(BackupCommand, title);
     });
     on("mnuFileBatchBackupRestore", [this] {
         QCoreApplication::processEvents();
@@ -152,7 +152,7 @@ void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
                 match = img && (img->ImageState() == State || (State == Errored_reg && img->TNErrorIfSel() != 0));
             });
             if (match) {
-                NavigateCommand(5, qint16(pos));
+                NavigateCommand(NavImageNo, qint16(pos));
                 return;
             }
         }

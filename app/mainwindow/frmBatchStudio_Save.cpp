@@ -407,7 +407,7 @@ void frmBatchStudio::SaveImageCommand()
     if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
         if (dirty && !SaveImageManual(false))
             return;
-        ignoreErrors([&] { m_batchShell->NavigateTo(2, 0); });
+        ignoreErrors([&] { m_batchShell->NavigateTo(NavNext, 0); });
     } else if (manual && dirty) {
         SaveImageManual(true);
     } else if (dirty) {
