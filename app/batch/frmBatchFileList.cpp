@@ -266,7 +266,7 @@ void frmBatchFileList::showEvent(QShowEvent *e)
 
 void frmBatchFileList::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1200; });
+    m_HelpContextID = 1200;
     m_loaded = false;
     ignoreErrors([&] {
         mclsSplit = new clsSplit(this);

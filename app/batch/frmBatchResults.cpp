@@ -172,7 +172,7 @@ void frmBatchResults::ShowForm(float FileSizeInput, float FileSizeOutput, float 
 
 void frmBatchResults::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1400; });
+    m_HelpContextID = 1400;
     float avgIn = 0, avgOut = 0, avgTn = 0;
     ignoreErrors([&] {
         if (m_SavedICnt > 0) {

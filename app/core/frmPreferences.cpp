@@ -376,7 +376,7 @@ quint32 frmPreferences::sampleColor(int index) const
 void frmPreferences::Form_Load()
 {
     m_loading = true;
-    ignoreErrors([&] { m_HelpContextID = 3000; });
+    m_HelpContextID = 3000;
     ignoreErrors([&] {
         if (gApp)
             m_Preferences = gApp->clsOptions().Preferences();

@@ -168,7 +168,7 @@ frmEditCompFactors::~frmEditCompFactors()
 
 void frmEditCompFactors::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1700; });
+    m_HelpContextID = 1700;
     ignoreErrors([&] { m_FrameRect = Shape1->geometry(); });
     ignoreErrors([&] { m_Factors = &gApp->clsOptions().CompFactors(); });
     ignoreErrors([&] {

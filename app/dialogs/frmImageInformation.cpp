@@ -163,7 +163,7 @@ void frmImageInformation::Load(abiImage *image, abiPreferences *prefs)
 {
     CurrImage = image;
     Prefs = prefs;
-    ignoreErrors([&] { m_HelpContextID = 1800; });
+    m_HelpContextID = 1800;
     ignoreErrors([&] { m_UOM = Prefs->UOM(); });
     ignoreErrors([&] { m_ModemSpeed = Prefs->ModemSpeedKBps(); });
     for (QLabel *l : {lblInFName, lblInFileSize, lblInFileLoadTime, lblInImageSize, lblOutFName, lblOutFileSize,

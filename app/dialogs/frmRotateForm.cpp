@@ -204,10 +204,8 @@ void frmRotateForm::setTempFileName(const QString &v, bool bCreateNewFile)
 
 void frmRotateForm::Form_Load()
 {
-    ignoreErrors([&] {
-        m_HelpContextID = 3300;
-        m_Capture = true;
-    });
+    m_HelpContextID = 3300;
+    m_Capture = true;
     ignoreErrors([&] {
         imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
         imxImageEditor->setDisplayQuality(10);

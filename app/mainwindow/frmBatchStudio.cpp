@@ -72,11 +72,9 @@ bool frmBatchStudio::IsLoaded() const
 
 void frmBatchStudio::Form_Load()
 {
-    ignoreErrors([&] { Button(u"Camera"_s)->setVisible(false); });
-    ignoreErrors([&] {
-        setWindowTitle(SettingsStore::programTitle());
-        Item(u"mnuHelpAbout"_s)->setText(u"About "_s + SettingsStore::programTitle() + u"..."_s);
-    });
+    Button(u"Camera"_s)->setVisible(false);
+    setWindowTitle(SettingsStore::programTitle());
+    Item(u"mnuHelpAbout"_s)->setText(u"About "_s + SettingsStore::programTitle() + u"..."_s);
     ignoreErrors([&] { AssignHelpContextIds(); });
     ignoreErrors([&] {
         for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
@@ -127,7 +125,7 @@ void frmBatchStudio::Form_Load()
                                     m_clsOptions);
         mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
     });
-    ignoreErrors([&] { m_CurrImage = nullptr; });
+    m_CurrImage = nullptr;
     ignoreErrors([&] { m_ctlBatchSettings->setClsOptions(m_clsOptions); });
     ignoreErrors([&] {
         // The panes take their places in the window's designed size before the splitter reads them.

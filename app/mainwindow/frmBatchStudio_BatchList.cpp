@@ -88,7 +88,7 @@ void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
             if (bSelectCurrImage && m_clsBatch)
                 mfrmBatchFileList->SelectBatchItem(m_clsBatch->Images().ImageNo());
         });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::SelectBatchListItem(qint16 n)

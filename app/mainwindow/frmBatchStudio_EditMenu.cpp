@@ -48,10 +48,10 @@ void frmBatchStudio::mnuEdit_Click()
     bool selected = false, shown = false;
     ignoreErrors([&] { selected = SelectionRect1->Selected(); });
     ignoreErrors([&] { shown = !SelectionRect1->isHidden(); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditCopy"_s, !blocked && (!shown || selected)); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditCrop"_s, !blocked && selected); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditSelectAll"_s, !blocked); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditDeselect"_s, !blocked && shown); });
+    setItemEnabled(u"mnuEditCopy"_s, !blocked && (!shown || selected));
+    setItemEnabled(u"mnuEditCrop"_s, !blocked && selected);
+    setItemEnabled(u"mnuEditSelectAll"_s, !blocked);
+    setItemEnabled(u"mnuEditDeselect"_s, !blocked && shown);
 }
 
 // An image that cannot be processed has no picture of its own in the view.

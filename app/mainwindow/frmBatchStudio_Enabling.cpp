@@ -127,7 +127,7 @@ void frmBatchStudio::setUIEnabled(bool v)
         ignoreErrors([] { QCoreApplication::processEvents(); });
     }
     for (const char *name : topMenus)
-        ignoreErrors([&] { setItemEnabled(QString::fromLatin1(name), v); });
+        setItemEnabled(QString::fromLatin1(name), v);
     ignoreErrors([&] { m_ctlBatchSettings->setDefTabCtlsEnabled(v); });
     ignoreErrors([&] { m_ctlBatchSettings->setSettingsEnabled(v); });
     if (v) {
@@ -140,7 +140,7 @@ void frmBatchStudio::setUIEnabled(bool v)
         ignoreErrors([&] { EnableBatchUI(nullptr); });
     }
     for (const char *key : {"Camera", "OpenBatch", "Batch"})
-        ignoreErrors([&] { setButtonEnabled(QString::fromLatin1(key), v); });
+        setButtonEnabled(QString::fromLatin1(key), v);
     if (v) {
         ignoreErrors([&] {
             const bool dirty = bitmapDirty();
@@ -241,8 +241,8 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
     if (bUpdateCommands) {
         const bool save = bBitMapIsDirty && !errored;
         ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(save); });
-        ignoreErrors([&] { setButtonEnabled(u"SaveImage"_s, save); });
-        ignoreErrors([&] { setItemEnabled(u"mnuFileSaveImage"_s, save); });
+        setButtonEnabled(u"SaveImage"_s, save);
+        setItemEnabled(u"mnuFileSaveImage"_s, save);
     }
     ignoreErrors([&] {
         QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
@@ -254,7 +254,7 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
                                              : QPixmap());
     });
     if (bBitMapIsDirty && m_clsBatch)
-        ignoreErrors([&] { m_clsBatch->setBackupPending(true); });
+        m_clsBatch->setBackupPending(true);
     ignoreErrors([&] { SetBatchListItemState(errored ? Errored_reg : bBitMapIsDirty ? UnSaved_reg : Saved_reg); });
 }
 

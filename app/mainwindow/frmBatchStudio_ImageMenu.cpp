@@ -127,12 +127,10 @@ void frmBatchStudio::mnuImage_Click()
 {
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
-    ignoreErrors([&] {
-        Item(u"mnuImageRotateMirror"_s)->setVisible(false);
-        Item(u"sepImageRotate1"_s)->setVisible(false);
-    });
-    ignoreErrors([&] { setItemEnabled(u"mnuImageRotateFree"_s, freeRotateAllowed()); });
-    ignoreErrors([&] { setItemEnabled(u"mnuImageCropSelection"_s, SelectionRect1->Selected()); });
+    Item(u"mnuImageRotateMirror"_s)->setVisible(false);
+    Item(u"sepImageRotate1"_s)->setVisible(false);
+    setItemEnabled(u"mnuImageRotateFree"_s, freeRotateAllowed());
+    setItemEnabled(u"mnuImageCropSelection"_s, SelectionRect1->Selected());
 }
 
 bool frmBatchStudio::freeRotateAllowed() const
@@ -216,7 +214,7 @@ void frmBatchStudio::tmrTNPreviewLauncher_Timer()
                 ctlBatchSettings_SettingValuesChangedMsg(u"Default Batch Presets"_s, execute);
             });
     }
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageRotateFree_Click()
@@ -228,7 +226,7 @@ void frmBatchStudio::mnuImageRotateFree_Click()
             e = mclsImageEditor->ShowRotateForm(*m_CurrImage);
     });
     ignoreErrors([&] { ShowImageError(e); });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageBrightnessContrastColor_Click()
@@ -242,7 +240,7 @@ void frmBatchStudio::mnuImageBrightnessContrastColor_Click()
     // The dialog may have changed the scroll-action preferences.
     ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
     ignoreErrors([&] { ShowImageError(e); });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageInformation_Click()
@@ -251,7 +249,7 @@ void frmBatchStudio::mnuImageInformation_Click()
         if (m_CurrImage && mclsImageEditor)
             mclsImageEditor->ShowImageInformation(*m_CurrImage, *m_imxThumbNail, true);
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::ctlBatchSettings_ThumbNailDefaults()

@@ -149,5 +149,5 @@ void frmBatchStudio::CloseBatch()
             m_batchShell->ClearBatchList();
     });
     setClsBatch(nullptr);
-    ignoreErrors([&] { setWindowTitle(SettingsStore::programTitle()); });
+    setWindowTitle(SettingsStore::programTitle());
 }

@@ -112,7 +112,7 @@ void frmBatchStudio::mnuViewZoomLock_Click(bool checked)
 
 void frmBatchStudio::ShowLauncherError(const std::exception &e)
 {
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
     const auto *zx = dynamic_cast<const ZxError *>(&e);
     const QString text = zx ? zx->description() + u" ("_s + QString::number(zx->number()) + u")"_s
                             : QString::fromLocal8Bit(e.what()) + u" (51)"_s;
@@ -142,7 +142,7 @@ void frmBatchStudio::mnuViewOutputSettings_Click()
         if (window)
             window->ShowOutputSettings(nullptr, settings, QString(), true, u"Default Batch Output Options"_s);
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewPreferences_Click()
@@ -184,7 +184,7 @@ void frmBatchStudio::mnuViewPreferences_Click()
         ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
         ignoreErrors([&] { m_ctlBatchSettings->SetUIColorCodes(); });
     }
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewBatchLog_Click()
@@ -196,7 +196,7 @@ void frmBatchStudio::mnuViewBatchLog_Click()
         else
             MessageBoxService::msgBox(u"The Batch Log is empty."_s, MsgBox::vbOKOnly, batchLogTitle);
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewRefresh_Click()

@@ -264,7 +264,7 @@ void frmBatchStudio::SetSelectionMode(bool bOn)
     });
     ignoreErrors([&] { SelectionRect1->setActive(bOn); });
     ignoreErrors([&] { Button(u"Select"_s)->setChecked(bOn); });
-    ignoreErrors([&] { Button(u"Crop"_s)->setToolTip(bOn ? u"Crop Selection"_s : u"Crop Menu"_s); });
+    Button(u"Crop"_s)->setToolTip(bOn ? u"Crop Selection"_s : u"Crop Menu"_s);
     if (!bOn && mclsImageEditor)
         ignoreErrors([&] { UpdateCaptionCounts(bitmapDirty(), false, true); });
 }
