@@ -23,9 +23,7 @@ struct ImagingCtl::Private
     QString fileName;
     int loadReduction = 0;
     qint64 budget = ImxError::DefaultBudget;
-    int page = 0;
     PictureCodec::FileInfo info;
-    bool pictureIsObject = false;
 
     QString saveFileName;
     int saveType = PictureCodec::SaveJpeg;
@@ -132,7 +130,8 @@ bool ImagingCtl::LoadFile(const QString &path)
     d->loadReduction = 0;
     QImage picture;
     PictureCodec::FileInfo info;
-    if (const qint16 code = PictureCodec::loadFile(path, reduction, d->page, picture, info, d->budget))
+    // The first picture of a multi-picture file.
+    if (const qint16 code = PictureCodec::loadFile(path, reduction, 0, picture, info, d->budget))
         return fail(code);
     d->info = info;
     d->fileName = path;
@@ -176,21 +175,15 @@ void ImagingCtl::setDecodeBudget(qint64 bytes)
         d->budget = bytes;
 }
 
-int ImagingCtl::Page() const { return d->page; }
-void ImagingCtl::setPage(int page) { d->page = std::max(0, page); }
 int ImagingCtl::ColorDepth() const { return d->info.colorDepth; }
 int ImagingCtl::PictureFormat() const { return d->info.format; }
 qint64 ImagingCtl::FileSize() const { return d->info.fileSize; }
 int ImagingCtl::StoredWidth() const { return std::max(0, d->info.storedSize.width()); }
 int ImagingCtl::StoredHeight() const { return std::max(0, d->info.storedSize.height()); }
-bool ImagingCtl::PictureIsObject() const { return d->pictureIsObject; }
-void ImagingCtl::setPictureIsObject(bool v) { d->pictureIsObject = v; }
 
 // ---- saving ----
 
-QString ImagingCtl::SaveFileName() const { return d->saveFileName; }
 void ImagingCtl::setSaveFileName(const QString &path) { d->saveFileName = path; }
-int ImagingCtl::SaveFileType() const { return d->saveType; }
 void ImagingCtl::setSaveFileType(int type) { d->saveType = type; }
 bool ImagingCtl::SaveToMemory() const { return d->toMemory; }
 void ImagingCtl::setSaveToMemory(bool v) { d->toMemory = v; }
@@ -506,7 +499,6 @@ void ImagingCtl::applyCursor()
     }
 }
 
-int ImagingCtl::DisplayQuality() const { return d->quality; }
 
 void ImagingCtl::setDisplayQuality(int quality)
 {
