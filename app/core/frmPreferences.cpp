@@ -427,7 +427,7 @@ void frmPreferences::Form_Load()
         clsUtilityTool::SetComboIndex(cmbDefZoomIndex, p ? p->DefZoomIndex() : 0, true, false);
     });
     ignoreErrors([&] { LayoutTabFrames(); });
-    ignoreErrors([&] { cmdApply->setEnabled(false); });
+    cmdApply->setEnabled(false);
     m_loading = false;
 }
 
@@ -465,7 +465,7 @@ bool frmPreferences::ApplyPreferences()
     });
     bool accepted = false;
     ignoreErrors([&] { accepted = ApplyDataFolderChoice(); });
-    ignoreErrors([&] { cmdApply->setEnabled(!accepted); });
+    cmdApply->setEnabled(!accepted);
     ignoreErrors([&] { p->SaveSettings(); });
     return accepted;
 }

@@ -169,7 +169,7 @@ frmEditCompFactors::~frmEditCompFactors()
 void frmEditCompFactors::Form_Load()
 {
     m_HelpContextID = 1700;
-    ignoreErrors([&] { m_FrameRect = Shape1->geometry(); });
+    m_FrameRect = Shape1->geometry();
     ignoreErrors([&] { m_Factors = &gApp->clsOptions().CompFactors(); });
     ignoreErrors([&] {
         QPalette p = txtEdit->palette();

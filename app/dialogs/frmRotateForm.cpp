@@ -444,7 +444,7 @@ void frmRotateForm::SetEyedropperMode(bool on)
     m_Eyedropper = false;
     ignoreErrors([&] { imxImageEditor->setMousePointer(rotatePointer); });
     ignoreErrors([&] { tglCopyColor->setValue(false); });
-    ignoreErrors([&] { cmdRestore->setEnabled(true); });
+    cmdRestore->setEnabled(true);
     ignoreErrors([&] { setColorSample(m_BGColor); });
     ignoreErrors([&] { RenderRotatedImage(); });
 }
@@ -463,7 +463,7 @@ void frmRotateForm::cmdSelectColor_Click()
 
 void frmRotateForm::cmdRestore_Click()
 {
-    ignoreErrors([&] { cmdRestore->setEnabled(false); });
+    cmdRestore->setEnabled(false);
     ignoreErrors([&] { cmdCancel->setFocus(); });
     ignoreErrors([&] {
         m_BGColor = m_InitialBGColor;

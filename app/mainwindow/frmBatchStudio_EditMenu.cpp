@@ -45,9 +45,8 @@ void frmBatchStudio::mnuEdit_Click()
     if (!m_clsBatch || !m_CurrImage)
         return;
     const bool blocked = currentImageBlocked();
-    bool selected = false, shown = false;
-    ignoreErrors([&] { selected = SelectionRect1->Selected(); });
-    ignoreErrors([&] { shown = !SelectionRect1->isHidden(); });
+    const bool selected = SelectionRect1->Selected();
+    const bool shown = !SelectionRect1->isHidden();
     setItemEnabled(u"mnuEditCopy"_s, !blocked && (!shown || selected));
     setItemEnabled(u"mnuEditCrop"_s, !blocked && selected);
     setItemEnabled(u"mnuEditSelectAll"_s, !blocked);

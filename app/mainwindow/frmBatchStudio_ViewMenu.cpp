@@ -158,7 +158,7 @@ void frmBatchStudio::mnuViewPreferences_Click()
         if (P) {
             // The zoom index follows the new default as at load, so that the zoom marks and the lock
             // describe the zoom the view is redisplayed at.
-            ignoreErrors([&] { m_ZoomIndex = m_DefZoomIndex = P->DefZoomIndex(); });
+            m_ZoomIndex = m_DefZoomIndex = P->DefZoomIndex();
             ignoreErrors([&] { mnuViewPortScrollActionOpt_Click(P->ScrollActionViewPort()); });
             ignoreErrors([&] {
                 // Cleared first, so that the click's own toggle leaves the chosen item checked.
