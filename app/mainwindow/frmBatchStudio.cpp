@@ -287,7 +287,7 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
         });
         return;
     }
-    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile + u"::/batchsetswhatsthishelp.txt"_s); });
+    ZxMiscCtlsV3::App::setHelpFile(helpFile + u"::/batchsetswhatsthishelp.txt"_s);
     m_whatsThis = true;
     ignoreErrors([&] {
         QWhatsThis::enterWhatsThisMode();
@@ -301,7 +301,7 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
         loop.exec();
     });
     m_whatsThis = false;
-    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile); });
+    ZxMiscCtlsV3::App::setHelpFile(helpFile);
 }
 
 void frmBatchStudio::ApplyDefaultZoom()

@@ -75,7 +75,7 @@ void frmBatchStudio::mnuEditCopy_Click()
     PicMargins margins;
     bool ok = false;
     ignoreErrors([&] { ok = SelectionRect1->GetSelection(area, margins); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->CopyToClipboard(area, ok); });
 }
@@ -122,7 +122,7 @@ void frmBatchStudio::mnuImageCompSideBySide_Click()
 void frmBatchStudio::tmrSideBySideLauncher_Timer()
 {
     ignoreErrors([&] { tmrSideBySideLauncher->stop(); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (mclsImageEditor && m_CurrImage)

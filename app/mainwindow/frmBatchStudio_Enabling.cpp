@@ -123,7 +123,7 @@ void frmBatchStudio::setUIEnabled(bool v)
 {
     m_UIEnabled = v;
     if (!v) {
-        ignoreErrors([&] { SetSelectionMode(false); });
+        SetSelectionMode(false);
         ignoreErrors([] { QCoreApplication::processEvents(); });
     }
     for (const char *name : topMenus)

@@ -134,7 +134,7 @@ void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
     // The Find submenu's rule, also for the shortcuts that reach its items before it ever opened.
     if (!m_clsBatch || m_clsBatch->Images().Count() < 2)
         return;
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     clsImages &images = m_clsBatch->Images();
     const QString word = State == Errored_reg ? u"errors"_s : u"unsaved images"_s;
     const QString title = u"Find Image"_s;

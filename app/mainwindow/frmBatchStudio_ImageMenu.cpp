@@ -190,7 +190,7 @@ void frmBatchStudio::mnuImageThumbNailPreview_Click()
 void frmBatchStudio::tmrTNPreviewLauncher_Timer()
 {
     ignoreErrors([&] { tmrTNPreviewLauncher->stop(); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     const qint32 e = m_CurrImage ? m_CurrImage->ImageError() : 0;
     // An image whose processing failed gets no preview.
     if (!(e != 0 && !m_CurrImage->IOErrorSaving(e))) {
@@ -219,7 +219,7 @@ void frmBatchStudio::tmrTNPreviewLauncher_Timer()
 
 void frmBatchStudio::mnuImageRotateFree_Click()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (m_CurrImage && mclsImageEditor)
@@ -231,7 +231,7 @@ void frmBatchStudio::mnuImageRotateFree_Click()
 
 void frmBatchStudio::mnuImageBrightnessContrastColor_Click()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (m_CurrImage && mclsImageEditor)

@@ -283,7 +283,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
 
 void frmBatchStudio::mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool, bool, bool bReload)
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (m_clsBatch && Image)
         ignoreErrors([&] {
             qint16 current = -1;

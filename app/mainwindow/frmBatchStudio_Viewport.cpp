@@ -65,7 +65,7 @@ bool frmBatchStudio::eventFilter(QObject *watched, QEvent *e)
 // and the status bar take their heights themselves and the panes start at its top.
 void frmBatchStudio::Form_Resize()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (isMinimized() || m_client->width() == 0 || m_client->height() == 0)
         return;
     const double scaleWidth = twipsX(m_client->width());
@@ -93,7 +93,7 @@ void frmBatchStudio::Form_Resize()
 
 void frmBatchStudio::picViewPort_Resize()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     ignoreErrors([&] {
         qint32 w = 0, h = 0;
         ViewportInnerSize(w, h, 1);
