@@ -407,12 +407,12 @@ void NextPicture(benchmark::State &state)
     std::vector<double> bare, ratio;
     std::vector<std::pair<QString, int>> shown;
     openBatch();
-    form()->NavigateTo(0, 0);
+    form()->NavigateTo(frmBatchStudio::NavFirst, 0);
     const qint16 stride = mode == 0 ? 2 : 1;
     for (auto _ : state) {
         if (form()->clsBatch()->Images().ImageNo() + stride > form()->clsBatch()->Images().Count()) {
             openBatch();
-            form()->NavigateTo(0, 0);
+            form()->NavigateTo(frmBatchStudio::NavFirst, 0);
         }
         if (mode == 2) {
             QElapsedTimer look;
@@ -421,7 +421,7 @@ void NextPicture(benchmark::State &state)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         const qint16 target = qint16(form()->clsBatch()->Images().ImageNo() + stride);
-        steps.push_back(Step::run([target] { form()->NavigateTo(5, target); }));
+        steps.push_back(Step::run([target] { form()->NavigateTo(frmBatchStudio::NavImageNo, target); }));
         shown.emplace_back(QFileInfo(form()->CurrImage()->InputFName()).canonicalFilePath(),
                            gEngine->editor().lastBuildReduction());
         if (mode == 0 || mode == 2) {
@@ -452,7 +452,7 @@ void RevisitSaved(benchmark::State &state)
     QTemporaryDir out;
     const qint32 n = form()->clsBatch()->Images().Count();
     for (qint16 k = 1; k <= n; ++k) {
-        form()->NavigateTo(5, k);
+        form()->NavigateTo(frmBatchStudio::NavImageNo, k);
         abiImage *img = form()->CurrImage();
         const QString path = out.path() + u"/out%1.jpg"_s.arg(k);
         img->setOutputFName(path);
@@ -463,7 +463,7 @@ void RevisitSaved(benchmark::State &state)
     qint16 k = 1;
     for (auto _ : state) {
         k = qint16(k % n + 1);
-        steps.push_back(Step::run([k] { form()->NavigateTo(5, k); }));
+        steps.push_back(Step::run([k] { form()->NavigateTo(frmBatchStudio::NavImageNo, k); }));
     }
     recordSteps(state, "revisit of a saved image", steps);
 }
@@ -475,7 +475,7 @@ void CompressionStep(benchmark::State &state)
     openBatch();
     gApp->clsOptions().Preferences()->setScrollActionCompress(0);
     form()->ctlBatchSettings()->SetScrollAction();
-    form()->NavigateTo(0, 0);
+    form()->NavigateTo(frmBatchStudio::NavFirst, 0);
     QCoreApplication::processEvents();
     auto *slider = form()->ctlBatchSettings()->widget()->findChild<PanelSlider *>(u"sldCompressQIdxManual"_s);
     slider->setFocus();
@@ -502,7 +502,7 @@ void CompressionStep(benchmark::State &state)
 std::string showFirst(benchmark::State &state, const char *figure)
 {
     openBatch();
-    form()->NavigateTo(0, 0);
+    form()->NavigateTo(frmBatchStudio::NavFirst, 0);
     const bool fullSize = state.range(0) != 0;
     if (fullSize) {
         clsImageSettings s;
@@ -658,7 +658,7 @@ int main(int argc, char **argv)
     options.UserDefSettings().setResizeSelSize(2);
     form()->show();
     openBatch();
-    form()->NavigateTo(0, 0);
+    form()->NavigateTo(frmBatchStudio::NavFirst, 0);
     if (QAction *list = form()->Item(u"mnuViewBatchFileList"_s); list && !list->isChecked())
         list->trigger();
     QCoreApplication::processEvents();

@@ -79,26 +79,4 @@ QString VolumeRoot(const QString &sPath)
     return root.isEmpty() ? u"/"_s : root;
 }
 
-qint16 mouseButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-qint16 shiftCode(Qt::KeyboardModifiers m)
-{
-    qint16 s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
 } // namespace ZxFileCtlsV3::detail

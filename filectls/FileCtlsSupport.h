@@ -33,8 +33,4 @@ QList<Volume> GetDrives2();
 // The mount point (with "/") of the volume that holds the absolute path; "/" when none is found.
 ZXFILECTLSV3_EXPORT QString VolumeRoot(const QString &sPath);
 
-// Mouse codes as the hosts expect them: buttons 1 left, 2 right, 4 middle; shift bits 1, 2, 4.
-qint16 mouseButtonCode(Qt::MouseButton b);
-qint16 shiftCode(Qt::KeyboardModifiers m);
-
 } // namespace ZxFileCtlsV3::detail

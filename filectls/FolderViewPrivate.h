@@ -16,6 +16,7 @@
 #include "filectls/FileCtlsSupport.h"
 #include "filectls/FolderListing.h"
 #include "filectls/FolderView.h"
+#include "platform/MouseCodes.h"
 #include "platform/StepRunner.h"
 
 namespace ZxFileCtlsV3::detail {
@@ -98,13 +99,13 @@ protected:
     {
         m_afterDoubleClick = false;
         const QPoint pos = e->position().toPoint();
-        m_owner->lvwDirectoryList_MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()),
+        m_owner->lvwDirectoryList_MouseDown(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()),
                                             float(pos.x()), float(pos.y()));
         QTreeWidgetItem *hit = itemAt(pos);
         const bool onCheck = hit && m_owner->m_listCheckBoxes && onCheckIndicator(hit, pos);
         QTreeWidget::mousePressEvent(e);
         if (hit && !onCheck && indexOfTopLevelItem(hit) >= 0)
-            m_owner->lvwDirectoryList_ItemClick(hit, shiftCode(e->modifiers()));
+            m_owner->lvwDirectoryList_ItemClick(hit, MouseCodes::shift(e->modifiers()));
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
@@ -131,7 +132,7 @@ protected:
         QTreeWidget::keyPressEvent(e);
         QTreeWidgetItem *now = currentItem();
         if (now && now != before && now->isSelected())
-            m_owner->lvwDirectoryList_ItemClick(now, shiftCode(e->modifiers()));
+            m_owner->lvwDirectoryList_ItemClick(now, MouseCodes::shift(e->modifiers()));
     }
     void keyReleaseEvent(QKeyEvent *e) override
     {
@@ -143,7 +144,7 @@ protected:
             code = 16;
         else if (code == Qt::Key_Control)
             code = 17;
-        m_owner->lvwDirectoryList_KeyUp(code, shiftCode(e->modifiers()));
+        m_owner->lvwDirectoryList_KeyUp(code, MouseCodes::shift(e->modifiers()));
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <qdrawutil.h>
 
 #include "filectls/FileCtlsSupport.h"
+#include "platform/MouseCodes.h"
 #include "platform/OleColor.h"
 #include "platform/PropertyBag.h"
 #include "platform/StepRunner.h"
@@ -235,13 +236,13 @@ void ToggleButton2::mousePressEvent(QMouseEvent *e)
     m_pressedInside = true;
     setValue(m_ButtonStyle == ClickOnAndOff_tgl ? !m_Value : true);
     update();
-    Q_EMIT MouseDown(detail::mouseButtonCode(e->button()), detail::shiftCode(e->modifiers()),
+    Q_EMIT MouseDown(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()),
                      float(Twips::fromPixelsX(e->position().x())), float(Twips::fromPixelsY(e->position().y())));
 }
 
 void ToggleButton2::mouseReleaseEvent(QMouseEvent *e)
 {
-    Q_EMIT MouseUp(detail::mouseButtonCode(e->button()), detail::shiftCode(e->modifiers()),
+    Q_EMIT MouseUp(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()),
                    float(Twips::fromPixelsX(e->position().x())), float(Twips::fromPixelsY(e->position().y())));
     if (m_pressedInside && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Q_EMIT Click();

@@ -12,33 +12,10 @@
 #include <qdrawutil.h>
 
 #include "platform/Conversions.h"
+#include "platform/MouseCodes.h"
 #include "platform/Twips.h"
 
 namespace ZxMiscCtlsV3 {
-
-// Button of a mouse event as the hosts expect it: 1 left, 2 right, 4 middle.
-inline qint16 mouseButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-// Shift state: 1 shift, 2 control, 4 alt.
-inline qint16 shiftCode(Qt::KeyboardModifiers m)
-{
-    qint16 s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 inline float xTwips(const QMouseEvent *e) { return float(e->position().x() * Twips::perPixelX()); }
 inline float yTwips(const QMouseEvent *e) { return float(e->position().y() * Twips::perPixelY()); }

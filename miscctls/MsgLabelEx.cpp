@@ -213,13 +213,13 @@ void MsgLabelEx::focusOutEvent(QFocusEvent *e)
 void MsgLabelEx::mousePressEvent(QMouseEvent *e)
 {
     using namespace ZxMiscCtlsV3;
-    Q_EMIT MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()), xTwips(e), yTwips(e));
+    Q_EMIT MouseDown(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()), xTwips(e), yTwips(e));
 }
 
 void MsgLabelEx::mouseReleaseEvent(QMouseEvent *e)
 {
     using namespace ZxMiscCtlsV3;
-    Q_EMIT MouseUp(mouseButtonCode(e->button()), shiftCode(e->modifiers()), xTwips(e), yTwips(e));
+    Q_EMIT MouseUp(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()), xTwips(e), yTwips(e));
 }
 
 template <typename T> void MsgLabelEx::assign(T &field, T v, const QString &key)

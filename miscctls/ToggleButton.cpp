@@ -227,12 +227,12 @@ void ToggleButton::mousePressEvent(QMouseEvent *e)
         update();
         m_pressedInside = true;
     }
-    Q_EMIT MouseDown(mouseButtonCode(e->button()), shiftCode(e->modifiers()), xTwips(e), yTwips(e));
+    Q_EMIT MouseDown(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()), xTwips(e), yTwips(e));
 }
 
 void ToggleButton::mouseReleaseEvent(QMouseEvent *e)
 {
-    Q_EMIT MouseUp(mouseButtonCode(e->button()), shiftCode(e->modifiers()), xTwips(e), yTwips(e));
+    Q_EMIT MouseUp(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()), xTwips(e), yTwips(e));
     if (e->button() == Qt::LeftButton) {
         const bool click = m_pressedInside && rect().contains(e->position().toPoint());
         m_pressedInside = false;

@@ -7,33 +7,14 @@
 #include <QMouseEvent>
 
 #include "platform/Conversions.h"
+#include "platform/MouseCodes.h"
 #include "platform/Twips.h"
 
 namespace PicCtlSupport {
 
-qint16 buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-qint16 buttonsCode(Qt::MouseButtons bs)
-{
-    return qint16((bs & Qt::LeftButton ? 1 : 0) | (bs & Qt::RightButton ? 2 : 0) | (bs & Qt::MiddleButton ? 4 : 0));
-}
-
-qint16 shiftCode(Qt::KeyboardModifiers m)
-{
-    return qint16((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
 MouseArgs mouseArgs(const QMouseEvent *e, bool held)
 {
-    return MouseArgs{held ? buttonsCode(e->buttons()) : buttonCode(e->button()), shiftCode(e->modifiers()),
+    return MouseArgs{MouseCodes::button(held ? e->buttons() : e->button()), MouseCodes::shift(e->modifiers()),
                      float(e->position().x() * Twips::perPixelX()), float(e->position().y() * Twips::perPixelY())};
 }
 

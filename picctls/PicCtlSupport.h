@@ -9,11 +9,6 @@ class QMouseEvent;
 
 namespace PicCtlSupport {
 
-// Button and shift codes as the mouse events carry them: 1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt.
-ZXPICCTLSV3_EXPORT qint16 buttonCode(Qt::MouseButton b);
-ZXPICCTLSV3_EXPORT qint16 buttonsCode(Qt::MouseButtons bs);
-ZXPICCTLSV3_EXPORT qint16 shiftCode(Qt::KeyboardModifiers m);
-
 // The arguments of a mouse event in twips of the control: the button that changed (held: the
 // buttons held down), the shift keys and the position.
 struct MouseArgs

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "platform/Fd.h"
+
 namespace AtomicFile {
 namespace {
 
@@ -28,25 +30,6 @@ Hook &hookRef()
     static Hook hook;
     return hook;
 }
-
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 bool isTemporaryName(const char *name)
 {

@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QSet>
 
+#include "platform/Fd.h"
 #include "platform/MessageBoxService.h"
 #include "tools/ResolvedItem.h"
 #include "tools/clsFileTool.h"
@@ -196,29 +197,6 @@ bool hasWildcards(const QString &name)
 {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
-
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 struct DirCloser
 {

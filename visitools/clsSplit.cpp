@@ -8,6 +8,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/OleColor.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/ScreenPointer.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
@@ -66,7 +67,7 @@ float clsSplit::heightOf(const QWidget *w) { return float(Twips::fromPixelsY(w->
 void clsSplit::moveControl(QWidget *w, float left, float top, float width, float height)
 {
     if (!w)
-        throw ZxError(91);
+        throw ZxError(RuntimeErrors::ObjectVariableNotSet);
     // Place the edges rather than the sizes, so that rounding never opens or closes the gap.
     const int l = Twips::toPixelsX(left);
     const int t = Twips::toPixelsY(top);

@@ -9,10 +9,11 @@
 
 #include "platform/Conversions.h"
 #include "platform/OleColor.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
-#include "visitools/MouseArgs.h"
+#include "platform/MouseCodes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,7 +78,7 @@ clsTitleBar::~clsTitleBar()
 QWidget *clsTitleBar::picture() const
 {
     if (!mpicTitleBar)
-        throw ZxError(91);
+        throw ZxError(RuntimeErrors::ObjectVariableNotSet);
     return mpicTitleBar;
 }
 
@@ -120,7 +121,7 @@ void clsTitleBar::TitleBar_Resize()
 {
     ignoreErrors([&] {
         if (!m_container)
-            throw ZxError(91);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet);
         picture()->setGeometry(0, 0, m_container->width(), picture()->height());
     });
     ignoreErrors([&] { computeRects(); });
@@ -180,8 +181,8 @@ void clsTitleBar::mouseDown(QMouseEvent *e)
         m_helpPressed = true;
         pic->repaint();
     } else {
-        qint16 button = MouseArgs::button(e->button());
-        qint16 shift = MouseArgs::shift(e->modifiers());
+        qint16 button = MouseCodes::button(e->button());
+        qint16 shift = MouseCodes::shift(e->modifiers());
         float cx = float(Twips::fromPixelsX(pic->x()) + X);
         float cy = float(Twips::fromPixelsY(pic->y()) + Y);
         Q_EMIT DragRequest(button, shift, cx, cy);

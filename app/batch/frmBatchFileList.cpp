@@ -26,6 +26,7 @@
 #include "app/core/clsApplication.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/DialogLayout.h"
+#include "platform/MouseCodes.h"
 #include "platform/ScreenPointer.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
@@ -158,16 +159,6 @@ PreviewCache &cache()
     return one;
 }
 
-qint16 buttonOf(Qt::MouseButtons b)
-{
-    return qint16(((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) | ((b & Qt::MiddleButton) ? 4 : 0));
-}
-
-qint16 shiftOf(Qt::KeyboardModifiers m)
-{
-    return qint16(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0));
-}
-
 } // namespace
 
 frmBatchFileList::frmBatchFileList(QWidget *owner)
@@ -275,7 +266,7 @@ void frmBatchFileList::showEvent(QShowEvent *e)
 
 void frmBatchFileList::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1200; });
+    m_HelpContextID = 1200;
     m_loaded = false;
     ignoreErrors([&] {
         mclsSplit = new clsSplit(this);
@@ -582,7 +573,7 @@ void frmBatchFileList::mousePressEvent(QMouseEvent *e)
 {
     if (mclsSplit)
         ignoreErrors([&] {
-            mclsSplit->Splitter_MouseDown(buttonOf(e->button()), shiftOf(e->modifiers()),
+            mclsSplit->Splitter_MouseDown(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()),
                                           float(Twips::fromPixelsX(e->position().x())),
                                           float(Twips::fromPixelsY(e->position().y())));
         });
@@ -592,7 +583,7 @@ void frmBatchFileList::mouseMoveEvent(QMouseEvent *e)
 {
     if (mclsSplit)
         ignoreErrors([&] {
-            mclsSplit->Splitter_MouseMove(buttonOf(e->buttons()), shiftOf(e->modifiers()),
+            mclsSplit->Splitter_MouseMove(MouseCodes::button(e->buttons()), MouseCodes::shift(e->modifiers()),
                                           float(Twips::fromPixelsX(e->position().x())),
                                           float(Twips::fromPixelsY(e->position().y())));
         });
@@ -602,7 +593,7 @@ void frmBatchFileList::mouseReleaseEvent(QMouseEvent *e)
 {
     if (mclsSplit)
         ignoreErrors([&] {
-            mclsSplit->Splitter_MouseUp(buttonOf(e->button()), shiftOf(e->modifiers()),
+            mclsSplit->Splitter_MouseUp(MouseCodes::button(e->button()), MouseCodes::shift(e->modifiers()),
                                         float(Twips::fromPixelsX(e->position().x())),
                                         float(Twips::fromPixelsY(e->position().y())));
         });

@@ -172,7 +172,7 @@ void frmBatchResults::ShowForm(float FileSizeInput, float FileSizeOutput, float 
 
 void frmBatchResults::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1400; });
+    m_HelpContextID = 1400;
     float avgIn = 0, avgOut = 0, avgTn = 0;
     ignoreErrors([&] {
         if (m_SavedICnt > 0) {
@@ -197,11 +197,9 @@ void frmBatchResults::Form_Load()
         lblBatchStatus_1->setText(QString::number(tnOut) + u" ThumbNail"_s + plural(qint32(tnOut))
                                   + u" excluded from results.)"_s);
     });
-    ignoreErrors([&] {
-        lblSavedICnt->setText(QString::number(m_SavedICnt));
-        lblSavedTnCnt->setText(QString::number(m_SavedTNCnt));
-        lblTotalSavedCnt->setText(QString::number(qint64(m_SavedICnt) + m_SavedTNCnt));
-    });
+    lblSavedICnt->setText(QString::number(m_SavedICnt));
+    lblSavedTnCnt->setText(QString::number(m_SavedTNCnt));
+    lblTotalSavedCnt->setText(QString::number(qint64(m_SavedICnt) + m_SavedTNCnt));
     ignoreErrors([&] {
         lblFileSizeInput->setText(FormatSizeK(m_FileSizeInput));
         lblFileSizeOutput->setText(FormatSizeK(m_FileSizeOutput));

@@ -110,17 +110,13 @@ frmAbout::~frmAbout() = default;
 void frmAbout::Form_Load()
 {
     const QString title = SettingsStore::programTitle();
-    ignoreErrors([&] { m_HelpContextID = 1100; });
-    ignoreErrors([&] { setWindowTitle(u"About "_s + title); });
-    ignoreErrors([&] {
-        lblTitle->setText(title);
-        Label3->setText(title);
-    });
-    ignoreErrors([&] {
-        lblVersion->setText(u"v%1.%2.%3"_s.arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR).arg(PELMORA_VERSION_PATCH));
-    });
-    ignoreErrors([&] { lblCopyright->setText(QStringLiteral(PELMORA_COPYRIGHT)); });
-    ignoreErrors([&] { lblWebSiteUrl->setText(QStringLiteral(PELMORA_WEB_SITE_URL)); });
+    m_HelpContextID = 1100;
+    setWindowTitle(u"About "_s + title);
+    lblTitle->setText(title);
+    Label3->setText(title);
+    lblVersion->setText(u"v%1.%2.%3"_s.arg(PELMORA_VERSION_MAJOR).arg(PELMORA_VERSION_MINOR).arg(PELMORA_VERSION_PATCH));
+    lblCopyright->setText(QStringLiteral(PELMORA_COPYRIGHT));
+    lblWebSiteUrl->setText(QStringLiteral(PELMORA_WEB_SITE_URL));
 
     // The design in twips; a text that needs more room than the design gives gets it.
     using namespace DialogLayout;

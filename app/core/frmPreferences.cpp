@@ -376,7 +376,7 @@ quint32 frmPreferences::sampleColor(int index) const
 void frmPreferences::Form_Load()
 {
     m_loading = true;
-    ignoreErrors([&] { m_HelpContextID = 3000; });
+    m_HelpContextID = 3000;
     ignoreErrors([&] {
         if (gApp)
             m_Preferences = gApp->clsOptions().Preferences();
@@ -427,7 +427,7 @@ void frmPreferences::Form_Load()
         clsUtilityTool::SetComboIndex(cmbDefZoomIndex, p ? p->DefZoomIndex() : 0, true, false);
     });
     ignoreErrors([&] { LayoutTabFrames(); });
-    ignoreErrors([&] { cmdApply->setEnabled(false); });
+    cmdApply->setEnabled(false);
     m_loading = false;
 }
 
@@ -465,7 +465,7 @@ bool frmPreferences::ApplyPreferences()
     });
     bool accepted = false;
     ignoreErrors([&] { accepted = ApplyDataFolderChoice(); });
-    ignoreErrors([&] { cmdApply->setEnabled(!accepted); });
+    cmdApply->setEnabled(!accepted);
     ignoreErrors([&] { p->SaveSettings(); });
     return accepted;
 }

@@ -112,10 +112,8 @@ QFrame *frmPreferences::buildDataFoldersTab()
 void frmPreferences::LoadDataFolders()
 {
     abiPreferences *p = m_Preferences.get();
-    ignoreErrors([&] {
-        m_UserDataFolderTypeAtLoad = p->UserDataFolderTypeNew();
-        m_TmpDataFolderTypeAtLoad = p->TmpDataFolderTypeNew();
-    });
+    m_UserDataFolderTypeAtLoad = p->UserDataFolderTypeNew();
+    m_TmpDataFolderTypeAtLoad = p->TmpDataFolderTypeNew();
     ignoreErrors([&] { choose("optUserDataFolder", m_UserDataFolderTypeAtLoad); });
     ignoreErrors([&] { choose("optTmpDataFolder", m_TmpDataFolderTypeAtLoad == m_UserDataFolderTypeAtLoad ? 0 : 1); });
     ignoreErrors([&] {

@@ -250,7 +250,7 @@ bool frmColorForm::ShowForm(const QImage &hDib)
 
 void frmColorForm::Form_Load(const QImage &picture)
 {
-    ignoreErrors([&] { m_HelpContextID = 1500; });
+    m_HelpContextID = 1500;
     ignoreErrors([&] {
         imxBefore->setPicture(picture);
         imxAfter->setPicture(imxBefore->BitmapCopy());

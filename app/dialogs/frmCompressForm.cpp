@@ -296,7 +296,7 @@ void frmCompressForm::UpdateScrollActionMenu()
 void frmCompressForm::Form_Load()
 {
     ignoreErrors([&] { modSubMain::PlaceForm(this, 0, true, 0); });
-    ignoreErrors([&] { m_HelpContextID = 1600; });
+    m_HelpContextID = 1600;
     m_Ready = false;
     ignoreErrors([&] { modSubMain::FillCompressModeList(cmbCompressSubSample); });
     ignoreErrors([&] {

@@ -168,8 +168,8 @@ frmEditCompFactors::~frmEditCompFactors()
 
 void frmEditCompFactors::Form_Load()
 {
-    ignoreErrors([&] { m_HelpContextID = 1700; });
-    ignoreErrors([&] { m_FrameRect = Shape1->geometry(); });
+    m_HelpContextID = 1700;
+    m_FrameRect = Shape1->geometry();
     ignoreErrors([&] { m_Factors = &gApp->clsOptions().CompFactors(); });
     ignoreErrors([&] {
         QPalette p = txtEdit->palette();

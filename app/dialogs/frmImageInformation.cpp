@@ -163,9 +163,9 @@ void frmImageInformation::Load(abiImage *image, abiPreferences *prefs)
 {
     CurrImage = image;
     Prefs = prefs;
-    ignoreErrors([&] { m_HelpContextID = 1800; });
-    ignoreErrors([&] { m_UOM = Prefs->UOM(); });
-    ignoreErrors([&] { m_ModemSpeed = Prefs->ModemSpeedKBps(); });
+    m_HelpContextID = 1800;
+    m_UOM = Prefs->UOM();
+    m_ModemSpeed = Prefs->ModemSpeedKBps();
     for (QLabel *l : {lblInFName, lblInFileSize, lblInFileLoadTime, lblInImageSize, lblOutFName, lblOutFileSize,
                       lblOutFileSavings, lblOutFileLoadTime, lblOutImageSize, lblTNFName, lblTNFileSize,
                       lblTNFileSavings, lblTNFileLoadTime, lblTNImageSize})

@@ -204,10 +204,8 @@ void frmRotateForm::setTempFileName(const QString &v, bool bCreateNewFile)
 
 void frmRotateForm::Form_Load()
 {
-    ignoreErrors([&] {
-        m_HelpContextID = 3300;
-        m_Capture = true;
-    });
+    m_HelpContextID = 3300;
+    m_Capture = true;
     ignoreErrors([&] {
         imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
         imxImageEditor->setDisplayQuality(10);
@@ -446,7 +444,7 @@ void frmRotateForm::SetEyedropperMode(bool on)
     m_Eyedropper = false;
     ignoreErrors([&] { imxImageEditor->setMousePointer(rotatePointer); });
     ignoreErrors([&] { tglCopyColor->setValue(false); });
-    ignoreErrors([&] { cmdRestore->setEnabled(true); });
+    cmdRestore->setEnabled(true);
     ignoreErrors([&] { setColorSample(m_BGColor); });
     ignoreErrors([&] { RenderRotatedImage(); });
 }
@@ -465,7 +463,7 @@ void frmRotateForm::cmdSelectColor_Click()
 
 void frmRotateForm::cmdRestore_Click()
 {
-    ignoreErrors([&] { cmdRestore->setEnabled(false); });
+    cmdRestore->setEnabled(false);
     ignoreErrors([&] { cmdCancel->setFocus(); });
     ignoreErrors([&] {
         m_BGColor = m_InitialBGColor;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/Fd.h"
 #include "platform/FileFaults.h"
 #include "platform/PropertyBag.h"
 #include "platform/RuntimeErrors.h"
@@ -23,24 +24,6 @@ namespace {
     throw ZxError(RuntimeErrors::InvalidFileFormat, u"BatchBackupFile"_s,
                   RuntimeErrors::standardText(RuntimeErrors::InvalidFileFormat) + u" ("_s + why + u")"_s);
 }
-
-// Closes the descriptor on every path out.
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QByteArray nativePath(const QString &path)
 {

@@ -18,6 +18,7 @@
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
@@ -45,7 +46,7 @@ void WindowBatchShell::StartNewBatch(qint16 NavCode)
     try {
         class clsBatch *batch = m_form.clsBatch();
         if (!batch)
-            throw ZxError(91, QString(), u"No batch is open"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No batch is open"_s);
         gApp->setMRUTNOutputFolder(batch->TNOutPutFolder());
         gApp->setMRUOutputFolder(batch->OutPutFolder());
         const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
@@ -104,20 +105,21 @@ bool WindowBatchShell::GetBitmapDirty()
 qint32 WindowBatchShell::SaveImage(abiImage &img, const QString &OutPath, bool bReload, bool bBatch, bool bClearDirty)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
-    return engine ? engine->SaveImage(img, OutPath, bReload, bBatch, bClearDirty) : 91;
+    return engine ? engine->SaveImage(img, OutPath, bReload, bBatch, bClearDirty) : RuntimeErrors::ObjectVariableNotSet;
 }
 
 qint32 WindowBatchShell::SaveThumbNail(abiImage &img, const QString &TNPath, bool bReload, bool bQuiet)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
     ImagingCtl *thumbnail = m_form.imxThumbNail();
-    return engine && thumbnail ? engine->SaveThumbNail(*thumbnail, img, TNPath, bReload, bQuiet) : 91;
+    return engine && thumbnail ? engine->SaveThumbNail(*thumbnail, img, TNPath, bReload, bQuiet)
+                               : RuntimeErrors::ObjectVariableNotSet;
 }
 
 qint32 WindowBatchShell::ReprocessImage(abiImage &img)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
-    return engine ? engine->ReprocessImage(img) : 91;
+    return engine ? engine->ReprocessImage(img) : RuntimeErrors::ObjectVariableNotSet;
 }
 
 void WindowBatchShell::ShowImageError(qint32 ErrNo)
@@ -170,14 +172,14 @@ qint32 WindowBatchShell::LoadSavedImage(abiImage &img)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
     // Only a print run reads a saved output back: like its saves, it asks nothing.
-    return engine ? engine->LoadSavedImage(img, false, true) : 91;
+    return engine ? engine->LoadSavedImage(img, false, true) : RuntimeErrors::ObjectVariableNotSet;
 }
 
 qint32 WindowBatchShell::PrintImage(abiImage &img, bool bLastPage)
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
     if (!engine || !m_form.m_PrintOptions || !m_form.imxPrimaryImage())
-        return 91;
+        return RuntimeErrors::ObjectVariableNotSet;
     return engine->PrintImage(*m_form.imxPrimaryImage(), img, *m_form.m_PrintOptions, true, bLastPage, QString());
 }
 
@@ -212,7 +214,7 @@ qint32 WindowPrintCommands::PrintImage(abiImage &CurrImage, clsPrintDialog &Prin
 {
     ImageEditorLink *engine = m_form.clsImageEditor();
     if (!engine || !m_form.imxPrimaryImage())
-        return 91;
+        return RuntimeErrors::ObjectVariableNotSet;
     return engine->PrintImage(*m_form.imxPrimaryImage(), CurrImage, PrintDlg, bBatch, bLastPage, sOutName);
 }
 

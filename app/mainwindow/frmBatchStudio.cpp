@@ -25,6 +25,8 @@
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RuntimeErrors.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/ZxError.h"
@@ -32,10 +34,6 @@
 #include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString programTitle = u"Pelmora"_s;
-}
 
 frmBatchStudio::frmBatchStudio(QWidget *parent)
     : QMainWindow(parent)
@@ -73,11 +71,9 @@ bool frmBatchStudio::IsLoaded() const
 
 void frmBatchStudio::Form_Load()
 {
-    ignoreErrors([&] { Button(u"Camera"_s)->setVisible(false); });
-    ignoreErrors([&] {
-        setWindowTitle(programTitle);
-        Item(u"mnuHelpAbout"_s)->setText(u"About "_s + programTitle + u"..."_s);
-    });
+    Button(u"Camera"_s)->setVisible(false);
+    setWindowTitle(SettingsStore::programTitle());
+    Item(u"mnuHelpAbout"_s)->setText(u"About "_s + SettingsStore::programTitle() + u"..."_s);
     ignoreErrors([&] { AssignHelpContextIds(); });
     ignoreErrors([&] {
         for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
@@ -88,7 +84,7 @@ void frmBatchStudio::Form_Load()
     });
     ignoreErrors([&] {
         if (!gApp)
-            throw ZxError(91, QString(), u"No application object"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No application object"_s);
         m_clsOptions = &gApp->clsOptions();
         m_Preferences = m_clsOptions->Preferences();
     });
@@ -123,12 +119,12 @@ void frmBatchStudio::Form_Load()
     });
     ignoreErrors([&] {
         if (!mclsImageEditor)
-            throw ZxError(91, QString(), u"No image engine"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No image engine"_s);
         mclsImageEditor->InitEditor(this, m_imxPrimaryImage, m_imxThumbNail, m_imxImageCache, m_SelectionCtl1,
                                     m_clsOptions);
         mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
     });
-    ignoreErrors([&] { m_CurrImage = nullptr; });
+    m_CurrImage = nullptr;
     ignoreErrors([&] { m_ctlBatchSettings->setClsOptions(m_clsOptions); });
     ignoreErrors([&] {
         // The panes take their places in the window's designed size before the splitter reads them.
@@ -190,7 +186,7 @@ bool frmBatchStudio::Form_QueryUnload()
     goOn = false;
     ignoreErrors([&] {
         QString title;
-        goOn = BackupBatch(2, title);
+        goOn = BackupBatch(BackupOnExit, title);
     });
     if (!goOn)
         return false;
@@ -290,11 +286,12 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
     const QString helpFile = modSubMain::HelpFilePath();
     if (!clsFileTool::FileExists(helpFile)) {
         ignoreErrors([&] {
-            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly, programTitle);
+            MessageBoxService::msgBox(u"Can't find help file. "_s + helpFile, MsgBox::vbOKOnly,
+                                      SettingsStore::programTitle());
         });
         return;
     }
-    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile + u"::/batchsetswhatsthishelp.txt"_s); });
+    ZxMiscCtlsV3::App::setHelpFile(helpFile + u"::/batchsetswhatsthishelp.txt"_s);
     m_whatsThis = true;
     ignoreErrors([&] {
         QWhatsThis::enterWhatsThisMode();
@@ -308,7 +305,7 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
         loop.exec();
     });
     m_whatsThis = false;
-    ignoreErrors([&] { ZxMiscCtlsV3::App::setHelpFile(helpFile); });
+    ZxMiscCtlsV3::App::setHelpFile(helpFile);
 }
 
 bool frmBatchStudio::bitmapDirty() const

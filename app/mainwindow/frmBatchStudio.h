@@ -119,8 +119,8 @@ public:
     void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
     static QString FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
 
-    // Navigation (frmBatchStudio_Navigation.cpp): codes 0 first, 1 previous, 2 next, 3 last, 4 the
-    // current image again, 5 the image with the number.
+    // Navigation (frmBatchStudio_Navigation.cpp): the image with the number for NavImageNo.
+    enum NavCode : qint16 { NavFirst = 0, NavPrevious = 1, NavNext = 2, NavLast = 3, NavCurrent = 4, NavImageNo = 5 };
     void NavigateCommand(qint16 code, qint16 number);
     void NavigateTo(qint16 code, qint16 number);
     bool MoveToImage(clsImages &images, qint16 code, qint16 number);
@@ -178,7 +178,14 @@ public:
     // What the batch operations reach of the rest of the window; not owned, may be null (then the
     // steps that need it are skipped).
     void setBatchShell(abiBatchShell *shell);
-    // Backs the open batch up in mode 0 open, 1 close, 2 exit, 3 the Backup command, 4 after a run.
+    // Backs the open batch up on opening, closing, exit, the Backup command or after a run.
+    enum BackupMode : qint16 {
+        BackupOnOpen = 0,
+        BackupOnClose = 1,
+        BackupOnExit = 2,
+        BackupCommand = 3,
+        BackupAfterRun = 4,
+    };
     // An empty Title becomes the application title and is written back. True: the caller may go on.
     bool BackupBatch(qint16 Mode, QString &Title);
     void RestoreBatch();

@@ -57,7 +57,7 @@ void frmBatchStudio::mfrmBatchFileList_ItemSelected(qint16 ImageNo)
         // the selection already.
         if (m_CurrImage && !SaveCurrentImageIfNeeded(false))
             return;
-        MoveToImage(m_clsBatch->Images(), 5, ImageNo);
+        MoveToImage(m_clsBatch->Images(), NavImageNo, ImageNo);
     } catch (...) {
     }
 }
@@ -88,7 +88,7 @@ void frmBatchStudio::RefreshBatchList(bool bSelectCurrImage)
             if (bSelectCurrImage && m_clsBatch)
                 mfrmBatchFileList->SelectBatchItem(m_clsBatch->Images().ImageNo());
         });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::SelectBatchListItem(qint16 n)

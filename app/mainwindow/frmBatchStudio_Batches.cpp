@@ -404,7 +404,7 @@ void frmBatchStudio::RestoreBatch()
         ignoreErrors([&] { clsFileTool::LockFolder(folder); });
         ignoreErrors([&] {
             if (m_batchShell)
-                m_batchShell->StartNewBatch(4);
+                m_batchShell->StartNewBatch(NavCurrent);
         });
     }
     ignoreErrors([&] {

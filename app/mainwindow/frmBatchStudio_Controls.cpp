@@ -21,6 +21,7 @@
 #include "picctls/RubberBandOverlay.h"
 #include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
+#include "platform/MouseCodes.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
@@ -334,21 +335,8 @@ private:
     using Handler = void (frmBatchStudio::*)(qint16, qint16, float, float);
     void forward(QMouseEvent *e, Handler h)
     {
-        qint16 button = 0;
-        const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : e->button();
-        if (b & Qt::LeftButton)
-            button |= 1;
-        if (b & Qt::RightButton)
-            button |= 2;
-        if (b & Qt::MiddleButton)
-            button |= 4;
-        qint16 shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier)
-            shift |= 1;
-        if (e->modifiers() & Qt::ControlModifier)
-            shift |= 2;
-        if (e->modifiers() & Qt::AltModifier)
-            shift |= 4;
+        const qint16 button = MouseCodes::button(e->type() == QEvent::MouseMove ? e->buttons() : e->button());
+        const qint16 shift = MouseCodes::shift(e->modifiers());
         const QPointF p = Twips::fromPixels(e->position().toPoint());
         // std::invoke, not (m_form->*h)(...): g++ 12's UndefinedBehaviorSanitizer misreads that call
         // inside a lambda as a member access through a misaligned object.

@@ -45,13 +45,12 @@ void frmBatchStudio::mnuEdit_Click()
     if (!m_clsBatch || !m_CurrImage)
         return;
     const bool blocked = currentImageBlocked();
-    bool selected = false, shown = false;
-    ignoreErrors([&] { selected = SelectionRect1->Selected(); });
-    ignoreErrors([&] { shown = !SelectionRect1->isHidden(); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditCopy"_s, !blocked && (!shown || selected)); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditCrop"_s, !blocked && selected); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditSelectAll"_s, !blocked); });
-    ignoreErrors([&] { setItemEnabled(u"mnuEditDeselect"_s, !blocked && shown); });
+    const bool selected = SelectionRect1->Selected();
+    const bool shown = !SelectionRect1->isHidden();
+    setItemEnabled(u"mnuEditCopy"_s, !blocked && (!shown || selected));
+    setItemEnabled(u"mnuEditCrop"_s, !blocked && selected);
+    setItemEnabled(u"mnuEditSelectAll"_s, !blocked);
+    setItemEnabled(u"mnuEditDeselect"_s, !blocked && shown);
 }
 
 // An image that cannot be processed has no picture of its own in the view.
@@ -76,7 +75,7 @@ void frmBatchStudio::mnuEditCopy_Click()
     PicMargins margins;
     bool ok = false;
     ignoreErrors([&] { ok = SelectionRect1->GetSelection(area, margins); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->CopyToClipboard(area, ok); });
 }
@@ -113,7 +112,7 @@ void frmBatchStudio::mnuImageCompSideBySide_Click()
 void frmBatchStudio::tmrSideBySideLauncher_Timer()
 {
     ignoreErrors([&] { tmrSideBySideLauncher->stop(); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (mclsImageEditor && m_CurrImage)

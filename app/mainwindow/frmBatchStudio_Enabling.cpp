@@ -20,6 +20,8 @@
 #include "app/model/clsImages.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
+#include "platform/RuntimeErrors.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsUtilityTool.h"
@@ -30,7 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString programTitle = u"Pelmora"_s;
 
 const char *const batchMenuItems[] = {
     "mnuFileCloseBatch", "mnuFileBatchBackupBackup", "mnuFileBatchExecute", "mnuFileSaveImage",
@@ -122,11 +123,11 @@ void frmBatchStudio::setUIEnabled(bool v)
 {
     m_UIEnabled = v;
     if (!v) {
-        ignoreErrors([&] { SetSelectionMode(false); });
+        SetSelectionMode(false);
         ignoreErrors([] { QCoreApplication::processEvents(); });
     }
     for (const char *name : topMenus)
-        ignoreErrors([&] { setItemEnabled(QString::fromLatin1(name), v); });
+        setItemEnabled(QString::fromLatin1(name), v);
     ignoreErrors([&] { m_ctlBatchSettings->setDefTabCtlsEnabled(v); });
     ignoreErrors([&] { m_ctlBatchSettings->setSettingsEnabled(v); });
     if (v) {
@@ -139,7 +140,7 @@ void frmBatchStudio::setUIEnabled(bool v)
         ignoreErrors([&] { EnableBatchUI(nullptr); });
     }
     for (const char *key : {"Camera", "OpenBatch", "Batch"})
-        ignoreErrors([&] { setButtonEnabled(QString::fromLatin1(key), v); });
+        setButtonEnabled(QString::fromLatin1(key), v);
     if (v) {
         ignoreErrors([&] {
             const bool dirty = bitmapDirty();
@@ -240,8 +241,8 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
     if (bUpdateCommands) {
         const bool save = bBitMapIsDirty && !errored;
         ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(save); });
-        ignoreErrors([&] { setButtonEnabled(u"SaveImage"_s, save); });
-        ignoreErrors([&] { setItemEnabled(u"mnuFileSaveImage"_s, save); });
+        setButtonEnabled(u"SaveImage"_s, save);
+        setItemEnabled(u"mnuFileSaveImage"_s, save);
     }
     ignoreErrors([&] {
         QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
@@ -253,7 +254,7 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
                                              : QPixmap());
     });
     if (bBitMapIsDirty && m_clsBatch)
-        ignoreErrors([&] { m_clsBatch->setBackupPending(true); });
+        m_clsBatch->setBackupPending(true);
     ignoreErrors([&] { SetBatchListItemState(errored ? Errored_reg : bBitMapIsDirty ? UnSaved_reg : Saved_reg); });
 }
 
@@ -261,7 +262,8 @@ void frmBatchStudio::UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bo
 {
     if (!m_clsBatch)
         return;
-    setWindowTitle(programTitle + u"     "_s + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
+    setWindowTitle(SettingsStore::programTitle() + u"     "_s
+                   + FormatBatchCounts(*m_clsBatch, bBitMapIsDirty, bNoPrefix, bThumbNails));
 }
 
 QString frmBatchStudio::FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails)
@@ -311,7 +313,7 @@ void frmBatchStudio::pictureInfoPanels(abiImage &Image)
         if (output) {
             QString name, folder;
             if (!m_clsBatch)
-                throw ZxError(91, QString(), u"No batch"_s);
+                throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No batch"_s);
             // A refresh asks nobody: naming with the interface taken as disabled raises the file
             // error (a vanished output folder) instead of offering its retry dialog on every refresh.
             const QScopedValueRollback quiet(m_UIEnabled, false);
@@ -376,7 +378,7 @@ void frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg(const QString &sCa
     clsImages &images = m_clsBatch->Images();
     if (images.Count() < 2 || images.ImageNo() < 2)
         return;
-    const QString title = sCaption.isEmpty() ? programTitle : sCaption;
+    const QString title = sCaption.isEmpty() ? SettingsStore::programTitle() : sCaption;
     const QString prompt = u"You made changes to the 'Batch Presets'. These changes will be applied\r\n"
                            u"to the current and subsequent images, but not the previous ones. You\r\n"
                            u"must re-execute the previous images to applied the changes to them."_s;

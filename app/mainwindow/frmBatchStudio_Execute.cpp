@@ -267,14 +267,14 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
         stage = 2;
         const qint16 back = Option == 2 ? qMax<qint16>(start, 1) : lastVisited;
         if (m_batchShell)
-            m_batchShell->NavigateTo(5, back);
+            m_batchShell->NavigateTo(NavImageNo, back);
         images.setUndoEnabled(true);
         images.SnapshotUndoBuffer();
 
         stage = 3;
         batch->setBackupPending(true);
         QString title;
-        log->BackupLine(BackupBatch(4, title));
+        log->BackupLine(BackupBatch(BackupAfterRun, title));
         stage = 4;
         result = !cancel;
     } catch (const std::exception &e) {

@@ -52,7 +52,7 @@ void frmBatchStudio::wireFileMenu()
     on("mnuFileBatchBackupBackup", [this] {
         QCoreApplication::processEvents();
         QString title;
-        BackupBatch(3, title);
+        BackupBatch(BackupCommand, title);
     });
     on("mnuFileBatchBackupRestore", [this] {
         QCoreApplication::processEvents();
@@ -85,9 +85,9 @@ void frmBatchStudio::mnuFile_Click()
         ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
     class clsBatch *batch = m_clsBatch.get();
     if (!batch) {
-        ignoreErrors([&] { setItemEnabled(u"mnuFileBatchBackupBackup"_s, false); });
+        setItemEnabled(u"mnuFileBatchBackupBackup"_s, false);
     } else {
-        ignoreErrors([&] { setItemEnabled(u"mnuFileBatchBackupBackup"_s, batch->BackupPending()); });
+        setItemEnabled(u"mnuFileBatchBackupBackup"_s, batch->BackupPending());
         bool execute = false;
         ignoreErrors([&] {
             execute = executeOptionAllowed(3);
@@ -95,17 +95,13 @@ void frmBatchStudio::mnuFile_Click()
         });
         if (execute)
             for (qint16 option : {2, 0, 7})
-                ignoreErrors([&] {
-                    setItemEnabled(u"mnuFileBatchExecuteOpt_"_s + QString::number(option), executeOptionAllowed(option));
-                });
+                setItemEnabled(u"mnuFileBatchExecuteOpt_"_s + QString::number(option), executeOptionAllowed(option));
     }
     ignoreErrors([&] {
         setItemEnabled(u"mnuFileBatchBackupRestore"_s,
                        !batch && m_Preferences && clsFileTool::ValidFileExists(m_Preferences->BackupFName()));
     });
-    ignoreErrors([&] {
-        setItemEnabled(u"mnuFileBackupBatch"_s, m_Preferences && m_Preferences->EnableBatchBackups());
-    });
+    setItemEnabled(u"mnuFileBackupBatch"_s, m_Preferences && m_Preferences->EnableBatchBackups());
 }
 
 // Batch Execute needs the automatic save mode and more than one image; Re-execute Previous a current
@@ -128,7 +124,7 @@ void frmBatchStudio::mnuEditFind_Click()
     const bool e = m_clsBatch && m_clsBatch->Images().Count() > 1;
     for (const char *name :
          {"mnuEditFindErrorOpt_0", "mnuEditFindErrorOpt_1", "mnuEditFindUnsavedOpt_0", "mnuEditFindUnsavedOpt_1"})
-        ignoreErrors([&] { setItemEnabled(QString::fromLatin1(name), e); });
+        setItemEnabled(QString::fromLatin1(name), e);
 }
 
 // The match is shown through NavigateCommand, not NavigateTo, so that leaving an image with unsaved
@@ -138,7 +134,7 @@ void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
     // The Find submenu's rule, also for the shortcuts that reach its items before it ever opened.
     if (!m_clsBatch || m_clsBatch->Images().Count() < 2)
         return;
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     clsImages &images = m_clsBatch->Images();
     const QString word = State == Errored_reg ? u"errors"_s : u"unsaved images"_s;
     const QString title = u"Find Image"_s;
@@ -152,7 +148,7 @@ void frmBatchStudio::FindImage(bool bFromNext, qint16 State)
                 match = img && (img->ImageState() == State || (State == Errored_reg && img->TNErrorIfSel() != 0));
             });
             if (match) {
-                NavigateCommand(5, qint16(pos));
+                NavigateCommand(NavImageNo, qint16(pos));
                 return;
             }
         }
@@ -190,8 +186,8 @@ void frmBatchStudio::ctlBatchSettings_UndoEnabled(bool bEnabled)
 {
     if (bEnabled && !m_UIEnabled)
         return;
-    ignoreErrors([&] { setItemEnabled(u"mnuEditUndoUnsaved"_s, bEnabled); });
-    ignoreErrors([&] { setButtonEnabled(u"Undo"_s, bEnabled); });
+    setItemEnabled(u"mnuEditUndoUnsaved"_s, bEnabled);
+    setButtonEnabled(u"Undo"_s, bEnabled);
 }
 
 void frmBatchStudio::mnuFileRestoreOriginal_Click()
@@ -231,7 +227,7 @@ void frmBatchStudio::RenameOutput()
     abiImage *img = m_CurrImage;
     if (!batch || !img)
         return;
-    auto finish = [] { ignoreErrors([] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }); };
+    auto finish = [] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); };
     bool manual = false;
     ignoreErrors([&] { manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops; });
     QString oldPath, name, folder;

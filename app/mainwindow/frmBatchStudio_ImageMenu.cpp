@@ -127,12 +127,10 @@ void frmBatchStudio::mnuImage_Click()
 {
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
-    ignoreErrors([&] {
-        Item(u"mnuImageRotateMirror"_s)->setVisible(false);
-        Item(u"sepImageRotate1"_s)->setVisible(false);
-    });
-    ignoreErrors([&] { setItemEnabled(u"mnuImageRotateFree"_s, freeRotateAllowed()); });
-    ignoreErrors([&] { setItemEnabled(u"mnuImageCropSelection"_s, SelectionRect1->Selected()); });
+    Item(u"mnuImageRotateMirror"_s)->setVisible(false);
+    Item(u"sepImageRotate1"_s)->setVisible(false);
+    setItemEnabled(u"mnuImageRotateFree"_s, freeRotateAllowed());
+    setItemEnabled(u"mnuImageCropSelection"_s, SelectionRect1->Selected());
 }
 
 bool frmBatchStudio::freeRotateAllowed() const
@@ -192,7 +190,7 @@ void frmBatchStudio::mnuImageThumbNailPreview_Click()
 void frmBatchStudio::tmrTNPreviewLauncher_Timer()
 {
     ignoreErrors([&] { tmrTNPreviewLauncher->stop(); });
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     const qint32 e = m_CurrImage ? m_CurrImage->ImageError() : 0;
     // An image whose processing failed gets no preview.
     if (!(e != 0 && !m_CurrImage->IOErrorSaving(e))) {
@@ -216,24 +214,24 @@ void frmBatchStudio::tmrTNPreviewLauncher_Timer()
                 ctlBatchSettings_SettingValuesChangedMsg(u"Default Batch Presets"_s, execute);
             });
     }
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageRotateFree_Click()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (m_CurrImage && mclsImageEditor)
             e = mclsImageEditor->ShowRotateForm(*m_CurrImage);
     });
     ignoreErrors([&] { ShowImageError(e); });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageBrightnessContrastColor_Click()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
         if (m_CurrImage && mclsImageEditor)
@@ -242,7 +240,7 @@ void frmBatchStudio::mnuImageBrightnessContrastColor_Click()
     // The dialog may have changed the scroll-action preferences.
     ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
     ignoreErrors([&] { ShowImageError(e); });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuImageInformation_Click()
@@ -251,7 +249,7 @@ void frmBatchStudio::mnuImageInformation_Click()
         if (m_CurrImage && mclsImageEditor)
             mclsImageEditor->ShowImageInformation(*m_CurrImage, *m_imxThumbNail, true);
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::ctlBatchSettings_ThumbNailDefaults()

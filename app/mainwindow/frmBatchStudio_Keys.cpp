@@ -138,7 +138,7 @@ void frmBatchStudio::Form_KeyUp(int key)
 {
     if (key != Qt::Key_Escape)
         return;
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->EndCropAndResizeMode(); });
 }

@@ -11,15 +11,13 @@
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/MessageBoxService.h"
+#include "platform/RuntimeErrors.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString programTitle = u"Pelmora"_s;
-}
 
 void frmBatchStudio::NavigateCommand(qint16 code, qint16 number)
 {
@@ -66,12 +64,12 @@ bool frmBatchStudio::MoveToImage(clsImages &images, qint16 code, qint16 number)
 {
     abiImage *target = nullptr;
     switch (code) {
-    case 0: target = images.GetFirstImage(); break;
-    case 1: target = images.GetPreviousImage(); break;
-    case 2: target = images.GetNextImage(); break;
-    case 3: target = images.GetLastImage(); break;
-    case 4: target = images.GetCurrImage(); break;
-    case 5: target = images.SelectImage(number); break;
+    case NavFirst: target = images.GetFirstImage(); break;
+    case NavPrevious: target = images.GetPreviousImage(); break;
+    case NavNext: target = images.GetNextImage(); break;
+    case NavLast: target = images.GetLastImage(); break;
+    case NavCurrent: target = images.GetCurrImage(); break;
+    case NavImageNo: target = images.SelectImage(number); break;
     default: break;
     }
     UpdateNavigationControls(&images);
@@ -87,7 +85,8 @@ bool frmBatchStudio::EditorIsBusy()
 {
     if (!mclsImageEditor || !mclsImageEditor->GetCacheBusy())
         return false;
-    MessageBoxService::msgBox(u"You can't navigate while the program is busy."_s, MsgBox::vbOKOnly, programTitle);
+    MessageBoxService::msgBox(u"You can't navigate while the program is busy."_s, MsgBox::vbOKOnly,
+                              SettingsStore::programTitle());
     return true;
 }
 
@@ -101,7 +100,7 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
             m_ZoomIndex = m_DefZoomIndex;
         ApplyZoom(m_ZoomIndex, false);
         if (!mclsImageEditor)
-            throw ZxError(91, QString(), u"No image engine"_s);
+            throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No image engine"_s);
         qint32 e = 0;
         if (Image.FirstTime()) {
             Image.ReInit();
@@ -142,10 +141,11 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
     } catch (const ZxError &err) {
         m_LoadingNewImage = false;
         MessageBoxService::msgBox(QString::number(err.number()) + u" : "_s + err.description(), MsgBox::vbOKOnly,
-                                  programTitle);
+                                  SettingsStore::programTitle());
     } catch (const std::exception &err) {
         m_LoadingNewImage = false;
-        MessageBoxService::msgBox(u"51 : "_s + QString::fromLocal8Bit(err.what()), MsgBox::vbOKOnly, programTitle);
+        MessageBoxService::msgBox(u"51 : "_s + QString::fromLocal8Bit(err.what()), MsgBox::vbOKOnly,
+                                  SettingsStore::programTitle());
     }
 }
 
@@ -283,7 +283,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
 
 void frmBatchStudio::mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool, bool, bool bReload)
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (m_clsBatch && Image)
         ignoreErrors([&] {
             qint16 current = -1;

@@ -54,9 +54,9 @@ void frmBatchStudio::OpenBatch()
         if (OpenBatchDialog(caption)) {
             gApp->clsOptions().Preferences()->UpdateCurrDataPaths(true);
             QString title;
-            BackupBatch(0, title);
+            BackupBatch(BackupOnOpen, title);
             if (m_batchShell)
-                m_batchShell->StartNewBatch(0);
+                m_batchShell->StartNewBatch(NavFirst);
         }
         if (m_batchShell)
             m_batchShell->ShowBatchList(true);
@@ -128,7 +128,7 @@ void frmBatchStudio::CloseBatch()
         return;
     ignoreErrors([&] {
         QString title;
-        goOn = BackupBatch(1, title);
+        goOn = BackupBatch(BackupOnClose, title);
     });
     if (!goOn)
         return;
@@ -149,5 +149,5 @@ void frmBatchStudio::CloseBatch()
             m_batchShell->ClearBatchList();
     });
     setClsBatch(nullptr);
-    ignoreErrors([&] { setWindowTitle(SettingsStore::programTitle()); });
+    setWindowTitle(SettingsStore::programTitle());
 }

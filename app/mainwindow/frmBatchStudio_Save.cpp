@@ -184,12 +184,12 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
             batch->RegisterImage(current, output);
         });
     } else {
-        ignoreErrors([&] { cur->setOutputFName(name); });
+        cur->setOutputFName(name);
         ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
     }
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
-        ignoreErrors([&] { cur->setThumbnailFName(tnName); });
+        cur->setThumbnailFName(tnName);
         ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, bBatch); });
     }
     if (err == 0 && !bBatch)
@@ -300,7 +300,7 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
         oldOut = cur->OutputFNameRaw();
         ignoreErrors([&] { cur->setOutputFName(folder + name); });
     } else {
-        ignoreErrors([&] { cur->setOutputFName(autoName); });
+        cur->setOutputFName(autoName);
         // Paths compare exactly: "A.JPG" beside "a.jpg" is another file.
         clearDirty = folder + name == autoFolder + autoName;
     }
@@ -317,7 +317,7 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
             oldTN = cur->ThumbnailFNameRaw();
             ignoreErrors([&] { cur->setThumbnailFName(folder + tnName); });
         } else {
-            ignoreErrors([&] { cur->setThumbnailFName(autoTN); });
+            cur->setThumbnailFName(autoTN);
         }
         ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, folder + tnName, false, false); });
     }
@@ -334,9 +334,9 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
     const bool result = ReportSaveError(err, tnErr, bReload);
     if (manual) {
         if (err != 0 && !oldOut.isEmpty())
-            ignoreErrors([&] { cur->setOutputFName(oldOut); });
+            cur->setOutputFName(oldOut);
         if (tnErr != 0 && !oldTN.isEmpty())
-            ignoreErrors([&] { cur->setThumbnailFName(oldTN); });
+            cur->setThumbnailFName(oldTN);
     }
     return result;
 }
@@ -407,7 +407,7 @@ void frmBatchStudio::SaveImageCommand()
     if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
         if (dirty && !SaveImageManual(false))
             return;
-        ignoreErrors([&] { m_batchShell->NavigateTo(2, 0); });
+        ignoreErrors([&] { m_batchShell->NavigateTo(NavNext, 0); });
     } else if (manual && dirty) {
         SaveImageManual(true);
     } else if (dirty) {

@@ -138,9 +138,9 @@ void frmBatchStudio::wireSelection()
 
 void frmBatchStudio::SetEditPopupMode(bool bPopup)
 {
-    ignoreErrors([&] { Item(u"mnuEditCopy"_s)->setVisible(true); });
+    Item(u"mnuEditCopy"_s)->setVisible(true);
     for (const char *name : fullEditMenuOnly)
-        ignoreErrors([&] { Item(QString::fromLatin1(name))->setVisible(!bPopup); });
+        Item(QString::fromLatin1(name))->setVisible(!bPopup);
 }
 
 void frmBatchStudio::mnuEditSelectAll_Click()
@@ -245,7 +245,7 @@ void frmBatchStudio::SelectionCtl1_Mouse(qint16 Phase, qint16 Button, qint16 Shi
             } else {
                 auto showRename = [this](bool v) {
                     for (const char *name : {"mnuImageRename", "sepImage8"})
-                        ignoreErrors([&] { Item(QString::fromLatin1(name))->setVisible(v); });
+                        Item(QString::fromLatin1(name))->setVisible(v);
                 };
                 showRename(true);
                 popupThen(Menu(u"mnuImage"_s), [showRename] { showRename(false); });

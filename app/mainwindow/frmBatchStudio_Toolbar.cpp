@@ -12,6 +12,7 @@
 #include "miscctls/ToggleButton.h"
 #include "picctls/SelectionRect.h"
 #include "platform/MessageBoxService.h"
+#include "platform/MouseCodes.h"
 #include "platform/ScreenPointer.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
@@ -23,11 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int separatorStyle = 3;
-
-qint16 buttonOf(const QMouseEvent &m)
-{
-    return m.button() == Qt::LeftButton ? 1 : m.button() == Qt::RightButton ? 2 : m.button() == Qt::MiddleButton ? 4 : 0;
-}
 
 } // namespace
 
@@ -51,7 +47,7 @@ void frmBatchStudio::wireToolbar()
                 return true;
             }
             bool shown = false;
-            ignoreErrors([&] { shown = Toolbar1_MouseDown(buttonOf(m), m.position().toPoint()); });
+            ignoreErrors([&] { shown = Toolbar1_MouseDown(MouseCodes::button(m.button()), m.position().toPoint()); });
             return shown;
         },
         this);

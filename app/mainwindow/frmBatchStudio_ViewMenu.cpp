@@ -16,16 +16,13 @@
 #include "app/core/frmPreferences.h"
 #include "app/dialogs/DialogFactory.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
 #include "platform/StepRunner.h"
 #include "platform/ZxError.h"
 #include "tools/clsFileTool.h"
 #include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString programTitle = u"Pelmora"_s;
-} // namespace
 
 void frmBatchStudio::wireViewMenu()
 {
@@ -99,11 +96,11 @@ void frmBatchStudio::mnuViewBatchSettings_Click(bool checked)
 
 void frmBatchStudio::ShowLauncherError(const std::exception &e)
 {
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
     const auto *zx = dynamic_cast<const ZxError *>(&e);
     const QString text = zx ? zx->description() + u" ("_s + QString::number(zx->number()) + u")"_s
                             : QString::fromLocal8Bit(e.what()) + u" (51)"_s;
-    ignoreErrors([&] { MessageBoxService::msgBox(text, MsgBox::vbOKOnly, programTitle); });
+    ignoreErrors([&] { MessageBoxService::msgBox(text, MsgBox::vbOKOnly, SettingsStore::programTitle()); });
 }
 
 void frmBatchStudio::mnuViewEditCompFactors_Click()
@@ -129,7 +126,7 @@ void frmBatchStudio::mnuViewOutputSettings_Click()
         if (window)
             window->ShowOutputSettings(nullptr, settings, QString(), true, u"Default Batch Output Options"_s);
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewPreferences_Click()
@@ -145,7 +142,7 @@ void frmBatchStudio::mnuViewPreferences_Click()
         if (P) {
             // The zoom index follows the new default as at load, so that the zoom marks and the lock
             // describe the zoom the view is redisplayed at.
-            ignoreErrors([&] { m_ZoomIndex = m_DefZoomIndex = P->DefZoomIndex(); });
+            m_ZoomIndex = m_DefZoomIndex = P->DefZoomIndex();
             ignoreErrors([&] { mnuViewPortScrollActionOpt_Click(P->ScrollActionViewPort()); });
             ignoreErrors([&] {
                 // Cleared first, so that the click's own toggle leaves the chosen item checked.
@@ -171,7 +168,7 @@ void frmBatchStudio::mnuViewPreferences_Click()
         ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
         ignoreErrors([&] { m_ctlBatchSettings->SetUIColorCodes(); });
     }
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewBatchLog_Click()
@@ -183,7 +180,7 @@ void frmBatchStudio::mnuViewBatchLog_Click()
         else
             MessageBoxService::msgBox(u"The Batch Log is empty."_s, MsgBox::vbOKOnly, BatchLogOpener::title());
     });
-    ignoreErrors([&] { unsetCursor(); });
+    unsetCursor();
 }
 
 void frmBatchStudio::mnuViewRefresh_Click()

@@ -15,6 +15,7 @@
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
+#include "platform/MouseCodes.h"
 #include "platform/StepRunner.h"
 #include "platform/Twips.h"
 #include "visitools/clsSplit.h"
@@ -64,7 +65,7 @@ bool frmBatchStudio::eventFilter(QObject *watched, QEvent *e)
 // and the status bar take their heights themselves and the panes start at its top.
 void frmBatchStudio::Form_Resize()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     if (isMinimized() || m_client->width() == 0 || m_client->height() == 0)
         return;
     const double scaleWidth = twipsX(m_client->width());
@@ -92,7 +93,7 @@ void frmBatchStudio::Form_Resize()
 
 void frmBatchStudio::picViewPort_Resize()
 {
-    ignoreErrors([&] { SetSelectionMode(false); });
+    SetSelectionMode(false);
     ignoreErrors([&] {
         qint32 w = 0, h = 0;
         ViewportInnerSize(w, h, 1);
@@ -236,7 +237,7 @@ void frmBatchStudio::SetSelectionMode(bool bOn)
     });
     ignoreErrors([&] { SelectionRect1->setActive(bOn); });
     ignoreErrors([&] { Button(u"Select"_s)->setChecked(bOn); });
-    ignoreErrors([&] { Button(u"Crop"_s)->setToolTip(bOn ? u"Crop Selection"_s : u"Crop Menu"_s); });
+    Button(u"Crop"_s)->setToolTip(bOn ? u"Crop Selection"_s : u"Crop Menu"_s);
     if (!bOn && mclsImageEditor)
         ignoreErrors([&] { UpdateCaptionCounts(bitmapDirty(), false, true); });
 }
@@ -255,9 +256,8 @@ void frmBatchStudio::picScrollBarFiller_DblClick()
 // The document's mouse feeds the rubber band (twips of the document) and opens the scroll-action menu.
 void frmBatchStudio::picDocument_Mouse(const QMouseEvent &m)
 {
-    qint16 button = m.button() == Qt::LeftButton ? 1 : m.button() == Qt::RightButton ? 2 : 0;
-    qint16 shift = qint16((m.modifiers() & Qt::ShiftModifier ? 1 : 0) | (m.modifiers() & Qt::ControlModifier ? 2 : 0) |
-                          (m.modifiers() & Qt::AltModifier ? 4 : 0));
+    qint16 button = MouseCodes::button(m.button());
+    qint16 shift = MouseCodes::shift(m.modifiers());
     float x = float(Twips::fromPixelsX(int(m.position().x())));
     float y = float(Twips::fromPixelsY(int(m.position().y())));
     switch (m.type()) {

@@ -47,11 +47,6 @@ bool IsHooked()
     return hooked;
 }
 
-QWidget *HookedList()
-{
-    return hookedList;
-}
-
 QObject *HookedEditor()
 {
     return hookedEditor;

@@ -13,8 +13,7 @@ void HookFactorList(QWidget *list, QObject *editor);
 // Removes the filter from the kept list, clears the hooked flag and forgets the editor.
 void UnhookFactorList();
 bool IsHooked();
-// The kept list and editor; null when unhooked or when either is gone.
-QWidget *HookedList();
+// The kept editor; null when unhooked or when it is gone.
 QObject *HookedEditor();
 
 } // namespace modEditCompFactors

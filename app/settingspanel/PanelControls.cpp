@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "visitools/MouseArgs.h"
+#include "platform/MouseCodes.h"
 
 void PanelCheckBox::mouseReleaseEvent(QMouseEvent *e)
 {
     QCheckBox::mouseReleaseEvent(e);
-    Q_EMIT MouseUp(MouseArgs::button(e->button()));
+    Q_EMIT MouseUp(MouseCodes::button(e->button()));
 }
 
 PanelOption::PanelOption(const QString &text, QWidget *parent)
@@ -24,7 +24,7 @@ PanelOption::PanelOption(const QString &text, QWidget *parent)
 void PanelOption::mouseReleaseEvent(QMouseEvent *e)
 {
     QRadioButton::mouseReleaseEvent(e);
-    Q_EMIT MouseUp(MouseArgs::button(e->button()));
+    Q_EMIT MouseUp(MouseCodes::button(e->button()));
 }
 
 PanelSlider::PanelSlider(Qt::Orientation orientation, QWidget *parent)
@@ -44,7 +44,7 @@ PanelSlider::PanelSlider(Qt::Orientation orientation, QWidget *parent)
 
 void PanelSlider::mousePressEvent(QMouseEvent *e)
 {
-    Q_EMIT MouseDown(MouseArgs::button(e->button()));
+    Q_EMIT MouseDown(MouseCodes::button(e->button()));
     if (e->button() == Qt::RightButton) {
         m_rightPressed = true;
         e->accept();
@@ -61,7 +61,7 @@ void PanelSlider::mouseReleaseEvent(QMouseEvent *e)
     } else {
         QSlider::mouseReleaseEvent(e);
     }
-    Q_EMIT MouseUp(MouseArgs::button(e->button()));
+    Q_EMIT MouseUp(MouseCodes::button(e->button()));
 }
 
 void PanelSlider::keyPressEvent(QKeyEvent *e)

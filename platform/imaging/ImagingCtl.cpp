@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+#include "platform/MouseCodes.h"
 #include "platform/Twips.h"
 #include "platform/imaging/PictureCodec.h"
 #include "platform/imaging/PixelOps.h"
@@ -22,9 +23,7 @@ struct ImagingCtl::Private
     QString fileName;
     int loadReduction = 0;
     qint64 budget = ImxError::DefaultBudget;
-    int page = 0;
     PictureCodec::FileInfo info;
-    bool pictureIsObject = false;
 
     QString saveFileName;
     int saveType = PictureCodec::SaveJpeg;
@@ -55,20 +54,6 @@ struct ImagingCtl::Private
     int printLeft = 0, printTop = 0, printWidth = 0, printHeight = 0;
     bool banding = false;
 };
-
-namespace {
-
-int mouseButtons(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
 
 ImagingCtl::ImagingCtl(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
 {
@@ -145,7 +130,8 @@ bool ImagingCtl::LoadFile(const QString &path)
     d->loadReduction = 0;
     QImage picture;
     PictureCodec::FileInfo info;
-    if (const qint16 code = PictureCodec::loadFile(path, reduction, d->page, picture, info, d->budget))
+    // The first picture of a multi-picture file.
+    if (const qint16 code = PictureCodec::loadFile(path, reduction, 0, picture, info, d->budget))
         return fail(code);
     d->info = info;
     d->fileName = path;
@@ -189,21 +175,15 @@ void ImagingCtl::setDecodeBudget(qint64 bytes)
         d->budget = bytes;
 }
 
-int ImagingCtl::Page() const { return d->page; }
-void ImagingCtl::setPage(int page) { d->page = std::max(0, page); }
 int ImagingCtl::ColorDepth() const { return d->info.colorDepth; }
 int ImagingCtl::PictureFormat() const { return d->info.format; }
 qint64 ImagingCtl::FileSize() const { return d->info.fileSize; }
 int ImagingCtl::StoredWidth() const { return std::max(0, d->info.storedSize.width()); }
 int ImagingCtl::StoredHeight() const { return std::max(0, d->info.storedSize.height()); }
-bool ImagingCtl::PictureIsObject() const { return d->pictureIsObject; }
-void ImagingCtl::setPictureIsObject(bool v) { d->pictureIsObject = v; }
 
 // ---- saving ----
 
-QString ImagingCtl::SaveFileName() const { return d->saveFileName; }
 void ImagingCtl::setSaveFileName(const QString &path) { d->saveFileName = path; }
-int ImagingCtl::SaveFileType() const { return d->saveType; }
 void ImagingCtl::setSaveFileType(int type) { d->saveType = type; }
 bool ImagingCtl::SaveToMemory() const { return d->toMemory; }
 void ImagingCtl::setSaveToMemory(bool v) { d->toMemory = v; }
@@ -527,7 +507,6 @@ void ImagingCtl::applyCursor()
     }
 }
 
-int ImagingCtl::DisplayQuality() const { return d->quality; }
 
 void ImagingCtl::setDisplayQuality(int quality)
 {
@@ -588,8 +567,8 @@ void ImagingCtl::resizeEvent(QResizeEvent *event)
 
 void ImagingCtl::emitMouse(int which, QMouseEvent *event)
 {
-    const int button = mouseButtons(which == 1 ? event->buttons() : Qt::MouseButtons(event->button()));
-    const int shift = shiftState(event->modifiers());
+    const int button = MouseCodes::button(which == 1 ? event->buttons() : Qt::MouseButtons(event->button()));
+    const int shift = MouseCodes::shift(event->modifiers());
     const float x = float(event->position().x() * Twips::perPixelX());
     const float y = float(event->position().y() * Twips::perPixelY());
     switch (which) {

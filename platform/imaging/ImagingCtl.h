@@ -82,8 +82,6 @@ public:
     // ignored. Previews set less, so that browsing never costs more.
     qint64 DecodeBudget() const;
     void setDecodeBudget(qint64 bytes);
-    int Page() const;                            // [162] picture of a multi-picture file, 0 first
-    void setPage(int page);
     // Facts about the last loaded file, for previews.
     int ColorDepth() const;                      // [17] bits per pixel of the stored picture
     int PictureFormat() const;                   // [18] picture-format number (PictureCodec::FormatNumber)
@@ -92,16 +90,11 @@ public:
     // picture's own size is IWidth x IHeight); the picture's size after other pictures came.
     int StoredWidth() const;
     int StoredHeight() const;
-    // [124] The caller's note that the picture came in as a picture object; kept, not interpreted.
-    bool PictureIsObject() const;
-    void setPictureIsObject(bool v);
 
     // ---- saving ----
     // The settings used by the next Save().
-    QString SaveFileName() const;
     void setSaveFileName(const QString &path);
-    int SaveFileType() const;                    // SaveJpeg (default) or SaveLossless
-    void setSaveFileType(int type);
+    void setSaveFileType(int type);              // SaveJpeg (default) or SaveLossless
     bool SaveToMemory() const;
     void setSaveToMemory(bool v);
     // 0-255; values outside are clamped, and the reference form writes the used value back.
@@ -169,7 +162,6 @@ public:
     QCursor MouseIcon() const;                   // [-522] shown for PointerCustom
     void setMouseIcon(const QCursor &cursor);
     // [105] 0-10: below 5 the view draws zoomed pictures without smoothing (faster).
-    int DisplayQuality() const;
     void setDisplayQuality(int quality);
     // [107] When false the control does not repaint on picture changes (working controls).
     bool AutoRepaint() const;

@@ -10,7 +10,7 @@
 
 #include "platform/ZxError.h"
 #include "tools/modErrors.h"
-#include "visitools/MouseArgs.h"
+#include "platform/MouseCodes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +47,7 @@ protected:
     void forward(void (clsSplit::*member)(qint16, qint16, float, float), QMouseEvent *e, Qt::MouseButtons b)
     {
         if (split)
-            (split->*member)(MouseArgs::button(b), MouseArgs::shift(e->modifiers()), float(e->position().x() * 15),
+            (split->*member)(MouseCodes::button(b), MouseCodes::shift(e->modifiers()), float(e->position().x() * 15),
                              float(e->position().y() * 15));
     }
     void mousePressEvent(QMouseEvent *e) override { forward(&clsSplit::Splitter_MouseDown, e, e->button()); }

@@ -75,7 +75,7 @@ class HourglassPointer
 {
 public:
     HourglassPointer() { ScreenPointer::setMousePointer(ScreenPointer::vbHourglass); }
-    ~HourglassPointer() { ignoreErrors([] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }); }
+    ~HourglassPointer() { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }
     HourglassPointer(const HourglassPointer &) = delete;
     HourglassPointer &operator=(const HourglassPointer &) = delete;
 };

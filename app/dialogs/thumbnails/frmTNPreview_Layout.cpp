@@ -260,7 +260,7 @@ void frmTNPreview::ReportSaveError(qint32 errNo)
 
 void frmTNPreview::mnuOptionsCopyToClipboard_Click()
 {
-    ignoreErrors([&] { ScreenPointer::setMousePointer(ScreenPointer::vbHourglass); });
+    ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
     ignoreErrors([&] { imxTNPreview->CopyToClipboard(); });
-    ignoreErrors([&] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); });
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
 }
