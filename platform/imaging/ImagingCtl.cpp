@@ -184,6 +184,7 @@ int ImagingCtl::StoredHeight() const { return std::max(0, d->info.storedSize.hei
 // ---- saving ----
 
 void ImagingCtl::setSaveFileName(const QString &path) { d->saveFileName = path; }
+int ImagingCtl::SaveFileType() const { return d->saveType; }
 void ImagingCtl::setSaveFileType(int type) { d->saveType = type; }
 bool ImagingCtl::SaveToMemory() const { return d->toMemory; }
 void ImagingCtl::setSaveToMemory(bool v) { d->toMemory = v; }

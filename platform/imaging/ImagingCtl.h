@@ -94,7 +94,8 @@ public:
     // ---- saving ----
     // The settings used by the next Save().
     void setSaveFileName(const QString &path);
-    void setSaveFileType(int type);              // SaveJpeg (default) or SaveLossless
+    int SaveFileType() const;                    // SaveJpeg (default) or SaveLossless
+    void setSaveFileType(int type);
     bool SaveToMemory() const;
     void setSaveToMemory(bool v);
     // 0-255; values outside are clamped, and the reference form writes the used value back.
