@@ -139,6 +139,18 @@ private:
     int m_panelTwips;
 };
 
+// Closes the application's window and lets go of what the window's tests installed for it.
+inline void releaseProgramWindow()
+{
+    gApp->setMainFormForTests(nullptr);
+    ImageEditorLink::setFactory({});
+    SettingsPanelLink::setFactory({});
+    frmBatchFileList::setDecodedInputSource({});
+    gApp.reset();
+    gBatchLog.reset();
+    Twips::setDpiOverride(0);
+}
+
 // The application's own window over the real engine and the real settings panel, loaded, with a
 // folder for its pictures; openBatch gives it a batch of pictures saved there.
 class RealEngineBase : public ::testing::Test
@@ -155,16 +167,7 @@ protected:
         form = MainWindow();
         form->Load();
     }
-    void TearDown() override
-    {
-        gApp->setMainFormForTests(nullptr);
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        frmBatchFileList::setDecodedInputSource({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
-    }
+    void TearDown() override { releaseProgramWindow(); }
     // The names, pictures in the folder, become the open batch with no current image yet.
     void openBatch(const QStringList &names)
     {

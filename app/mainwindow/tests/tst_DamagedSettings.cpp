@@ -15,6 +15,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/StoredSettings.h"
 #include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/FixedOutputSettings.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -79,21 +80,6 @@ std::vector<DamageCase> damageCases()
 
 void PrintTo(const DamageCase &c, std::ostream *os) { *os << caseName(c); }
 
-class FakeOutputSettings : public abiBatchOutputSettingsWindow
-{
-public:
-    explicit FakeOutputSettings(QString folder) : m_folder(std::move(folder)) {}
-    bool ShowOutputSettings(clsBatch *, clsBatchOutputSets &, const QString &, bool, const QString &) override
-    {
-        return true;
-    }
-    QString OutPutFolder() const override { return m_folder; }
-    QString TNOutPutFolder() const override { return m_folder; }
-
-private:
-    QString m_folder;
-};
-
 const QByteArray report = "the user's report";
 
 class DamagedSettings : public BatchWindowFixture, public ::testing::WithParamInterface<DamageCase>
@@ -157,7 +143,7 @@ protected:
             file(in() + u"shots/"_s + QString::fromLatin1(n), QByteArray(1000, 'j'));
         gApp->setMRUInputFolder(in() + u"shots/"_s);
         const QString folder = out();
-        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<FakeOutputSettings>(folder); });
+        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<FixedOutputSettings>(folder); });
     }
     void TearDown() override
     {

@@ -8,28 +8,12 @@
 #include "platform/FileFaults.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/FixedOutputSettings.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
 
 namespace {
-
-// Settles the output folders as the output-settings window would, or is cancelled.
-class FakeOutputSettings : public abiBatchOutputSettingsWindow
-{
-public:
-    FakeOutputSettings(bool ok, QString folder) : m_ok(ok), m_folder(std::move(folder)) {}
-    bool ShowOutputSettings(clsBatch *, clsBatchOutputSets &, const QString &, bool, const QString &) override
-    {
-        return m_ok;
-    }
-    QString OutPutFolder() const override { return m_folder; }
-    QString TNOutPutFolder() const override { return m_folder; }
-
-private:
-    bool m_ok;
-    QString m_folder;
-};
 
 class OpenCloseBatch : public BatchWindowFixture
 {
@@ -52,7 +36,7 @@ protected:
     {
         const QString folder = out();
         BatchWindows::setOutputSettingsWindowFactory(
-            [ok, folder] { return std::make_unique<FakeOutputSettings>(ok, folder); });
+            [ok, folder] { return std::make_unique<FixedOutputSettings>(folder, ok); });
     }
     // Chooses the named files in the open dialog, in this order.
     static void choose(const QStringList &names)

@@ -27,6 +27,7 @@
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/WindowFixture.h"
+#include "app/mainwindow/tests/FixedOutputSettings.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/tests/DialogDriver.h"
@@ -43,21 +44,6 @@ using namespace Qt::StringLiterals;
 using namespace DialogDriver;
 
 namespace {
-
-class KeepOutputSettings : public abiBatchOutputSettingsWindow
-{
-public:
-    explicit KeepOutputSettings(QString folder) : m_folder(std::move(folder)) {}
-    bool ShowOutputSettings(clsBatch *, clsBatchOutputSets &, const QString &, bool, const QString &) override
-    {
-        return true;
-    }
-    QString OutPutFolder() const override { return m_folder; }
-    QString TNOutPutFolder() const override { return m_folder; }
-
-private:
-    QString m_folder;
-};
 
 class WindowShell : public ::testing::Test
 {
@@ -76,7 +62,7 @@ protected:
         gApp->setMRUInputFolder(in());
         installMainWindowParts();
         const QString folder = out();
-        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<KeepOutputSettings>(folder); });
+        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<FixedOutputSettings>(folder); });
         form = newWindow();
         prefs = gApp->clsOptions().Preferences();
     }

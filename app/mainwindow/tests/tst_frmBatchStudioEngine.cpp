@@ -614,13 +614,7 @@ protected:
     {
         if (!gApp)
             return;
-        gApp->setMainFormForTests(nullptr);
-        ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
-        frmBatchFileList::setDecodedInputSource({});
-        gApp.reset();
-        gBatchLog.reset();
-        Twips::setDpiOverride(0);
+        releaseProgramWindow();
         form = nullptr;
     }
     // The picture shown gets its own manual crop, from the settings as the panel hands them on.
