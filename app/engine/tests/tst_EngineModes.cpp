@@ -307,6 +307,9 @@ TEST(Memo, SeveralInputsAheadAreEachTakenWithinTheBudget)
 
 TEST(Memo, AFreedPictureGoesBackToTheSystem)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's, whose mapping threshold this checks";
+#endif
     clsImageEditor engine;
     {
         QImage decoded(3000, 2000, QImage::Format_RGB32);
