@@ -101,6 +101,21 @@ PropertyBag batchAsLastSaved(clsBatch &batch)
     return bag;
 }
 
+// Writes the backup: only under the names the program gives its backup files (it replaces the one and
+// removes the other), once the volume and the folder have passed their tests; raises as they do. spec
+// is the backup's parsed name, for the caller's retry questions.
+void writeBackupFile(const abiPreferences &prefs, const QString &backupName, const QString &tmpName,
+                     const PropertyBag &bag, TPath_Spec &spec)
+{
+    if (!prefs.isDataFileName(EDataFiles::Backup, backupName) || !prefs.isDataFileName(EDataFiles::BackupTmp, tmpName))
+        throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.BackupBatch"_s,
+                      RuntimeErrors::standardText(RuntimeErrors::CannotCreateTempFile));
+    spec = clsFileTool::parsePath(backupName);
+    clsFileTool::TestDeviceAndPermission(spec.Dir, true);
+    clsFileTool::TestWrite(spec.Dir, QString(), true);
+    BatchBackupFile::write(tmpName, backupName, bag);
+}
+
 QString plural(qint32 n, const QString &one, const QString &many)
 {
     return QString::number(n) + (n == 1 ? one : many);
@@ -248,16 +263,8 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
         TPath_Spec spec;
         for (;;) {
             try {
-                // Only names the program gives them: the backup replaces the one and removes the other.
-                if (!prefs->isDataFileName(EDataFiles::Backup, backupName)
-                    || !prefs->isDataFileName(EDataFiles::BackupTmp, tmpName))
-                    throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.BackupBatch"_s,
-                                  RuntimeErrors::standardText(RuntimeErrors::CannotCreateTempFile));
-                spec = clsFileTool::parsePath(backupName);
-                clsFileTool::TestDeviceAndPermission(spec.Dir, true);
-                clsFileTool::TestWrite(spec.Dir, QString(), true);
-                const PropertyBag bag = Mode == 4 ? batchBag(*batch) : batchAsLastSaved(*batch);
-                BatchBackupFile::write(tmpName, backupName, bag);
+                writeBackupFile(*prefs, backupName, tmpName, Mode == 4 ? batchBag(*batch) : batchAsLastSaved(*batch),
+                                spec);
                 result = true;
                 break;
             } catch (const std::exception &e) {
@@ -371,15 +378,9 @@ void frmBatchStudio::QuietBackup()
     try {
         if (!prefs->EnableBatchBackups())
             return;
-        const QString backupName = prefs->BackupFName();
-        const QString tmpName = prefs->BackupFNameTmp();
-        if (backupName.isEmpty() || tmpName.isEmpty())
-            throw ZxError(RuntimeErrors::CannotCreateTempFile, u"frmBatchStudio.QuietBackup"_s);
-        const TPath_Spec spec = clsFileTool::parsePath(backupName);
-        clsFileTool::TestDeviceAndPermission(spec.Dir, true);
-        clsFileTool::TestWrite(spec.Dir, QString(), true);
         // As the Backup command stores it: the current image as selected or last saved.
-        BatchBackupFile::write(tmpName, backupName, batchAsLastSaved(*batch));
+        TPath_Spec spec;
+        writeBackupFile(*prefs, prefs->BackupFName(), prefs->BackupFNameTmp(), batchAsLastSaved(*batch), spec);
         batch->setBackupPending(false);
     } catch (...) {
         // Only remembered: the batch stays pending.
