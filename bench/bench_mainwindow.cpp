@@ -477,7 +477,7 @@ void CompressionStep(benchmark::State &state)
     form()->ctlBatchSettings()->SetScrollAction();
     form()->NavigateTo(frmBatchStudio::NavFirst, 0);
     QCoreApplication::processEvents();
-    auto *slider = form()->ctlBatchSettings()->widget()->findChild<PanelSlider *>(u"sldCompressQIdxManual"_s);
+    auto *slider = form()->ctlBatchSettings()->findChild<PanelSlider *>(u"sldCompressQIdxManual"_s);
     slider->setFocus();
     std::vector<Step> steps;
     int step = 0, applied = 0;

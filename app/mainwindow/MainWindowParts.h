@@ -5,9 +5,6 @@
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
 #include "app/mainwindow/ImageEditorLink.h"
-#include "app/mainwindow/SettingsPanelLink.h"
-
-class ctlBatchSettings;
 
 // The real engine behind the window's engine seam; the window's tests install a scripted one instead.
 class EngineLink final : public ImageEditorLink
@@ -116,8 +113,8 @@ private:
     PictureInfoLink *m_link = nullptr;
 };
 
-// Puts the real engine and the real settings panel behind the window's seams, and lets the Batch
-// List take pictures from the engine's decoded-input memo. The program calls it at start-up.
+// Puts the real engine behind the window's engine seam, and lets the Batch List take pictures from
+// the engine's decoded-input memo. The program calls it at start-up.
 void installMainWindowParts();
 // A decoded picture of that very file from the live engine's memo, the smallest it holds (full size
 // or reduced); none when it holds no such.

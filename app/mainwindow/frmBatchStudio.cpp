@@ -54,6 +54,9 @@ frmBatchStudio::~frmBatchStudio()
     // the controls it holds exist.
     if (mclsImageEditor)
         ignoreErrors([&] { mclsImageEditor->ReleaseEditor(); });
+    // Nor does the panel, a child destroyed after this window's members, reach its handlers.
+    if (m_ctlBatchSettings)
+        m_ctlBatchSettings->disconnect(this);
 }
 
 void frmBatchStudio::Load()
@@ -125,18 +128,21 @@ void frmBatchStudio::Form_Load()
         mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
     });
     m_CurrImage = nullptr;
-    ignoreErrors([&] { m_ctlBatchSettings->setClsOptions(m_clsOptions); });
+    ignoreErrors([&] {
+        if (m_clsOptions)
+            m_ctlBatchSettings->setclsOptions(*m_clsOptions);
+    });
     ignoreErrors([&] {
         // The panes take their places in the window's designed size before the splitter reads them.
         if (layout())
             layout()->activate();
         Form_Resize();
         m_splitter = std::make_unique<clsSplit>();
-        const float panelWidth = float(Twips::fromPixelsX(m_ctlBatchSettings->widget()->width()));
+        const float panelWidth = float(Twips::fromPixelsX(m_ctlBatchSettings->width()));
         m_splitter->setInitFixedSize(panelWidth);
         m_splitter->setMaxSizeOption(ManualModeMaxSE);
         m_splitter->setMaxSize(panelWidth);
-        m_splitter->Create(picViewPort, m_ctlBatchSettings->widget(), true, 4, true, ManualResize_ops, 50, nullptr,
+        m_splitter->Create(picViewPort, m_ctlBatchSettings, true, 4, true, ManualResize_ops, 50, nullptr,
                            false, false, true);
     });
     ignoreErrors([&] { mnuViewPortScrollActionOpt_Click(m_Preferences ? m_Preferences->ScrollActionViewPort() : 1); });
@@ -255,9 +261,9 @@ abiImage *frmBatchStudio::CurrImage() const
     return m_CurrImage;
 }
 
-SettingsPanelLink *frmBatchStudio::ctlBatchSettings() const
+::ctlBatchSettings *frmBatchStudio::ctlBatchSettings() const
 {
-    return m_ctlBatchSettings.get();
+    return m_ctlBatchSettings.data();
 }
 
 void frmBatchStudio::Form_MouseDown(qint16 Button, qint16 Shift, float X, float Y)

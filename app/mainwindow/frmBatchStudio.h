@@ -10,7 +10,7 @@
 #include "app/core/abiMainForm.h"
 #include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/ImageEditorLink.h"
-#include "app/mainwindow/SettingsPanelLink.h"
+#include "app/settingspanel/ctlBatchSettings.h"
 
 class abiImage;
 class abiImageSettings;
@@ -46,8 +46,8 @@ class ToggleButton;
 //
 // Controls carry their given names as object names; a control array element is name_Index with an
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
-// panels are StatusPanel widgets named by their keys. The engine and the settings panel are reached
-// through ImageEditorLink and SettingsPanelLink.
+// panels are StatusPanel widgets named by their keys. The engine is reached through ImageEditorLink;
+// the settings panel is the window's own ctlBatchSettings.
 class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiMainForm
 {
     Q_OBJECT
@@ -75,7 +75,11 @@ public:
     abiImage *CurrImage() const override;
     // The panel's PeekEnabled, for the engine.
     void setPeekEnabled(bool bEnabled) override;
-    SettingsPanelLink *ctlBatchSettings() const;
+    // The docked settings panel, a child of the window.
+    class ctlBatchSettings *ctlBatchSettings() const;
+    // Makes the panel of the windows created from now on (null: the real one), for tests that must
+    // record what the window asks of it.
+    static void setSettingsPanelForTests(std::function<class ctlBatchSettings *(QWidget *parent)> make);
     ImagingCtl *imxPrimaryImage() const { return m_imxPrimaryImage; }
     ImagingCtl *imxThumbNail() const { return m_imxThumbNail; }
     ImagingCtl *imxImageCache() const { return m_imxImageCache; }
@@ -472,7 +476,7 @@ private:
     std::unique_ptr<clsSplit> m_splitter;
     abiImage *m_CurrImage = nullptr;
     std::unique_ptr<class clsBatch> m_clsBatch;
-    std::unique_ptr<SettingsPanelLink> m_ctlBatchSettings;
+    QPointer<class ctlBatchSettings> m_ctlBatchSettings;
     QPointer<frmBatchFileList> mfrmBatchFileList;
 
     // Controls.

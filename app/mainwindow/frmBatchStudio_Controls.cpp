@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/engine/LogicalPicture.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "miscctls/MsgLabelEx.h"
 #include "miscctls/ToggleButton.h"
@@ -310,6 +311,12 @@ template <typename W> W *named(W *w, const QString &name)
     return w;
 }
 
+std::function<ctlBatchSettings *(QWidget *)> &settingsPanelMaker()
+{
+    static std::function<ctlBatchSettings *(QWidget *)> make;
+    return make;
+}
+
 } // namespace
 
 // The window's own client surface: the gap between the viewport and the panel, whose mouse events
@@ -459,6 +466,11 @@ void frmBatchStudio::createStatusBar()
     }
 }
 
+void frmBatchStudio::setSettingsPanelForTests(std::function<::ctlBatchSettings *(QWidget *parent)> make)
+{
+    settingsPanelMaker() = std::move(make);
+}
+
 void frmBatchStudio::createViewport()
 {
     m_client = new ClientArea(this);
@@ -525,14 +537,17 @@ void frmBatchStudio::createViewport()
     });
     connect(VScroll1, &QScrollBar::sliderReleased, this, [this] { ignoreErrors([&] { ScrollVertical(); }); });
 
-    m_ctlBatchSettings = SettingsPanelLink::create(m_client);
-    SettingsPanelEvents &panel = m_ctlBatchSettings->events();
-    connect(&panel, &SettingsPanelEvents::WhatsThisMode, this, &frmBatchStudio::ctlBatchSettings_WhatsThisMode);
-    connect(&panel, &SettingsPanelEvents::HideChanged, this, &frmBatchStudio::ctlBatchSettings_HideChanged);
-    connect(&panel, &SettingsPanelEvents::SettingChange, this, &frmBatchStudio::ApplySettingChange);
-    connect(&panel, &SettingsPanelEvents::Peek, this, &frmBatchStudio::ctlBatchSettings_Peek);
-    connect(&panel, &SettingsPanelEvents::GotFocus, this, &frmBatchStudio::ctlBatchSettings_GotFocus);
-    connect(&panel, &SettingsPanelEvents::SettingValuesChangedMsg, this,
+    m_ctlBatchSettings = settingsPanelMaker() ? settingsPanelMaker()(m_client) : new ::ctlBatchSettings(m_client);
+    // A manual width or height keeps the aspect of the picture the window shows.
+    m_ctlBatchSettings->setPictureSizeSource([this] {
+        return m_imxPrimaryImage ? LogicalPicture::size(*m_imxPrimaryImage) : QSize();
+    });
+    ::ctlBatchSettings *panel = m_ctlBatchSettings;
+    connect(panel, &::ctlBatchSettings::WhatsThisMode, this, &frmBatchStudio::ctlBatchSettings_WhatsThisMode);
+    connect(panel, &::ctlBatchSettings::HideChanged, this, &frmBatchStudio::ctlBatchSettings_HideChanged);
+    connect(panel, &::ctlBatchSettings::SettingChange, this, &frmBatchStudio::ApplySettingChange);
+    connect(panel, &::ctlBatchSettings::Peek, this, &frmBatchStudio::ctlBatchSettings_Peek);
+    connect(panel, &::ctlBatchSettings::SettingValuesChangedMsg, this,
             &frmBatchStudio::ctlBatchSettings_SettingValuesChangedMsg);
 }
 

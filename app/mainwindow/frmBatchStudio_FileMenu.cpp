@@ -69,11 +69,11 @@ void frmBatchStudio::wireFileMenu()
     on("mnuEditFindUnsavedOpt_0", [this] { FindImage(false, UnSaved_reg); });
     on("mnuEditFindUnsavedOpt_1", [this] { FindImage(true, UnSaved_reg); });
 
-    SettingsPanelEvents &panel = m_ctlBatchSettings->events();
-    connect(&panel, &SettingsPanelEvents::UndoUnsavedChanges, this,
+    ::ctlBatchSettings *panel = m_ctlBatchSettings;
+    connect(panel, &::ctlBatchSettings::UndoUnsavedChanges, this,
             [this] { ignoreErrors([&] { mnuEditUndoUnsaved_Click(); }); });
-    connect(&panel, &SettingsPanelEvents::UndoEnabled, this, &frmBatchStudio::ctlBatchSettings_UndoEnabled);
-    connect(&panel, &SettingsPanelEvents::ResetDefaults, this, &frmBatchStudio::ReloadCurrentImage);
+    connect(panel, &::ctlBatchSettings::UndoEnabled, this, &frmBatchStudio::ctlBatchSettings_UndoEnabled);
+    connect(panel, &::ctlBatchSettings::ResetDefaults, this, &frmBatchStudio::ReloadCurrentImage);
 }
 
 // The items whose state depends on more than an open batch are set when the menu opens (also as the

@@ -118,9 +118,9 @@ void frmBatchStudio::wireImageMenu()
     connectClick(this, Item(u"mnuResizeDeselect"_s), [this] { mnuResizeDeselect_Click(); });
 
     connect(tmrTNPreviewLauncher, &QTimer::timeout, this, &frmBatchStudio::tmrTNPreviewLauncher_Timer);
-    SettingsPanelEvents &panel = m_ctlBatchSettings->events();
-    connect(&panel, &SettingsPanelEvents::ThumbNailPreview, this, &frmBatchStudio::mnuImageThumbNailPreview_Click);
-    connect(&panel, &SettingsPanelEvents::ThumbNailDefaults, this, &frmBatchStudio::ctlBatchSettings_ThumbNailDefaults);
+    ::ctlBatchSettings *panel = m_ctlBatchSettings;
+    connect(panel, &::ctlBatchSettings::ThumbNailPreview, this, &frmBatchStudio::mnuImageThumbNailPreview_Click);
+    connect(panel, &::ctlBatchSettings::ThumbNailDefaults, this, &frmBatchStudio::ctlBatchSettings_ThumbNailDefaults);
 }
 
 void frmBatchStudio::mnuImage_Click()

@@ -57,7 +57,7 @@ void frmBatchStudio::wireViewMenu()
     onClick(u"mnuViewPreferences"_s, &frmBatchStudio::mnuViewPreferences_Click);
     onClick(u"mnuViewBatchLog"_s, &frmBatchStudio::mnuViewBatchLog_Click);
     onClick(u"mnuViewRefresh"_s, &frmBatchStudio::mnuViewRefresh_Click);
-    connect(&m_ctlBatchSettings->events(), &SettingsPanelEvents::EditCompFactors, this,
+    connect(m_ctlBatchSettings, &::ctlBatchSettings::EditCompFactors, this,
             &frmBatchStudio::mnuViewEditCompFactors_Click);
 }
 

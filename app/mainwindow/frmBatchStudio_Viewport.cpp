@@ -70,7 +70,7 @@ void frmBatchStudio::Form_Resize()
         return;
     const double scaleWidth = twipsX(m_client->width());
     const double scaleHeight = twipsY(m_client->height());
-    QWidget *panel = m_ctlBatchSettings->widget();
+    QWidget *panel = m_ctlBatchSettings;
     double panelPart = 0;
     ignoreErrors([&] {
         if (!m_ctlBatchSettings->Hide())

@@ -53,7 +53,9 @@ public:
     bool SettingsEnabled() const { return m_SettingsEnabled; }
     void setSettingsEnabled(bool v);
     void setDefTabCtlsEnabled(bool v);
-    abiImageSettings *CurrentSettings() { return m_CurrentSettings; }
+    // Virtual, as are the calls the window makes when preferences, defaults or the compression table
+    // change: the window's tests record what the window asks of its panel.
+    virtual abiImageSettings *CurrentSettings() { return m_CurrentSettings; }
     bool DefaultsAreDirty() const { return m_DefaultsAreDirty; }
     void setEnableApplyAndCancelDef(bool v);
     void setEnableTNPreview(bool v);
@@ -65,14 +67,14 @@ public:
     void setclsOptions(clsOptions &options);
     bool Hide() const { return m_Hidden; }
     void setHide(bool v);
-    void SettingsForNewImage(abiImageSettings &ImageSettings);
-    void SetScrollAction();
-    void SetUIColorCodes();
-    void UpdateCompFactorsInUI();
-    void ReloadDefSettingsAndSettingValues();
+    virtual void SettingsForNewImage(abiImageSettings &ImageSettings);
+    virtual void SetScrollAction();
+    virtual void SetUIColorCodes();
+    virtual void UpdateCompFactorsInUI();
+    virtual void ReloadDefSettingsAndSettingValues();
     QString ConvertUomX(float Value, qint32 UOM) const;
     QString ConvertUomY(float Value, qint32 UOM) const;
-    void UomChange();
+    virtual void UomChange();
     // The panel's surface in twips; the origin can be moved, the size follows the widget.
     float ScaleHeight() const;
     void setScaleHeight(float v);

@@ -14,7 +14,6 @@
 #include "app/batch/clsBatchLog.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/SettingsPanelLink.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/mainwindow/tests/ScriptedEditor.h"
 #include "app/mainwindow/tests/WindowFixture.h"

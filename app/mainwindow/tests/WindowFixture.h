@@ -13,10 +13,10 @@
 #include "app/core/clsApplication.h"
 #include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/MainWindowParts.h"
-#include "app/mainwindow/SettingsPanelLink.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/clsImageSettings.h"
 #include "app/model/clsImages.h"
+#include "app/settingspanel/ctlBatchSettings.h"
 #include "platform/Twips.h"
 
 // A left-to-right, top-to-bottom gradient with the given blue, for pictures the tests save as JPEG.
@@ -29,45 +29,20 @@ inline QImage gradientPicture(int width, int height, int blue)
     return pic;
 }
 
-// A panel of the given width with live settings of its own; with a log it records what the window
-// asks of it.
-class RecordingPanel final : public SettingsPanelLink
+// The real panel at the given width, with live settings of its own; with a log it records, instead of
+// doing, what the window asks of it when preferences, defaults or the compression table change.
+class RecordingPanel final : public ctlBatchSettings
 {
 public:
     RecordingPanel(QWidget *parent, int width, std::shared_ptr<QStringList> log = {})
-        : m_widget(new QWidget(parent))
+        : ctlBatchSettings(parent)
         , m_log(std::move(log))
     {
-        m_widget->setObjectName(QStringLiteral("ctlBatchSettings"));
-        m_widget->resize(width, 400);
+        resize(width, 400);
     }
 
-    QWidget *widget() const override { return m_widget; }
-    SettingsPanelEvents &events() override { return m_events; }
-    void setClsOptions(clsOptions *) override {}
     abiImageSettings *CurrentSettings() override { return &settings; }
     void SettingsForNewImage(abiImageSettings &Settings) override { settings.Equals(Settings); }
-    bool SettingsEnabled() const override { return m_enabled; }
-    void setSettingsEnabled(bool v) override { m_enabled = v; }
-    bool DefTabCtlsEnabled() const override { return true; }
-    void setDefTabCtlsEnabled(bool) override {}
-    bool EnableApplyAndCancel() const override { return m_applyAndCancel; }
-    void setEnableApplyAndCancel(bool v) override { m_applyAndCancel = v; }
-    bool EnableApplyAndCancelDef() const override { return false; }
-    void setEnableApplyAndCancelDef(bool) override {}
-    bool DefaultsAreDirty() const override { return false; }
-    bool EnableTNPreview() const override { return true; }
-    void setEnableTNPreview(bool) override {}
-    void setSelectedTab(qint16) override {}
-    bool PeekEnabled() const override { return false; }
-    void setPeekEnabled(bool) override {}
-    bool Hide() const override { return m_hidden; }
-    void setHide(bool v) override
-    {
-        m_hidden = v;
-        m_widget->setVisible(!v);
-        Q_EMIT m_events.HideChanged(v);
-    }
     void UomChange() override { record(QStringLiteral("UomChange")); }
     void ReloadDefSettingsAndSettingValues() override { record(QStringLiteral("ReloadDefSettings")); }
     void SetScrollAction() override { record(QStringLiteral("SetScrollAction")); }
@@ -83,17 +58,12 @@ private:
             *m_log << call;
     }
 
-    QWidget *m_widget;
-    SettingsPanelEvents m_events;
     std::shared_ptr<QStringList> m_log;
-    bool m_enabled = true;
-    bool m_applyAndCancel = false;
-    bool m_hidden = false;
 };
 
 // The application object at 96 dpi and a loaded window over a scripted engine of type Editor (made
 // with the shared log). With a panel width (twips) the window gets a RecordingPanel of that width,
-// which records into panelLog; without one it keeps its stand-in panel.
+// which records into panelLog from the end of the load on; without one it has the real panel.
 template <typename Editor> class ScriptedWindow : public ::testing::Test
 {
 protected:
@@ -111,19 +81,19 @@ protected:
             return e;
         });
         if (m_panelTwips > 0)
-            SettingsPanelLink::setFactory([this](QWidget *parent) {
-                auto p = std::make_unique<RecordingPanel>(parent, Twips::toPixelsX(m_panelTwips), panelLog);
-                panel = p.get();
-                return p;
+            frmBatchStudio::setSettingsPanelForTests([this](QWidget *parent) {
+                return panel = new RecordingPanel(parent, Twips::toPixelsX(m_panelTwips), panelLog);
             });
         form = std::make_unique<frmBatchStudio>();
         form->Load();
+        // The load gives the panel its options, and the panel sets its own scroll actions and colours.
+        panelLog->clear();
     }
     void TearDown() override
     {
         form.reset();
         ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
+        frmBatchStudio::setSettingsPanelForTests({});
         gApp.reset();
         gBatchLog.reset();
         Twips::setDpiOverride(0);
@@ -144,7 +114,6 @@ inline void releaseProgramWindow()
 {
     gApp->setMainFormForTests(nullptr);
     ImageEditorLink::setFactory({});
-    SettingsPanelLink::setFactory({});
     frmBatchFileList::setDecodedInputSource({});
     gApp.reset();
     gBatchLog.reset();

@@ -203,6 +203,7 @@ TEST_F(EditMenu, NavigateIgnoresASecondRequestWhileOneRuns)
 TEST_F(EditMenu, TheErrorMenusItemsRunTheirCommands)
 {
     openThree();
+    form->ctlBatchSettings()->setEnableApplyAndCancel(true); // the panel has changes to undo
     const struct
     {
         const char *option;

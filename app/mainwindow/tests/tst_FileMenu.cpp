@@ -377,7 +377,8 @@ TEST_P(ReloadCurrentImage, StartsTheImageAgainWithTheSettingsOfItsType)
     img->ImageSettings()->setProgressive(false);
     editor->ops.clear();
     // The panel's Reset Defaults asks for the types 0 and 1; View > Refresh for 2.
-    Q_EMIT form->ctlBatchSettings()->events().ResetDefaults(c.type);
+    qint32 type = c.type;
+    Q_EMIT form->ctlBatchSettings()->ResetDefaults(type);
     EXPECT_EQ(editor->ops, QStringList{u"EditAll"_s});
     EXPECT_EQ(img->ImageSettings()->Mirror(), c.mirror);
     EXPECT_EQ(img->ImageSettings()->Progressive(), c.progressive);
@@ -412,7 +413,7 @@ TEST_F(FileMenuWindow, RestoreOriginalAsksThenGoesBackToTheFirstInputAndNewSetti
         EXPECT_TRUE(editor->ops.isEmpty());
     }
     bool undoOffered = false;
-    QObject::connect(&form->ctlBatchSettings()->events(), &SettingsPanelEvents::UndoEnabled,
+    QObject::connect(form->ctlBatchSettings(), &ctlBatchSettings::UndoEnabled,
                      [&](bool on) { undoOffered = on; });
     MessageBoxAnswers boxes({MsgBox::vbYes});
     form->Item(u"mnuFileRestoreOriginal"_s)->trigger();
@@ -428,17 +429,18 @@ TEST_F(FileMenuWindow, RestoreOriginalAsksThenGoesBackToTheFirstInputAndNewSetti
 TEST_F(FileMenuWindow, UndoFollowsThePanelButNotWhileTheInputIsOff)
 {
     batchOf(2);
-    SettingsPanelEvents &panel = form->ctlBatchSettings()->events();
-    Q_EMIT panel.UndoEnabled(true);
+    ctlBatchSettings &panel = *form->ctlBatchSettings();
+    bool on = true, off = false;
+    Q_EMIT panel.UndoEnabled(on);
     EXPECT_TRUE(enabled("mnuEditUndoUnsaved"));
     EXPECT_TRUE(form->Button(u"Undo"_s)->isEnabled());
-    Q_EMIT panel.UndoEnabled(false);
+    Q_EMIT panel.UndoEnabled(off);
     EXPECT_FALSE(enabled("mnuEditUndoUnsaved"));
     EXPECT_FALSE(form->Button(u"Undo"_s)->isEnabled());
 
     // A run edits images: the panel reports changes, the button must not come back mid-run.
     form->setUIEnabled(false);
-    Q_EMIT panel.UndoEnabled(true);
+    Q_EMIT panel.UndoEnabled(on);
     EXPECT_FALSE(form->Button(u"Undo"_s)->isEnabled());
     editor->dirty = true;
     form->setUIEnabled(true);

@@ -37,7 +37,7 @@ TEST_F(Help, F1OpensTheTopicOfTheFocusedControlOrOfTheNearestContainerWithOne)
     };
     child<QScrollBar>("VScroll1")->setFocus(); // the bars pass the focus to the viewport
     EXPECT_EQ(f1(QApplication::focusWidget()), 1000);
-    auto *field = new QLineEdit(form->ctlBatchSettings()->widget());
+    auto *field = new QLineEdit(form->ctlBatchSettings());
     field->show();
     EXPECT_EQ(f1(field), 1003);
     ASSERT_TRUE(help());

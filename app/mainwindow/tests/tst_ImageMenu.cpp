@@ -305,7 +305,7 @@ TEST_F(MenuWindow, CropSelectionNeedsASelection)
 TEST_F(MenuWindow, ThumbNailPreviewWithoutABatchOnlyTellsTheUser)
 {
     MessageBoxAnswers answers({MsgBox::vbOK});
-    Q_EMIT panel->events().ThumbNailPreview();
+    Q_EMIT panel->ThumbNailPreview();
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(answers.last().prompt, u"You must open a batch first."_s);
     EXPECT_EQ(answers.last().title, u"ThumbNail Preview"_s);
@@ -323,7 +323,7 @@ TEST_F(MenuWindow, ThumbNailPreviewOpensOnceOnTheTimersTick)
         img.ImageSettings()->setThumbNailSelSize(0);
     };
     item(u"mnuImageThumbNailPreview"_s)->trigger();
-    Q_EMIT panel->events().ThumbNailPreview();
+    Q_EMIT panel->ThumbNailPreview();
     auto *timer = form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s);
     EXPECT_TRUE(timer->isActive());
     EXPECT_TRUE(editor->launches.isEmpty()); // not before the command's event returned
@@ -415,7 +415,7 @@ TEST_F(MenuWindow, ThumbNailDefaultsOpenTheirDialog)
         if (auto *cancel = dlg->findChild<QPushButton *>(u"cmdCancel"_s))
             QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    Q_EMIT panel->events().ThumbNailDefaults();
+    Q_EMIT panel->ThumbNailDefaults();
     EXPECT_TRUE(opened.contains(u"ThumbNailSettings"_s)) << qPrintable(opened);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -135,7 +135,7 @@ TEST_F(Keys, TheFocusedControlStillGetsTheKeyAndTheWindowActsOnce)
 {
     openThree();
     showLargePicture();
-    auto *edit = new QLineEdit(form->ctlBatchSettings()->widget());
+    auto *edit = new QLineEdit(form->ctlBatchSettings());
     edit->setText(u"abc"_s);
     edit->show();
     edit->setFocus();

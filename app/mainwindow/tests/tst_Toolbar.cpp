@@ -100,6 +100,7 @@ TEST_F(Toolbar, NavigatesSavesAndRunsTheMenuItemsCommands)
     click("First");
     EXPECT_EQ(form->CurrImage(), image(1));
     click("OpenBatch");
+    form->ctlBatchSettings()->setEnableApplyAndCancel(true); // the panel has changes to undo
     click("Undo");
     form->Button(u"SaveImage"_s)->setEnabled(true);
     form->Item(u"mnuFileSaveImage"_s)->setEnabled(true);
@@ -214,6 +215,7 @@ TEST_F(Toolbar, BatchPopsUpTheBatchItemsBelowItAndDropsClicksWhileOpen)
 TEST_F(Toolbar, TheRightButtonOffersTheHelpOfTheElementUnderIt)
 {
     openThree();
+    form->ctlBatchSettings()->setEnableApplyAndCancel(true); // Undo offered
     showActive();
     ZxMiscCtlsV3::App::setHelpFile(u"/help/Pelmora.chm"_s);
     QMenu *menu = form->Menu(u"mnuToolBar"_s);

@@ -67,7 +67,7 @@ TEST_F(MenuWindow, ToolBarStatusBarAndPanelShowAndHide)
 
     panelItem->trigger();
     EXPECT_TRUE(panel->Hide());
-    EXPECT_TRUE(panel->widget()->isHidden());
+    EXPECT_TRUE(panel->isHidden());
     panelItem->trigger();
     EXPECT_FALSE(panel->Hide());
     EXPECT_TRUE(panelItem->isChecked());
@@ -103,10 +103,10 @@ TEST_F(MenuWindow, ShowingThePanelAgainLetsTheSplitterBeDragged)
     panel->setHide(true);
     item(u"mnuViewBatchSettings"_s)->trigger();
     QApplication::processEvents();
-    ASSERT_FALSE(panel->widget()->isHidden());
-    const int before = panel->widget()->width();
+    ASSERT_FALSE(panel->isHidden());
+    const int before = panel->width();
     drag(60);
-    EXPECT_NEAR(panel->widget()->width(), before - 60, 2);
+    EXPECT_NEAR(panel->width(), before - 60, 2);
 }
 
 // The marks follow the engine's zoom result, with the fit items' alternating captions.
@@ -176,7 +176,7 @@ TEST_F(MenuWindow, TheCompressionTableUpdatesThePanelOnlyWhenTheFactorsChanged)
 
     // The panel's Edit button runs the same command.
     changed = true;
-    Q_EMIT panel->events().EditCompFactors();
+    Q_EMIT panel->EditCompFactors();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(*panelLog, QStringList{u"UpdateCompFactorsInUI"_s});
 

@@ -71,7 +71,6 @@ protected:
         gApp->setMainFormForTests(nullptr);
         BatchWindows::setOutputSettingsWindowFactory({});
         ImageEditorLink::setFactory({});
-        SettingsPanelLink::setFactory({});
         frmBatchFileList::setDecodedInputSource({});
         CurrentPrinter::instance().resetForTests();
         prefs.reset();

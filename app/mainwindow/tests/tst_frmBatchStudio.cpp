@@ -318,7 +318,7 @@ TEST_F(LoadedWindow, LayoutAt96Dpi)
     showAt(1000, 700);
     QWidget *client = form->centralWidget();
     QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
-    QWidget *panel = form->ctlBatchSettings()->widget();
+    QWidget *panel = form->ctlBatchSettings();
     auto *hbar = form->findChild<QScrollBar *>(u"HScroll1"_s);
     auto *vbar = form->findChild<QScrollBar *>(u"VScroll1"_s);
     QWidget *filler = form->findChild<QWidget *>(u"picScrollBarFiller"_s);
@@ -424,7 +424,7 @@ TEST_F(LoadedWindow, EveryPartCarriesItsHelpTopic)
     EXPECT_EQ(topic(form.get()).toInt(), 1000);
     EXPECT_EQ(topic(form->findChild<QScrollBar *>(u"VScroll1"_s)).toInt(), 1000);
     EXPECT_EQ(topic(form->SelectionCtl1()).toInt(), 1000);
-    EXPECT_EQ(topic(form->ctlBatchSettings()->widget()).toInt(), 1003);
+    EXPECT_EQ(topic(form->ctlBatchSettings()).toInt(), 1003);
     EXPECT_EQ(topic(form->findChild<QToolBar *>(u"Toolbar1"_s)).toInt(), 4000);
     const struct
     {
@@ -451,7 +451,7 @@ TEST_F(LoadedWindow, WhatsThisWithoutTheHelpFileNamesThePath)
         prompt = r.prompt;
         return 1;
     });
-    Q_EMIT form->ctlBatchSettings()->events().WhatsThisMode();
+    Q_EMIT form->ctlBatchSettings()->WhatsThisMode();
     MessageBoxService::setHandler({});
     EXPECT_EQ(prompt, u"Can't find help file. "_s + modSubMain::HelpFilePath());
     EXPECT_FALSE(form->WhatsThisActive());
@@ -638,7 +638,7 @@ protected:
             return qint32(MsgBox::vbNo);
         });
         bool execute = true;
-        Q_EMIT form->ctlBatchSettings()->events().SettingValuesChangedMsg(caption, execute);
+        Q_EMIT form->ctlBatchSettings()->SettingValuesChangedMsg(caption, execute);
         MessageBoxService::setHandler({});
         return execute;
     }
@@ -677,7 +677,7 @@ TEST_F(PresetsMessage, YesReExecutesThePreviousImagesAndLeavesTheCurrentOne)
     editor->ops.clear();
     MessageBoxAnswers answers({MsgBox::vbYes});
     bool execute = true;
-    Q_EMIT form->ctlBatchSettings()->events().SettingValuesChangedMsg(u"Default Batch Presets"_s, execute);
+    Q_EMIT form->ctlBatchSettings()->SettingValuesChangedMsg(u"Default Batch Presets"_s, execute);
     EXPECT_FALSE(execute) << "the panel does not apply the defaults to the current image as well";
     ASSERT_EQ(answers.count(), 1);
     EXPECT_EQ(editor->ops.count(u"SaveImage"_s), 2) << qPrintable(editor->ops.join(u' '));
@@ -689,11 +689,11 @@ TEST_F(WindowWithBatch, APeekOnAnImageWithAnErrorDoesNothing)
 {
     form->NavigateTo(0, 0);
     editor->ops.clear();
-    Q_EMIT form->ctlBatchSettings()->events().Peek(1, true);
+    Q_EMIT form->ctlBatchSettings()->Peek(1, true);
     EXPECT_EQ(editor->ops, QStringList{u"PeekCompression"_s});
     form->CurrImage()->setImageError(loadError());
     editor->ops.clear();
-    Q_EMIT form->ctlBatchSettings()->events().Peek(0, true);
+    Q_EMIT form->ctlBatchSettings()->Peek(0, true);
     EXPECT_TRUE(editor->ops.isEmpty());
 }
 
@@ -800,7 +800,7 @@ TEST_F(LoadedWindow, TheSplitterBarIsDraggedThroughTheWindowsOwnMouseEvents)
     showAt(1000, 700);
     QWidget *client = form->centralWidget();
     QWidget *viewport = form->findChild<QWidget *>(u"picViewPort"_s);
-    QWidget *panel = form->ctlBatchSettings()->widget();
+    QWidget *panel = form->ctlBatchSettings();
     const int before = panel->width();
     const QPoint gap(viewport->geometry().right() + 3, client->height() / 2);
     QTest::mousePress(client, Qt::LeftButton, {}, gap);

@@ -62,8 +62,8 @@ TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanel
     EXPECT_EQ(editor.mimxTNEditor, form->imxThumbNail());
     EXPECT_EQ(editor.mimxImageCache, form->imxImageCache());
     EXPECT_EQ(editor.msctSelectionCtl, form->SelectionCtl1());
-    EXPECT_NE(qobject_cast<ctlBatchSettings *>(form->ctlBatchSettings()->widget()), nullptr);
-    EXPECT_EQ(form->ctlBatchSettings()->widget()->window(), form);
+    EXPECT_NE(qobject_cast<ctlBatchSettings *>(form->ctlBatchSettings()), nullptr);
+    EXPECT_EQ(form->ctlBatchSettings()->window(), form);
 }
 
 TEST_F(RealEngineWindow, NavigatingShowsEachPictureAndFillsThePanels)
