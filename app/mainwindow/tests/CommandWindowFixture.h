@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         Twips::setDpiOverride(96);
-        ImageEditorLink::setFactory([this] {
+        frmBatchStudio::setEngineFactory([this] {
             auto e = std::make_unique<ScriptedEditor>(log);
             editor = e.get();
             return e;
@@ -40,7 +40,7 @@ protected:
     {
         HelpService::setHandler(previousHelp);
         BatchWindowFixture::TearDown();
-        ImageEditorLink::setFactory({});
+        frmBatchStudio::setEngineFactory({});
         Twips::setDpiOverride(0);
     }
 

@@ -25,55 +25,9 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/ModalScript.h"
 
-// The scripted engine with the dialog launchers: each is recorded with the image number and
-// returns its scripted answer.
-class LauncherEditor final : public ScriptedEditor
-{
-public:
-    using ScriptedEditor::ScriptedEditor;
-    bool EndCropAndResizeMode() override
-    {
-        launches << QStringLiteral("EndCropAndResizeMode");
-        return true;
-    }
-    qint32 ShowRotateForm(abiImage &Image) override { return launch("Rotate", Image); }
-    qint32 ShowColorForm(abiImage &Image) override { return launch("Color", Image); }
-    qint32 ShowImageInformation(abiImage &Image, ImagingCtl &Thumbnail, bool bMake) override
-    {
-        thumbnailCtl = &Thumbnail;
-        makeThumbnail = bMake;
-        return launch("Information", Image);
-    }
-    bool ShowTNPreview(abiImage &Image, clsBatch *Batch, bool &bDefSizesChanged) override
-    {
-        launch("TNPreview", Image);
-        previewBatch = Batch;
-        bDefSizesChanged = defSizesChanged;
-        if (previewOk && onPreviewOk)
-            onPreviewOk(Image);
-        return previewOk;
-    }
-
-    QStringList launches;
-    qint32 dialogResult = 0;
-    bool previewOk = true;
-    bool defSizesChanged = false;
-    std::function<void(abiImage &)> onPreviewOk;
-    clsBatch *previewBatch = nullptr;
-    ImagingCtl *thumbnailCtl = nullptr;
-    bool makeThumbnail = false;
-
-private:
-    qint32 launch(const char *name, abiImage &Image)
-    {
-        launches << QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(Image.ImageNo());
-        return dialogResult;
-    }
-};
-
-// A loaded window over the launcher engine and a recording panel of the real one's width; openBatch
+// A loaded window over the scripted engine and a recording panel of the real one's width; openBatch
 // gives it a batch of three images standing on the first.
-class MenuWindow : public ScriptedWindow<LauncherEditor>
+class MenuWindow : public ScriptedWindow<ScriptedEditor>
 {
 protected:
     MenuWindow()

@@ -11,7 +11,6 @@
 #include "app/batch/frmBatchFileList.h"
 #include "app/core/ProgramGlobals.h"
 #include "app/core/clsApplication.h"
-#include "app/mainwindow/ImageEditorLink.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/SettingsPanelLink.h"
 #include "app/mainwindow/frmBatchStudio.h"
@@ -105,7 +104,7 @@ protected:
     {
         Twips::setDpiOverride(96);
         gApp = std::make_unique<clsApplication>();
-        ImageEditorLink::setFactory([this] {
+        frmBatchStudio::setEngineFactory([this] {
             auto e = std::make_unique<Editor>(log);
             editor = e.get();
             return e;
@@ -122,7 +121,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        ImageEditorLink::setFactory({});
+        frmBatchStudio::setEngineFactory({});
         SettingsPanelLink::setFactory({});
         gApp.reset();
         gBatchLog.reset();
@@ -143,7 +142,7 @@ private:
 inline void releaseProgramWindow()
 {
     gApp->setMainFormForTests(nullptr);
-    ImageEditorLink::setFactory({});
+    frmBatchStudio::setEngineFactory({});
     SettingsPanelLink::setFactory({});
     frmBatchFileList::setDecodedInputSource({});
     gApp.reset();
@@ -178,7 +177,7 @@ protected:
         form->setClsBatch(std::move(batch));
         form->EnableBatchUI(&form->clsBatch()->Images());
     }
-    EngineLink *engine() const { return static_cast<EngineLink *>(form->clsImageEditor()); }
+    clsImageEditor *engine() const { return form->clsImageEditor(); }
 
     QString folder;
     frmBatchStudio *form = nullptr; // owned by gApp

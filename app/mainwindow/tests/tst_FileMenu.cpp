@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         BatchWindowFixture::SetUp();
-        ImageEditorLink::setFactory([this] {
+        frmBatchStudio::setEngineFactory([this] {
             auto e = std::make_unique<ScriptedEditor>(log);
             editor = e.get();
             return e;
@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         BatchWindowFixture::TearDown();
-        ImageEditorLink::setFactory({});
+        frmBatchStudio::setEngineFactory({});
     }
     // A batch of p1.jpg .. pN.jpg with the sandbox's folders, shown at the first image.
     clsBatch &batchOf(int images, bool manual = false)

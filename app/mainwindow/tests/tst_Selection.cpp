@@ -437,7 +437,7 @@ protected:
     Scale scale()
     {
         Scale sc;
-        EXPECT_EQ(engine()->editor().GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
+        EXPECT_EQ(engine()->GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
         return sc;
     }
 

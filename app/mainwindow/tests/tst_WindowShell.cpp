@@ -70,7 +70,7 @@ protected:
     {
         gApp->setMainFormForTests(nullptr);
         BatchWindows::setOutputSettingsWindowFactory({});
-        ImageEditorLink::setFactory({});
+        frmBatchStudio::setEngineFactory({});
         SettingsPanelLink::setFactory({});
         frmBatchFileList::setDecodedInputSource({});
         CurrentPrinter::instance().resetForTests();

@@ -161,7 +161,7 @@ TEST(frmBatchStudioLoad, AFailingStepLeavesTheLaterStepsDone)
 {
     gApp = std::make_unique<clsApplication>();
     auto log = std::make_shared<QStringList>();
-    ImageEditorLink::setFactory([log] {
+    frmBatchStudio::setEngineFactory([log] {
         auto e = std::make_unique<ScriptedEditor>(log);
         e->failInit = true;
         return e;
@@ -174,7 +174,7 @@ TEST(frmBatchStudioLoad, AFailingStepLeavesTheLaterStepsDone)
         EXPECT_FALSE(form.Item(u"mnuFileCloseBatch"_s)->isEnabled());
         EXPECT_EQ(form.windowTitle(), u"Pelmora"_s);
     }
-    ImageEditorLink::setFactory({});
+    frmBatchStudio::setEngineFactory({});
     gApp.reset();
     gBatchLog.reset();
 }
@@ -364,7 +364,7 @@ TEST_P(PictureInfoTexts, FillThePanel)
     image->setIWidth(640);
     image->setIHeight(480);
     gApp->clsOptions().Preferences()->setModemSpeedKBps(c.modemSpeed);
-    editor->info->BroadCastInfo(image, false);
+    editor->info->BroadCastInfo(*image, false);
     EXPECT_EQ(form->Panel(QString::fromLatin1(c.panel))->Text(), c.expected);
 }
 

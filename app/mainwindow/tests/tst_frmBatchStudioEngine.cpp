@@ -57,7 +57,7 @@ namespace {
 TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanelIsDocked)
 {
     ASSERT_NE(engine(), nullptr);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     EXPECT_EQ(editor.mimxCtl1, form->imxPrimaryImage());
     EXPECT_EQ(editor.mimxTNEditor, form->imxThumbNail());
     EXPECT_EQ(editor.mimxImageCache, form->imxImageCache());
@@ -117,7 +117,7 @@ protected:
 
 TEST_F(RealEngineRun, ARunDecodesEachInputOnceWithMoreAheadThanTheWorkersHold)
 {
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     const int before = editor.inputDecodes();
     ASSERT_TRUE(form->ExecuteBatch(3));
     // The decodes ahead of the picture being saved are kept until it is saved; the one more file
@@ -136,7 +136,7 @@ TEST_F(RealEngineRun, ARunFittingThePicturesReadsEachInputsHeaderOnce)
     defaults.setResize(true);
     defaults.setResizeSelSize(0);
     defaults.setThumbNail(true);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     const int before = editor.headerReads();
     ASSERT_TRUE(form->ExecuteBatch(3));
     // Planned for the decode ahead, its memory, the output's build and the thumbnail's.
@@ -161,7 +161,7 @@ TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEvent
     options.UserDefSettings().setResize(true);
     options.UserDefSettings().setResizeSelSize(2);
     options.UserDefSettings().setThumbNail(true);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     QStringList events;
     QObject::connect(&editor, &clsImageEditor::EditComplete, [&](abiImage &i, bool d, bool s, bool t, bool r) {
         events << QStringLiteral("EditComplete %1 %2%3%4%5").arg(i.ImageNo()).arg(d).arg(s).arg(t).arg(r);
