@@ -15,7 +15,7 @@
 #include "picctls/SelectionRect.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/MessageBoxAnswers.h"
-#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
