@@ -231,21 +231,15 @@ struct WindowOptions
     // With the scripted engine: a RecordingPanel of that width (twips) recording into panelLog;
     // 0 keeps the window's own panel.
     int panelTwips = 0;
-    // The preferences in the sandbox's prog/, its in/ and out/ folders made and in/ the recent input
-    // folder; with recentOutputs out/ also the recent output and thumbnail folder.
-    bool sandboxFolders = false;
-    bool recentOutputs = false;
-    // A FakeBatchShell (shell) for the window's batch operations.
-    bool fakeShell = false;
-    // The window is the application's (MainWindow() finds it), else the fixture's own.
-    bool programWindow = false;
-    // Loaded in SetUp; else only created (startWindow(false) for none at all).
-    bool load = true;
-    bool startInSetUp = true;
-    // The screen at 96 dpi while the window lives.
-    bool dpi96 = true;
-    // Help requests are caught (help()) instead of shown.
-    bool catchHelp = false;
+    // sandboxFolders: the preferences in the sandbox's prog/, its in/ and out/ folders made, and in/
+    // the recent input folder; recentOutputs: out/ also the recent output and thumbnail folder.
+    bool sandboxFolders = false, recentOutputs = false;
+    bool fakeShell = false;     // a FakeBatchShell (shell) for the window's batch operations
+    bool programWindow = false; // the application's window (MainWindow() finds it), else the fixture's
+    // The window made in SetUp (else by the test's startWindow) and loaded (else only created).
+    bool startInSetUp = true, load = true;
+    bool dpi96 = true;          // the screen at 96 dpi while the window lives
+    bool catchHelp = false;     // help requests caught (help()) instead of shown
 };
 
 // The one fixture of the window tests: the application object and the main window as the options
@@ -363,26 +357,28 @@ public:
     }
 
     // ---- Batches ----
+    // A new batch of the names (an input folder when given) open in the window, no image current.
+    clsBatch &setBatchOf(const QStringList &names, const QString &inputFolder = {})
+    {
+        auto batch = std::make_unique<clsBatch>();
+        if (!inputFolder.isEmpty())
+            batch->setInputFolder(inputFolder);
+        for (const QString &n : names)
+            batch->Images().Add(n);
+        form->setClsBatch(std::move(batch));
+        return *form->clsBatch();
+    }
     // A new batch of the named inputs (made as files in in/), open in the window.
     clsBatch &openBatch(const QStringList &names)
     {
-        auto batch = std::make_unique<clsBatch>();
-        for (const QString &n : names) {
+        for (const QString &n : names)
             file(in() + n);
-            batch->Images().Add(n);
-        }
-        form->setClsBatch(std::move(batch));
-        return *form->clsBatch();
+        return setBatchOf(names);
     }
     // The names, pictures in folder, become the open batch with no current image yet.
     void openPictures(const QStringList &names)
     {
-        auto batch = std::make_unique<clsBatch>();
-        batch->setInputFolder(folder);
-        for (const QString &name : names)
-            batch->Images().Add(name);
-        form->setClsBatch(std::move(batch));
-        form->EnableBatchUI(&form->clsBatch()->Images());
+        form->EnableBatchUI(&setBatchOf(names, folder).Images());
     }
     // Three images "a.jpg" to "c.jpg", the first one current; auto or manual save mode.
     clsBatch &openThree(bool manual = false)
@@ -396,11 +392,8 @@ public:
     // A batch of three images (no files) standing on the first, the engine's records cleared.
     void openBatch()
     {
-        auto batch = std::make_unique<clsBatch>();
-        for (int i = 1; i <= 3; ++i)
-            batch->Images().Add(QStringLiteral("img%1.jpg").arg(i));
-        form->setClsBatch(std::move(batch));
-        form->EnableBatchUI(&form->clsBatch()->Images());
+        form->EnableBatchUI(
+            &setBatchOf({QStringLiteral("img1.jpg"), QStringLiteral("img2.jpg"), QStringLiteral("img3.jpg")}).Images());
         form->NavigateTo(0, 0);
         editor->ops.clear();
         log->clear();
