@@ -7,8 +7,8 @@
 // every figure is a median, the window's share is the time outside the engine's calls (its handlers
 // of the engine's events included, but for the status bar's picture information), and the moves
 // and crops are set beside bare decodes of the same files on one thread, as djpeg decodes (the
-// machines are shared: the ratios say more than the times). Peak picture memory counts the open picture's buffers in the three imaging controls,
-// the view and the memo.
+// machines are shared: the ratios say more than the times). Peak picture memory counts the open
+// picture's buffers in the three imaging controls, the view and the memo.
 #include <benchmark/benchmark.h>
 
 #include <QAction>

@@ -87,7 +87,10 @@ public:
             return timed([&] { clsImageEditor::ApplyZoomFactor(f); });
         *m_log << QStringLiteral("ApplyZoomFactor");
     }
-    qint32 EditAll(abiImage &i, bool f) override { return op("EditAll", [&] { return clsImageEditor::EditAll(i, f); }); }
+    qint32 EditAll(abiImage &i, bool f) override
+    {
+        return op("EditAll", [&] { return clsImageEditor::EditAll(i, f); });
+    }
     qint32 EditCompression(abiImage &i) override
     {
         return op("EditCompression", [&] { return clsImageEditor::EditCompression(i); });
@@ -120,7 +123,10 @@ public:
     {
         return op("LoadSavedImage", [&] { return clsImageEditor::LoadSavedImage(i, d, q); });
     }
-    qint32 PeekColor(abiImage &i, bool p) override { return op("PeekColor", [&] { return clsImageEditor::PeekColor(i, p); }); }
+    qint32 PeekColor(abiImage &i, bool p) override
+    {
+        return op("PeekColor", [&] { return clsImageEditor::PeekColor(i, p); });
+    }
     qint32 PeekCompression(abiImage &i, bool p) override
     {
         return op("PeekCompression", [&] { return clsImageEditor::PeekCompression(i, p); });
@@ -216,11 +222,13 @@ public:
     // gives dialogResult ----
     qint32 ShowRotateForm(abiImage &Image) override
     {
-        return real ? timed([&] { return clsImageEditor::ShowRotateForm(Image); }) : launch("ShowRotateForm", "Rotate", Image);
+        return real ? timed([&] { return clsImageEditor::ShowRotateForm(Image); })
+                    : launch("ShowRotateForm", "Rotate", Image);
     }
     qint32 ShowColorForm(abiImage &Image) override
     {
-        return real ? timed([&] { return clsImageEditor::ShowColorForm(Image); }) : launch("ShowColorForm", "Color", Image);
+        return real ? timed([&] { return clsImageEditor::ShowColorForm(Image); })
+                    : launch("ShowColorForm", "Color", Image);
     }
     qint32 ShowImageInformation(abiImage &Image, ImagingCtl &Thumbnail, bool bMake) override
     {
