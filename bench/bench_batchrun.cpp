@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-frmBatchStudio *form() { return gApp->MainForm(); }
+frmBatchStudio *form() { return MainWindow(); }
 
 double peakMB()
 {
@@ -118,12 +118,12 @@ int main(int argc, char **argv)
         for (int round = 0; round < next; ++round) {
             for (bool save : {false, true}) {
                 openBatch(files, work.path() + u"/next%1/"_s.arg(round * 2 + save));
-                EngineLink::live()->editor().memo().clear();
+                form()->clsImageEditor()->memo().clear();
                 form()->NavigateTo(0, 0);
                 for (int k = 1; k < files.size(); ++k) {
                     QCoreApplication::processEvents();
                     if (!save)
-                        EngineLink::live()->editor().SetBitmapDirty(false);
+                        form()->clsImageEditor()->SetBitmapDirty(false);
                     QElapsedTimer t;
                     t.start();
                     form()->NavigateTo(2, 0);
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     } else {
         openBatch(files, work.path() + u"/out/"_s);
         form()->NavigateTo(0, 0);
-        clsImageEditor &editor = EngineLink::live()->editor();
+        clsImageEditor &editor = *form()->clsImageEditor();
         QElapsedTimer t;
         t.start();
         const int d0 = editor.inputDecodes(), f0 = editor.fileDecodes();

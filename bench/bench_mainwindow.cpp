@@ -5,10 +5,10 @@
 // offscreen with its status bar and the Batch List open; the batch is handed to it as the program's
 // open dialog would, without the dialog. Prints each figure with its goal after the benchmarks:
 // every figure is a median, the window's share is the time outside the engine's calls (its handlers
-// of the engine's events included), and the moves and crops are set beside bare decodes of the same
-// files on one thread, as djpeg decodes (the machines are shared: the ratios say more than the
-// times). Peak picture memory counts the open picture's buffers in the three imaging controls,
-// the view and the memo.
+// of the engine's events included, but for the status bar's picture information), and the moves
+// and crops are set beside bare decodes of the same files on one thread, as djpeg decodes (the
+// machines are shared: the ratios say more than the times). Peak picture memory counts the open
+// picture's buffers in the three imaging controls, the view and the memo.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -37,6 +37,7 @@
 #include "app/engine/DecodedInputMemo.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/tests/ScriptedEditor.h"
 #include "app/model/abiImage.h"
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/clsImageSettings.h"
@@ -104,122 +105,49 @@ struct Charge
     }
 };
 
-// The real engine behind the window's seam, with its calls and its events timed apart.
-class TimedEngine final : public ImageEditorLink
+// The real engine, its calls timed through the window tests' scripted engine running the real
+// operations; its events' handlers are charged to the window between two connections of each event,
+// one made before the window's own and one after (connections run in the order made).
+ScriptedEditor *gEngine = nullptr;
+int gEditCompletes = 0;
+
+std::unique_ptr<clsImageEditor> timedEngine()
 {
-public:
-    TimedEngine()
-    {
-        EngineLink *e = m_inner.get();
-        connect(e, &ImageEditorLink::SettingChange, this, [this](abiImageSettings &s, qint32 id) {
-            Charge c(Ledger::Window);
-            Q_EMIT SettingChange(s, id);
-        });
-        connect(e, &ImageEditorLink::ZoomResult, this, [this](float f, bool fit) {
-            Charge c(Ledger::Window);
-            Q_EMIT ZoomResult(f, fit);
-        });
-        connect(e, &ImageEditorLink::EditComplete, this, [this](abiImage *i, bool a, bool b, bool c, bool d) {
-            Charge w(Ledger::Window);
-            ++editCompletes;
-            Q_EMIT EditComplete(i, a, b, c, d);
-        });
-        connect(e, &ImageEditorLink::EndCroppingAndResizingComplete, this, [this](bool ok) {
-            Charge c(Ledger::Window);
-            Q_EMIT EndCroppingAndResizingComplete(ok);
-        });
-        connect(e, &ImageEditorLink::ErrInManualSizeChange, this,
-                [this](qint32 n, const QString &s, const QString &d) {
-                    Charge c(Ledger::Window);
-                    Q_EMIT ErrInManualSizeChange(n, s, d);
-                });
-        connect(&m_info, &PictureInfoLink::PictureInfo, this, [this](abiImage *i) {
-            Charge c(Ledger::Window);
-            if (m_windowInfo)
-                m_windowInfo->BroadCastInfo(i, false);
-        });
-        connect(&m_info, &PictureInfoLink::ThumbNailInfo, this, [this](abiImage *i) {
-            Charge c(Ledger::Window);
-            if (m_windowInfo)
-                m_windowInfo->BroadCastInfo(i, true);
-        });
-    }
-    clsImageEditor &editor() { return m_inner->editor(); }
-    int editCompletes = 0;
-    // Off: the window's requests to decode ahead are dropped, for comparison.
-    bool prefetching = true;
+    auto e = std::make_unique<ScriptedEditor>();
+    e->real = true;
+    e->around = [](const std::function<void()> &call) {
+        Charge c(Ledger::Engine);
+        call();
+    };
+    gEngine = e.get();
+    const auto enter = [] {
+        gLedger.charge();
+        gLedger.owners.push_back(Ledger::Window);
+    };
+    QObject::connect(e.get(), &clsImageEditor::SettingChange, enter);
+    QObject::connect(e.get(), &clsImageEditor::ZoomResult, enter);
+    QObject::connect(e.get(), &clsImageEditor::EditComplete, [enter] {
+        enter();
+        ++gEditCompletes;
+    });
+    QObject::connect(e.get(), &clsImageEditor::EndCroppingAndResizingComplete, enter);
+    QObject::connect(e.get(), &clsImageEditor::ErrInManualSizeChange, enter);
+    return e;
+}
 
-#define PELMORA_ENGINE_CALL(call)                                                                                      \
-    {                                                                                                                  \
-        Charge charge(Ledger::Engine);                                                                                 \
-        return m_inner->call;                                                                                          \
-    }
-    void InitEditor(frmBatchStudio *form, ImagingCtl *display, ImagingCtl *thumbnail, ImagingCtl *cache,
-                    SelectionCtl *view, clsOptions *options) override
-        PELMORA_ENGINE_CALL(InitEditor(form, display, thumbnail, cache, view, options))
-    void SetPictureInfo(PictureInfoLink *info) override
-    {
-        m_windowInfo = info;
-        m_inner->SetPictureInfo(info ? &m_info : nullptr);
-    }
-    void ReleaseEditor() override PELMORA_ENGINE_CALL(ReleaseEditor())
-    bool GetCacheBusy() const override PELMORA_ENGINE_CALL(GetCacheBusy())
-    void GetBitmapDirty(bool &bDirty) const override PELMORA_ENGINE_CALL(GetBitmapDirty(bDirty))
-    bool GetInCropMode() const override PELMORA_ENGINE_CALL(GetInCropMode())
-    bool EndCropAndResizeMode() override PELMORA_ENGINE_CALL(EndCropAndResizeMode())
-    void SetZoomFactorManual(float f) override PELMORA_ENGINE_CALL(SetZoomFactorManual(f))
-    void SetZoomToFit(qint32 m, qint32 w, qint32 h) override PELMORA_ENGINE_CALL(SetZoomToFit(m, w, h))
-    void ApplyZoomFactor(float f) override PELMORA_ENGINE_CALL(ApplyZoomFactor(f))
-    qint32 EditAll(abiImage &i, bool f) override PELMORA_ENGINE_CALL(EditAll(i, f))
-    qint32 EditCompression(abiImage &i) override PELMORA_ENGINE_CALL(EditCompression(i))
-    qint32 EditMirror(abiImage &i) override PELMORA_ENGINE_CALL(EditMirror(i))
-    qint32 EditColor(abiImage &i) override PELMORA_ENGINE_CALL(EditColor(i))
-    qint32 EditCropResizeAuto(abiImage &i, bool s) override PELMORA_ENGINE_CALL(EditCropResizeAuto(i, s))
-    qint32 EditCropResizeManual(abiImage &i, bool s) override PELMORA_ENGINE_CALL(EditCropResizeManual(i, s))
-    qint32 EditRotation(abiImage &i, bool r, qint16 a) override PELMORA_ENGINE_CALL(EditRotation(i, r, a))
-    qint32 MarkEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkEdited(i))
-    qint32 MarkThumbnailEdited(abiImage &i) override PELMORA_ENGINE_CALL(MarkThumbnailEdited(i))
-    qint32 BroadcastPictureInfo(abiImage &i) override PELMORA_ENGINE_CALL(BroadcastPictureInfo(i))
-    qint32 LoadSavedImage(abiImage &i, bool d, bool q) override PELMORA_ENGINE_CALL(LoadSavedImage(i, d, q))
-    qint32 PeekColor(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekColor(i, p))
-    qint32 PeekCompression(abiImage &i, bool p) override PELMORA_ENGINE_CALL(PeekCompression(i, p))
-    void PrefetchInput(const QString &p) override
-    {
-        if (prefetching)
-            PELMORA_ENGINE_CALL(PrefetchInput(p))
-    }
-    void PrefetchInput(abiImage &i) override
-    {
-        if (prefetching)
-            PELMORA_ENGINE_CALL(PrefetchInput(i))
-    }
-    qint32 SaveImage(abiImage &i, const QString &o, bool r, bool b, bool u) override
-        PELMORA_ENGINE_CALL(SaveImage(i, o, r, b, u))
-    qint32 SaveThumbNail(ImagingCtl &t, abiImage &i, const QString &p, bool r, bool q) override
-        PELMORA_ENGINE_CALL(SaveThumbNail(t, i, p, r, q))
-    qint32 ReprocessImage(abiImage &i) override PELMORA_ENGINE_CALL(ReprocessImage(i))
-    qint32 PrintImage(ImagingCtl &c, abiImage &i, clsPrintDialog &d, bool b, bool l, const QString &n) override
-        PELMORA_ENGINE_CALL(PrintImage(c, i, d, b, l, n))
-    void StartCropAndResizeMode() override PELMORA_ENGINE_CALL(StartCropAndResizeMode())
-    bool CopyToClipboard(const PicRect &s, bool w) override PELMORA_ENGINE_CALL(CopyToClipboard(s, w))
-    qint32 ShowCompressForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowCompressForm(i))
-    qint32 GetScaleFactor(abiImage &i, float &f, float &w, float &h) override
-        PELMORA_ENGINE_CALL(GetScaleFactor(i, f, w, h))
-    void MarkBitmapDirty() override PELMORA_ENGINE_CALL(MarkBitmapDirty())
-    qint32 ShowRotateForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowRotateForm(i))
-    qint32 ShowColorForm(abiImage &i) override PELMORA_ENGINE_CALL(ShowColorForm(i))
-    qint32 ShowImageInformation(abiImage &i, ImagingCtl &c, bool b) override
-        PELMORA_ENGINE_CALL(ShowImageInformation(i, c, b))
-    bool ShowTNPreview(abiImage &i, clsBatch *b, bool &r) override PELMORA_ENGINE_CALL(ShowTNPreview(i, b, r))
-#undef PELMORA_ENGINE_CALL
-
-private:
-    std::unique_ptr<EngineLink> m_inner = std::make_unique<EngineLink>();
-    PictureInfoLink m_info;
-    PictureInfoLink *m_windowInfo = nullptr;
-};
-
-TimedEngine *gEngine = nullptr;
+// After the window's load: the end of each event's charge to the window.
+void leaveAfterWindowHandlers(clsImageEditor &e)
+{
+    const auto leave = [] {
+        gLedger.charge();
+        gLedger.owners.pop_back();
+    };
+    QObject::connect(&e, &clsImageEditor::SettingChange, leave);
+    QObject::connect(&e, &clsImageEditor::ZoomResult, leave);
+    QObject::connect(&e, &clsImageEditor::EditComplete, leave);
+    QObject::connect(&e, &clsImageEditor::EndCroppingAndResizingComplete, leave);
+    QObject::connect(&e, &clsImageEditor::ErrInManualSizeChange, leave);
+}
 
 QStringList jpegsIn(const QString &dir)
 {
@@ -279,7 +207,7 @@ void openBatch()
     }
     form()->setClsBatch(std::move(batch));
     form()->EnableBatchUI(&form()->clsBatch()->Images());
-    gEngine->editor().memo().clear();
+    gEngine->memo().clear();
     QCoreApplication::processEvents();
 }
 
@@ -313,7 +241,7 @@ Held picturesHeld()
     // The memo's entries of this very input, at each reduction it holds.
     const DecodedInputMemo::Identity id = DecodedInputMemo::identityOf(img->InputFName());
     qint64 memoOwn = 0;
-    for (const DecodedInputMemo::Entry &e : gEngine->editor().memo().entriesOf(id)) {
+    for (const DecodedInputMemo::Entry &e : gEngine->memo().entriesOf(id)) {
         pictures.emplace_back("memo 1/" + std::to_string(1 << e.reduction), e.picture);
         memoOwn += e.picture.sizeInBytes();
     }
@@ -328,7 +256,7 @@ Held picturesHeld()
     qint64 sum = 0;
     for (const auto &kv : byKey)
         sum += kv.second;
-    h.others = double(gEngine->editor().memo().bytes() - memoOwn) / buffer;
+    h.others = double(gEngine->memo().bytes() - memoOwn) / buffer;
     char m[96];
     std::snprintf(m, sizeof m, "the memo's other pictures %.2f", h.others);
     h.parts += m;
@@ -423,7 +351,7 @@ void NextPicture(benchmark::State &state)
         const qint16 target = qint16(form()->clsBatch()->Images().ImageNo() + stride);
         steps.push_back(Step::run([target] { form()->NavigateTo(frmBatchStudio::NavImageNo, target); }));
         shown.emplace_back(QFileInfo(form()->CurrImage()->InputFName()).canonicalFilePath(),
-                           gEngine->editor().lastBuildReduction());
+                           gEngine->lastBuildReduction());
         if (mode == 0 || mode == 2) {
             bare.push_back(bareDecodeMs(shown.back().first, shown.back().second));
             ratio.push_back((steps.back().total + steps.back().paint) / bare.back());
@@ -483,14 +411,14 @@ void CompressionStep(benchmark::State &state)
     int step = 0, applied = 0;
     for (auto _ : state) {
         const Qt::Key key = (step++ / 10) % 2 ? Qt::Key_Down : Qt::Key_Up;
-        const int before = gEngine->editCompletes;
+        const int before = gEditCompletes;
         steps.push_back(Step::run([&] {
             QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
             QApplication::sendEvent(slider, &down);
             QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
             QApplication::sendEvent(slider, &up);
         }));
-        applied += gEngine->editCompletes > before;
+        applied += gEditCompletes > before;
     }
     if (applied != step)
         state.SkipWithError("a slider step did not reach EditComplete");
@@ -643,13 +571,11 @@ int main(int argc, char **argv)
     Twips::setDpiOverride(96);
     gApp = std::make_unique<clsApplication>();
     installMainWindowParts();
-    ImageEditorLink::setFactory([] {
-        auto e = std::make_unique<TimedEngine>();
-        gEngine = e.get();
-        return e;
-    });
+    frmBatchStudio::setEngineFactory(&timedEngine);
     gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
     form()->Load();
+    if (gEngine)
+        leaveAfterWindowHandlers(*gEngine);
     // The user's defaults fit each picture into the large preset box, 800 x 600.
     clsOptions &options = gApp->clsOptions();
     options.UserDefSettingValues().setResizeWidth(2, 800);
@@ -720,9 +646,10 @@ int main(int argc, char **argv)
     for (const auto &[figure, held] : gPeak)
         std::printf("  %-50s %6.2f x   %s\n", figure.c_str(), held.buffers, held.parts.c_str());
     std::printf("  (the memo keeps other pictures' decoded inputs within its budget of %.2f buffers)\n",
-                double(gEngine->editor().memo().budget()) / (6000.0 * 4000 * 4));
+                double(gEngine->memo().budget()) / (6000.0 * 4000 * 4));
 
     gApp->setMainFormForTests(nullptr);
+    frmBatchStudio::setEngineFactory({});
     frmBatchFileList::setDecodedInputSource({});
     gApp.reset();
     gBatchLog.reset();

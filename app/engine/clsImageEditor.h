@@ -38,6 +38,9 @@ class SelectionCtl;
 // Speed: loads go through a memo of decoded inputs, and builds that end in a resample to a smaller
 // output decode at a reduced scale (DCT-scaled JPEG decoding, at least twice the target). The
 // reference mode switches both off and keeps the plain order of the steps.
+//
+// The main window owns one and calls it directly. The operations it calls are virtual so that its
+// tests can put a scripted engine in its place (one deriving from this class).
 class clsImageEditor : public QObject
 {
     Q_OBJECT
@@ -46,27 +49,27 @@ public:
     ~clsImageEditor() override;
 
     // ---- life cycle ----
-    void InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl, ImagingCtl *ThumbnailCtl, ImagingCtl *CacheCtl,
-                    SelectionCtl *View, clsOptions *Options);
-    void ReleaseEditor();
-    void SetPictureInfo(clsPictureInfo *PictureInfo);
+    virtual void InitEditor(abiEngineHost *MainForm, ImagingCtl *DisplayCtl, ImagingCtl *ThumbnailCtl,
+                            ImagingCtl *CacheCtl, SelectionCtl *View, clsOptions *Options);
+    virtual void ReleaseEditor();
+    virtual void SetPictureInfo(clsPictureInfo *PictureInfo);
 
     // ---- edit entry points ----
-    qint32 EditAll(abiImage &CurrImage, bool bForce);
+    virtual qint32 EditAll(abiImage &CurrImage, bool bForce);
     // bQuiet (a batch run): a device error while reading the output is not offered for retry.
-    qint32 LoadSavedImage(abiImage &CurrImage, bool bDisplay, bool bQuiet = false);
-    qint32 EditCropResizeAuto(abiImage &CurrImage, bool bSelectionOnly);
-    qint32 EditCropResizeManual(abiImage &CurrImage, bool bSelectionOnly);
-    qint32 EditCompression(abiImage &CurrImage);
-    qint32 EditRotation(abiImage &CurrImage, bool bOldRotate, qint16 OldAngleIdx);
-    qint32 EditMirror(abiImage &CurrImage);
-    qint32 EditColor(abiImage &CurrImage);
+    virtual qint32 LoadSavedImage(abiImage &CurrImage, bool bDisplay, bool bQuiet = false);
+    virtual qint32 EditCropResizeAuto(abiImage &CurrImage, bool bSelectionOnly);
+    virtual qint32 EditCropResizeManual(abiImage &CurrImage, bool bSelectionOnly);
+    virtual qint32 EditCompression(abiImage &CurrImage);
+    virtual qint32 EditRotation(abiImage &CurrImage, bool bOldRotate, qint16 OldAngleIdx);
+    virtual qint32 EditMirror(abiImage &CurrImage);
+    virtual qint32 EditColor(abiImage &CurrImage);
     // The compression dialog's after view: ImageCtl encoded with the image's settings and read back.
     qint32 CompressInto(ImagingCtl &ImageCtl, abiImage &CurrImage);
-    void MarkEdited(abiImage &CurrImage);
-    void MarkThumbnailEdited(abiImage &CurrImage);
-    qint32 BroadcastPictureInfo(abiImage &CurrImage);
-    qint32 GetScaleFactor(abiImage &CurrImage, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight);
+    virtual void MarkEdited(abiImage &CurrImage);
+    virtual void MarkThumbnailEdited(abiImage &CurrImage);
+    virtual qint32 BroadcastPictureInfo(abiImage &CurrImage);
+    virtual qint32 GetScaleFactor(abiImage &CurrImage, float &ScaleFactor, float &ScaledIWidth, float &ScaledIHeight);
 
     // ---- cache stages and reprocessing ----
     void ClearCacheStages();
@@ -80,44 +83,46 @@ public:
     // Redoes the display picture from the stage held; throws a non-zero result (number only).
     void ReprocessByStage(abiImage &CurrImage);
     qint32 ReprocessQuiet(abiImage &CurrImage);
-    qint32 ReprocessImage(abiImage &CurrImage);
+    virtual qint32 ReprocessImage(abiImage &CurrImage);
 
     // ---- dirty flag and state ----
-    bool GetBitmapDirty() const { return mbBitmapDirty; }
-    void MarkBitmapDirty();
+    virtual bool GetBitmapDirty() const { return mbBitmapDirty; }
+    virtual void MarkBitmapDirty();
     void SetBitmapDirty(bool value);
     void MarkDirtyUnlessSaving();
-    bool GetInCropMode() const { return mbInCropMode; }
-    bool GetCacheBusy() const { return mbCacheBusy; }
+    virtual bool GetInCropMode() const { return mbInCropMode; }
+    virtual bool GetCacheBusy() const { return mbCacheBusy; }
     ImagingCtl *GetDisplayCtl() const { return mimxCtl1; }
     void IE_RaiseIfError(qint32 ErrorNo);
 
     // ---- view, zoom, peeks, clipboard ----
     void SetAndDisplayImage(ImagingCtl &ImageCtl, bool bCenter);
-    void SetZoomFactorManual(float ZoomFactor);
-    void SetZoomToFit(qint32 Mode, qint32 ViewportWidth, qint32 ViewportHeight);
-    void ApplyZoomFactor(float ZoomFactor);
+    virtual void SetZoomFactorManual(float ZoomFactor);
+    virtual void SetZoomToFit(qint32 Mode, qint32 ViewportWidth, qint32 ViewportHeight);
+    virtual void ApplyZoomFactor(float ZoomFactor);
     float GetZoomFactor();
     float ZoomShrinkToFit(float Width, float Height) const;
     float ZoomToFit(float Width, float Height) const;
     void ShowBeforeOrAfter(bool bBefore);
-    qint32 PeekCompression(abiImage &CurrImage, bool bPeeking);
-    qint32 PeekColor(abiImage &CurrImage, bool bPeeking);
+    virtual qint32 PeekCompression(abiImage &CurrImage, bool bPeeking);
+    virtual qint32 PeekColor(abiImage &CurrImage, bool bPeeking);
     // The thumbnail preview's peek: ThumbnailCtl shows the boxed thumbnail without its compression
     // while peeking, the recompressed one after; the result is also the image's ThumbNailError.
     qint32 PeekThumbnailCompression(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, bool bPeeking);
     // False, copying nothing, when the display holds the picture of an image other than the main
     // window's current one (an errored image is shown without processing) or the copy failed.
-    bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
+    virtual bool CopyToClipboard(const PicRect &Selection, bool bWithSelection);
 
     // ---- saving and thumbnails ----
     // Writes the output picture: the pipeline redone from the stage held (a batch save from the
     // input) with its final encoding going to OutputPath. Refused with a save error (context 44,
     // detail 19) while a stage is built or another entry point runs, so nothing unwritten counts as
     // saved; no entry point called from an event handler during the save runs.
-    qint32 SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch, bool bUpdateDirty);
+    virtual qint32 SaveImage(abiImage &CurrImage, const QString &OutputPath, bool bReload, bool bBatch,
+                             bool bUpdateDirty);
     // The thumbnail from the input (no cache stage), fitted into its box and written to TNPath.
-    qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, const QString &TNPath, bool bReload, bool bQuiet);
+    virtual qint32 SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage, const QString &TNPath, bool bReload,
+                                 bool bQuiet);
     qint32 MakeThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
     qint32 CompressThumbnail(ImagingCtl &ThumbnailCtl, abiImage &CurrImage);
     // hDib gets a copy of stage 9 (the picture before the thumbnail's crop and fit); unchanged while busy.
@@ -127,31 +132,31 @@ public:
 
     // ---- image dialog launchers and the free rotation ----
     void setDialogs(abiEngineDialogs *Dialogs) { mDialogs = Dialogs; }
-    qint32 ShowCompressForm(abiImage &CurrImage);
-    qint32 ShowColorForm(abiImage &CurrImage);
+    virtual qint32 ShowCompressForm(abiImage &CurrImage);
+    virtual qint32 ShowColorForm(abiImage &CurrImage);
     // The free rotation: the turned picture becomes the image's temporary input once completely written.
-    qint32 ShowRotateForm(abiImage &CurrImage);
-    qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
-    bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
+    virtual qint32 ShowRotateForm(abiImage &CurrImage);
+    virtual qint32 ShowImageInformation(abiImage &CurrImage, ImagingCtl &ThumbnailCtl, bool bMakeThumbnail);
+    virtual bool ShowTNPreview(abiImage &CurrImage, clsBatch *Batch, bool &bDefSizesChanged);
 
     // ---- printing ----
     // One page with ImageCtl's picture (the display control) under its header, through
     // modPrintImage::PrintImage with this engine's RaiseImxError (context 47); 0 or the error number.
-    qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
-                      const QString &sOutName);
+    virtual qint32 PrintImage(ImagingCtl &ImageCtl, abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch,
+                              bool bLastPage, const QString &sOutName);
 
     // ---- interactive crop-and-resize mode ----
     // Enters the mode on the cache picture (stage 1 or 2 built); unless bSelectionOnly it also crops,
     // resizes and encodes the display. Throws the failing step's error.
     void CropAndResize(abiImage &CurrImage, bool bSelectionOnly);
     // What a double click on the view does (the toolbar's "Resize" button).
-    void StartCropAndResizeMode();
+    virtual void StartCropAndResizeMode();
     // The end of a drag: the margins and a manual size into the settings, the display redone.
     void UpdateCropAndSize(abiImage &CurrImage, float SourceWidth, float SourceHeight, float ScaledWidth,
                            float ScaledHeight, float CropL, float CropT, float CropR, float CropB, bool bCropChanged,
                            bool bScaleChanged);
     // False, staying in the mode, while the view is in the middle of a drag.
-    bool EndCropAndResizeMode();
+    virtual bool EndCropAndResizeMode();
 
     // ---- image-control operations (the save and thumbnail code builds on them) ----
     // Loads path into the control (load) or writes the control to it with the save settings made.
@@ -193,11 +198,12 @@ public:
     // next load of that file takes the result when the file is still the same file. Up to four
     // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
     // in reference mode, nothing is done (the load decodes the file itself).
-    void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {}, int shrinkTo = 0,
-                       const std::optional<JpegCodec::EncodeParams> &encodeAs = std::nullopt);
+    virtual void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {},
+                               int shrinkTo = 0,
+                               const std::optional<JpegCodec::EncodeParams> &encodeAs = std::nullopt);
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
-    void PrefetchInput(abiImage &CurrImage);
+    virtual void PrefetchInput(abiImage &CurrImage);
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
     // Off: a save always makes its output again, never writes the shown output's bytes (tests).

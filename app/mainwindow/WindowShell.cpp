@@ -104,13 +104,13 @@ bool WindowBatchShell::GetBitmapDirty()
 
 qint32 WindowBatchShell::SaveImage(abiImage &img, const QString &OutPath, bool bReload, bool bBatch, bool bClearDirty)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     return engine ? engine->SaveImage(img, OutPath, bReload, bBatch, bClearDirty) : RuntimeErrors::ObjectVariableNotSet;
 }
 
 qint32 WindowBatchShell::SaveThumbNail(abiImage &img, const QString &TNPath, bool bReload, bool bQuiet)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     ImagingCtl *thumbnail = m_form.imxThumbNail();
     return engine && thumbnail ? engine->SaveThumbNail(*thumbnail, img, TNPath, bReload, bQuiet)
                                : RuntimeErrors::ObjectVariableNotSet;
@@ -118,7 +118,7 @@ qint32 WindowBatchShell::SaveThumbNail(abiImage &img, const QString &TNPath, boo
 
 qint32 WindowBatchShell::ReprocessImage(abiImage &img)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     return engine ? engine->ReprocessImage(img) : RuntimeErrors::ObjectVariableNotSet;
 }
 
@@ -170,14 +170,14 @@ bool WindowBatchShell::PrintRange(qint16 &FromPage, qint16 &ToPage)
 
 qint32 WindowBatchShell::LoadSavedImage(abiImage &img)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     // Only a print run reads a saved output back: like its saves, it asks nothing.
     return engine ? engine->LoadSavedImage(img, false, true) : RuntimeErrors::ObjectVariableNotSet;
 }
 
 qint32 WindowBatchShell::PrintImage(abiImage &img, bool bLastPage)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     if (!engine || !m_form.m_PrintOptions || !m_form.imxPrimaryImage())
         return RuntimeErrors::ObjectVariableNotSet;
     return engine->PrintImage(*m_form.imxPrimaryImage(), img, *m_form.m_PrintOptions, true, bLastPage, QString());
@@ -212,7 +212,7 @@ abiImage *WindowPrintCommands::PrintCurrImage()
 qint32 WindowPrintCommands::PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
                                        const QString &sOutName)
 {
-    ImageEditorLink *engine = m_form.clsImageEditor();
+    clsImageEditor *engine = m_form.clsImageEditor();
     if (!engine || !m_form.imxPrimaryImage())
         return RuntimeErrors::ObjectVariableNotSet;
     return engine->PrintImage(*m_form.imxPrimaryImage(), CurrImage, PrintDlg, bBatch, bLastPage, sOutName);

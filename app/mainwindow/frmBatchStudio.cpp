@@ -18,6 +18,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
+#include "app/dialogs/enginedialogs/EngineDialogs.h"
 #include "app/dialogs/printing/clsPrintDialog.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/WindowShell.h"
@@ -34,6 +35,19 @@
 #include "visitools/clsSplit.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+frmBatchStudio::EngineFactory &engineFactory()
+{
+    static frmBatchStudio::EngineFactory f;
+    return f;
+}
+} // namespace
+
+void frmBatchStudio::setEngineFactory(EngineFactory factory)
+{
+    engineFactory() = std::move(factory);
+}
 
 frmBatchStudio::frmBatchStudio(QWidget *parent)
     : QMainWindow(parent)
@@ -105,19 +119,19 @@ void frmBatchStudio::Form_Load()
     ignoreErrors([&] { wireViewMenu(); });
     ignoreErrors([&] { wireImageMenu(); });
     ignoreErrors([&] {
-        mclsCurrPicInfo = std::make_unique<PictureInfoLink>();
-        connect(mclsCurrPicInfo.get(), &PictureInfoLink::PictureInfo, this,
+        mclsCurrPicInfo = std::make_unique<clsPictureInfo>();
+        connect(mclsCurrPicInfo.get(), &clsPictureInfo::PictureInfo, this,
                 &frmBatchStudio::mclsCurrPicInfo_PictureInfo);
-        mclsImageEditor = ImageEditorLink::create();
+        mclsImageEditor = engineFactory() ? engineFactory()() : std::make_unique<::clsImageEditor>();
         if (!mclsImageEditor)
             return;
-        ImageEditorLink *engine = mclsImageEditor.get();
-        connect(engine, &ImageEditorLink::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
-        connect(engine, &ImageEditorLink::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
-        connect(engine, &ImageEditorLink::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
-        connect(engine, &ImageEditorLink::EndCroppingAndResizingComplete, this,
+        ::clsImageEditor *engine = mclsImageEditor.get();
+        connect(engine, &::clsImageEditor::EditComplete, this, &frmBatchStudio::mclsImageEditor_EditComplete);
+        connect(engine, &::clsImageEditor::SettingChange, this, &frmBatchStudio::mclsImageEditor_SettingChange);
+        connect(engine, &::clsImageEditor::ZoomResult, this, &frmBatchStudio::mclsImageEditor_ZoomResult);
+        connect(engine, &::clsImageEditor::EndCroppingAndResizingComplete, this,
                 &frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete);
-        connect(engine, &ImageEditorLink::ErrInManualSizeChange, this,
+        connect(engine, &::clsImageEditor::ErrInManualSizeChange, this,
                 &frmBatchStudio::mclsImageEditor_ErrInManualSizeChange);
     });
     ignoreErrors([&] {
@@ -125,6 +139,8 @@ void frmBatchStudio::Form_Load()
             throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No image engine"_s);
         mclsImageEditor->InitEditor(this, m_imxPrimaryImage, m_imxThumbNail, m_imxImageCache, m_SelectionCtl1,
                                     m_clsOptions);
+        // The engine's launchers open the real dialogs, owned by the window.
+        installEngineDialogs(*mclsImageEditor, this);
         mclsImageEditor->SetPictureInfo(mclsCurrPicInfo.get());
     });
     m_CurrImage = nullptr;
@@ -251,7 +267,7 @@ void frmBatchStudio::setClsBatch(std::unique_ptr<class clsBatch> batch)
     m_clsBatch = std::move(batch);
 }
 
-ImageEditorLink *frmBatchStudio::clsImageEditor() const
+clsImageEditor *frmBatchStudio::clsImageEditor() const
 {
     return mclsImageEditor.get();
 }
@@ -316,10 +332,7 @@ void frmBatchStudio::ctlBatchSettings_WhatsThisMode()
 
 bool frmBatchStudio::bitmapDirty() const
 {
-    bool dirty = false;
-    if (mclsImageEditor)
-        mclsImageEditor->GetBitmapDirty(dirty);
-    return dirty;
+    return mclsImageEditor && mclsImageEditor->GetBitmapDirty();
 }
 
 void frmBatchStudio::setPeekEnabled(bool bEnabled)

@@ -9,7 +9,8 @@
 
 #include "app/core/abiMainForm.h"
 #include "app/engine/abiEngineHost.h"
-#include "app/mainwindow/ImageEditorLink.h"
+#include "app/engine/clsImageEditor.h"
+#include "app/engine/clsPictureInfo.h"
 #include "app/settingspanel/ctlBatchSettings.h"
 
 class abiImage;
@@ -46,8 +47,8 @@ class ToggleButton;
 //
 // Controls carry their given names as object names; a control array element is name_Index with an
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
-// panels are StatusPanel widgets named by their keys. The engine is reached through ImageEditorLink;
-// the settings panel is the window's own ctlBatchSettings.
+// panels are StatusPanel widgets named by their keys. The window owns its engine (clsImageEditor) and
+// its settings panel (ctlBatchSettings) and receives their events directly.
 class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiMainForm
 {
     Q_OBJECT
@@ -70,7 +71,11 @@ public:
     // no current image until the window moves to one.
     void setClsBatch(std::unique_ptr<class clsBatch> batch);
     // The window's engine; null before the load or when none could be made.
-    ImageEditorLink *clsImageEditor() const;
+    class clsImageEditor *clsImageEditor() const;
+    // What the load makes its engine with; none installed (the program) gives the real engine.
+    // Tests install a scripted one.
+    using EngineFactory = std::function<std::unique_ptr<class clsImageEditor>()>;
+    static void setEngineFactory(EngineFactory factory);
     // The current image; null while no batch is open.
     abiImage *CurrImage() const override;
     // The panel's PeekEnabled, for the engine.
@@ -316,14 +321,14 @@ private:
     void ctlBatchSettings_GotFocus();
     void ctlBatchSettings_SettingValuesChangedMsg(const QString &sCaption, bool &bExecuteChanges);
     void mlbErrorLabel_MouseDown(qint16 Button, qint16 Shift, float X, float Y);
-    void mclsCurrPicInfo_PictureInfo(abiImage *Image);
+    void mclsCurrPicInfo_PictureInfo(abiImage &Image);
     void pictureInfoPanels(abiImage &Image);
     void setItemEnabled(const QString &name, bool v);
     void setButtonEnabled(const QString &key, bool v);
     void applyMenuEnabling();
 
     // Navigation and the engine's events (frmBatchStudio_Navigation.cpp).
-    void mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
+    void mclsImageEditor_EditComplete(abiImage &Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
                                       bool bReload);
     void mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32 SettingID);
     void mclsImageEditor_ErrInManualSizeChange(qint32 ErrorNo, const QString &ErrorSource,
@@ -469,8 +474,8 @@ private:
 
     // The data: they are made in this order and destroyed in the reverse one, so keep it.
     // Members of the window's lifetime.
-    std::unique_ptr<ImageEditorLink> mclsImageEditor;
-    std::unique_ptr<PictureInfoLink> mclsCurrPicInfo;
+    std::unique_ptr<class clsImageEditor> mclsImageEditor;
+    std::unique_ptr<clsPictureInfo> mclsCurrPicInfo;
     std::shared_ptr<abiPreferences> m_Preferences;
     clsOptions *m_clsOptions = nullptr;
     std::unique_ptr<clsSplit> m_splitter;

@@ -142,7 +142,8 @@ void frmBatchStudio::StatusBar1_PanelDblClick(StatusPanel *Panel)
             Panel->setToolTip(u"Input Filename (Dbl-Click for Output Name)"_s);
         }
     });
-    ignoreErrors([&] { mclsCurrPicInfo_PictureInfo(m_CurrImage); });
+    if (m_CurrImage)
+        mclsCurrPicInfo_PictureInfo(*m_CurrImage);
 }
 
 void frmBatchStudio::mnuViewBatchInformation_Click()

@@ -283,12 +283,10 @@ QString frmBatchStudio::FormatBatchCounts(class clsBatch &batch, bool bBitMapIsD
 
 // A failure in one panel shows "N/A" there and never reaches the engine operation that raised the
 // event.
-void frmBatchStudio::mclsCurrPicInfo_PictureInfo(abiImage *Image)
+void frmBatchStudio::mclsCurrPicInfo_PictureInfo(abiImage &Image)
 {
-    if (!Image)
-        return;
     try {
-        pictureInfoPanels(*Image);
+        pictureInfoPanels(Image);
     } catch (...) {
     }
 }

@@ -253,7 +253,7 @@ void frmBatchStudio::RenameOutput()
     if (!renameOutputFile(oldPath, newOut.FullPath))
         return finish();
     ignoreErrors([&] { img->setOutputFName(manual ? newOut.FullPath : newOut.FName); });
-    ignoreErrors([&] { mclsCurrPicInfo_PictureInfo(img); });
+    ignoreErrors([&] { mclsCurrPicInfo_PictureInfo(*img); });
 
     const abiImageSettings *settings = img->ImageSettings();
     if (settings && settings->ThumbNail()) {

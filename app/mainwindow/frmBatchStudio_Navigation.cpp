@@ -56,7 +56,10 @@ void frmBatchStudio::PrefetchNextInput()
             return;
         const abiImage *image = images.Item(qint16(next));
         if (image && image->FirstTime() && image->ImageError() == 0)
-            mclsImageEditor->PrefetchInput(image->InputFName(m_clsBatch->InputFolder()));
+            // At the reduction the picture shown now was loaded with: the next one usually has its
+            // size and the same defaults.
+            mclsImageEditor->PrefetchInput(image->InputFName(m_clsBatch->InputFolder()),
+                                           mclsImageEditor->lastBuildReduction());
     });
 }
 
@@ -161,7 +164,7 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
     const qint32 e = image.ImageError();
     bool process = e == 0 || image.IOErrorSaving(e);
     qint32 result = 0;
-    ImageEditorLink &engine = *mclsImageEditor;
+    ::clsImageEditor &engine = *mclsImageEditor;
     auto run = [&](auto &&op) {
         if (process)
             ignoreErrors([&] { result = op(); });
@@ -281,17 +284,16 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
     ignoreErrors([&] { ShowImageError(result); });
 }
 
-void frmBatchStudio::mclsImageEditor_EditComplete(abiImage *Image, bool bBitMapIsDirty, bool, bool, bool bReload)
+void frmBatchStudio::mclsImageEditor_EditComplete(abiImage &Image, bool bBitMapIsDirty, bool, bool, bool bReload)
 {
     SetSelectionMode(false);
-    if (m_clsBatch && Image)
+    if (m_clsBatch)
         ignoreErrors([&] {
             qint16 current = -1;
-            QString output = Image->OutputFName();
+            QString output = Image.OutputFName();
             m_clsBatch->RegisterImage(current, output);
         });
-    if (Image)
-        ignoreErrors([&] { UpdateSaveStatus(*Image, bBitMapIsDirty, bReload); });
+    ignoreErrors([&] { UpdateSaveStatus(Image, bBitMapIsDirty, bReload); });
 }
 
 void frmBatchStudio::mclsImageEditor_SettingChange(abiImageSettings &Settings, qint32)

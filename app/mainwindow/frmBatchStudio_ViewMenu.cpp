@@ -160,7 +160,7 @@ void frmBatchStudio::mnuViewPreferences_Click()
             ignoreErrors([&] { ApplyZoom(m_DefZoomIndex, true); });
             ignoreErrors([&] {
                 if (mclsCurrPicInfo)
-                    mclsCurrPicInfo->BroadCastInfo(m_CurrImage, false);
+                    mclsCurrPicInfo->BroadCastInfo(*m_CurrImage, false);
             });
         }
         ignoreErrors([&] { m_ctlBatchSettings->UomChange(); });

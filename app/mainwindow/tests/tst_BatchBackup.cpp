@@ -11,7 +11,7 @@
 #include "platform/PropertyBag.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/OrdinaryUser.h"
-#include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/BatchLogComposer.h"
-#include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 
 using namespace Qt::StringLiterals;
 

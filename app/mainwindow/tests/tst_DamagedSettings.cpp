@@ -14,7 +14,7 @@
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/StoredSettings.h"
-#include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/mainwindow/tests/FixedOutputSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -157,12 +157,12 @@ protected:
     void openBatchByDialog()
     {
         whenModal([](QWidget *dlg) {
-            QWidget *list = child<QWidget>(dlg, "FolderView1");
+            QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             clickItem(list, u"a.jpg"_s);
             clickItem(list, u"b.jpg"_s, Qt::ControlModifier);
-            QTest::mouseClick(child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
+            QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
             if (dlg->isVisible())
-                QTest::mouseClick(child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
+                QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
         });
         form->OpenBatch();
     }

@@ -15,7 +15,7 @@
 #include "picctls/SelectionRect.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/MessageBoxAnswers.h"
-#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -322,13 +322,13 @@ TEST_F(EditMenu, TheOutputNameRefreshAsksNothingWhenTheOutputFolderIsGone)
     QTest::mouseDClick(name, Qt::LeftButton);
     ASSERT_EQ(prefs->StatusbarFnameOpt(), ShowOutputFname_dfc);
     ASSERT_NE(editor->info, nullptr);
-    editor->info->BroadCastInfo(image(1), false);
+    editor->info->BroadCastInfo(*image(1), false);
     EXPECT_EQ(boxes.count(), 0) << qPrintable(boxes.count() ? boxes.last().title : QString());
     EXPECT_EQ(name->Text(), u"N/A "_s);
     EXPECT_TRUE(image(1)->OutputFNameRaw().isEmpty()) << "a refresh stores no name";
 
     batch.setOutPutFolder(out());
-    editor->info->BroadCastInfo(image(1), false);
+    editor->info->BroadCastInfo(*image(1), false);
     EXPECT_EQ(name->Text(), u"O  a.jpg "_s);
 }
 

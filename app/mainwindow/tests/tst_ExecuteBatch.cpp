@@ -9,8 +9,7 @@
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "testsupport/MessageBoxAnswers.h"
-#include "BatchWindowFixture.h"
-#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;

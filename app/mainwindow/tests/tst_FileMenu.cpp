@@ -14,34 +14,26 @@
 
 #include "app/batch/clsBatchOutputSets.h"
 #include "app/mainwindow/StatusPanel.h"
-#include "app/mainwindow/tests/ScriptedEditor.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "app/core/modSubMain.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
-#include "BatchWindowFixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class FileMenuWindow : public BatchWindowFixture
+class FileMenuWindow : public WindowFixture
 {
 protected:
-    void SetUp() override
+    FileMenuWindow()
+        : WindowFixture([] {
+            WindowOptions o = batchWindow;
+            o.load = true;
+            return o;
+        }())
     {
-        BatchWindowFixture::SetUp();
-        ImageEditorLink::setFactory([this] {
-            auto e = std::make_unique<ScriptedEditor>(log);
-            editor = e.get();
-            return e;
-        });
-        form->Load();
-    }
-    void TearDown() override
-    {
-        BatchWindowFixture::TearDown();
-        ImageEditorLink::setFactory({});
     }
     // A batch of p1.jpg .. pN.jpg with the sandbox's folders, shown at the first image.
     clsBatch &batchOf(int images, bool manual = false)
@@ -84,9 +76,6 @@ protected:
         m->popup(QPoint(10, 10));
         m->close();
     }
-
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    ScriptedEditor *editor = nullptr;
 };
 
 struct EnablingCase

@@ -15,8 +15,7 @@
 #include "app/core/frmAbout.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/EventHook.h"
-#include "app/mainwindow/tests/CommandWindowFixture.h"
-#include "app/mainwindow/tests/RealEngineFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "miscctls/App.h"
 #include "testsupport/MessageBoxAnswers.h"
 

@@ -12,8 +12,7 @@
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
 #include "app/dialogs/DialogFactory.h"
-#include "app/mainwindow/tests/RealEngineFixture.h"
-#include "app/mainwindow/tests/MenuWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "picctls/SelectionRect.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/Eventually.h"
@@ -264,11 +263,11 @@ TEST_F(MenuWindow, TheFreeRotateShortcutKeepsTheMenusRule)
     openBatch();
     std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
     form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     const auto ctrlF = [&] {
         editor->launches.clear();
-        QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
         return editor->launches.contains(u"Rotate(1)"_s);
     };
     prefs->setTempInputEnabled(false);

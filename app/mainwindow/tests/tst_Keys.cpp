@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "picctls/SelectionRect.h"
 #include "testsupport/MessageBoxAnswers.h"
 

@@ -7,7 +7,7 @@
 #include "filedialogs/tests/DialogDriver.h"
 #include "platform/FileFaults.h"
 #include "testsupport/MessageBoxAnswers.h"
-#include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/mainwindow/tests/FixedOutputSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -42,12 +42,12 @@ protected:
     static void choose(const QStringList &names)
     {
         whenModal([names](QWidget *dlg) {
-            QWidget *list = child<QWidget>(dlg, "FolderView1");
+            QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             for (int i = 0; i < names.size(); ++i)
                 clickItem(list, names[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-            QTest::mouseClick(child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
+            QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
             if (dlg->isVisible())
-                QTest::mouseClick(child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
+                QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
         });
     }
 };

@@ -8,7 +8,7 @@
 #include "app/core/modSubMain.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "testsupport/MessageBoxAnswers.h"
-#include "BatchWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 
 using namespace Qt::StringLiterals;
 

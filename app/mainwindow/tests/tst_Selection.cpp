@@ -19,7 +19,6 @@
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
-#include "app/mainwindow/tests/ScriptedEditor.h"
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
@@ -51,16 +50,16 @@ void drag(QWidget *w, QPoint from, QPoint to)
 
 // A loaded window on a batch of three images whose view shows a 400 x 300 picture; the engine is
 // scripted and the panel holds the settings.
-class SelectionWindow : public ScriptedWindow<ScriptedEditor>
+class SelectionWindow : public WindowFixture
 {
 protected:
     SelectionWindow()
-        : ScriptedWindow(3000)
+        : WindowFixture({.panelTwips = 3000})
     {
     }
     void SetUp() override
     {
-        ScriptedWindow::SetUp();
+        WindowFixture::SetUp();
         form->resize(900, 700);
         auto batch = std::make_unique<clsBatch>();
         for (int i = 1; i <= 3; ++i)
@@ -69,7 +68,7 @@ protected:
         form->EnableBatchUI(&form->clsBatch()->Images());
         form->NavigateTo(0, 0);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         showPicture(400, 300);
         editor->ops.clear();
     }
@@ -86,9 +85,9 @@ protected:
     // The widget a user's click on the picture's pixel lands on, and the point in it.
     std::pair<QWidget *, QPoint> under(QPoint pixel) const
     {
-        const QPoint inForm = picture()->mapTo(form.get(), pixel);
+        const QPoint inForm = picture()->mapTo(form, pixel);
         QWidget *w = form->childAt(inForm);
-        return {w, w ? w->mapFrom(form.get(), inForm) : QPoint()};
+        return {w, w ? w->mapFrom(form, inForm) : QPoint()};
     }
     // Selection mode as the toolbar's Select button leaves it, then a band dragged over the picture
     // between two of its pixels.
@@ -331,7 +330,7 @@ TEST_F(SelectionWindow, TheViewsPopupsFollowTheButtonsAndTheMode)
     // The picture's pop-up outside crop mode: the Image menu with Rename Output in it, only there.
     form->Item(u"mnuEditDeselect"_s)->trigger();
     QWidget *frame = form->SelectionCtl1();
-    const QPoint inside = frame->mapFrom(form.get(), picture()->mapTo(form.get(), QPoint(100, 100)));
+    const QPoint inside = frame->mapFrom(form, picture()->mapTo(form, QPoint(100, 100)));
     QMenu *image = form->Menu(u"mnuImage"_s);
     QTest::mousePress(frame, Qt::RightButton, {}, inside);
     ASSERT_TRUE(image->isVisible());
@@ -356,7 +355,7 @@ TEST_F(SelectionWindow, WhileTheInterfaceIsDisabledTheMouseEditsNothing)
     form->setUIEnabled(false);
     // Selection mode was ended; a drag neither draws nor selects, a right click offers nothing.
     QWidget *frame = form->SelectionCtl1();
-    const auto at = [&](QPoint p) { return frame->mapFrom(form.get(), picture()->mapTo(form.get(), p)); };
+    const auto at = [&](QPoint p) { return frame->mapFrom(form, picture()->mapTo(form, p)); };
     rect()->setActive(true);
     drag(frame, at(QPoint(50, 40)), at(QPoint(250, 190)));
     EXPECT_TRUE(rect()->isHidden());
@@ -405,7 +404,7 @@ protected:
         RealEngineBase::SetUp();
         ASSERT_TRUE(gradientPicture(320, 240, 90).save(folder + u"pic.jpg"_s, "JPEG", 90));
         form->resize(1000, 760);
-        openBatch({u"pic.jpg"_s});
+        openPictures({u"pic.jpg"_s});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         // The view shows once a batch has started.
@@ -437,7 +436,7 @@ protected:
     Scale scale()
     {
         Scale sc;
-        EXPECT_EQ(engine()->editor().GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
+        EXPECT_EQ(engine()->GetScaleFactor(*form->CurrImage(), sc.factor, sc.width, sc.height), 0);
         return sc;
     }
 

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "app/mainwindow/tests/CommandWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
 #include "picctls/SelectionRect.h"

@@ -16,7 +16,7 @@
 #include "app/core/abiPreferences.h"
 #include "app/core/clsOptions.h"
 #include "app/dialogs/DialogFactory.h"
-#include "app/mainwindow/tests/MenuWindowFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "miscctls/ToggleButton.h"
 #include "platform/ZxError.h"
 #include "testsupport/DesktopOpener.h"
@@ -84,8 +84,8 @@ TEST_F(MenuWindow, ToolBarStatusBarAndPanelShowAndHide)
 TEST_F(MenuWindow, ShowingThePanelAgainLetsTheSplitterBeDragged)
 {
     form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->resize(1000, 700);
     QApplication::processEvents();
     QWidget *client = form->centralWidget();
@@ -167,7 +167,7 @@ TEST_F(MenuWindow, TheCompressionTableUpdatesThePanelOnlyWhenTheFactorsChanged)
     bool changed = false;
     DialogFactory::setEditCompFactorsForTests([&](QWidget *parent) {
         ++shown;
-        EXPECT_EQ(parent, form.get());
+        EXPECT_EQ(parent, form);
         return changed;
     });
     item(u"mnuViewEditCompFactors"_s)->trigger();

@@ -45,39 +45,32 @@ using namespace DialogDriver;
 
 namespace {
 
-class WindowShell : public ::testing::Test
+class WindowShell : public WindowFixture
 {
 protected:
+    WindowShell()
+        : WindowFixture([] {
+            WindowOptions o = realEngine;
+            o.sandboxFolders = true;
+            return o;
+        }())
+    {
+    }
     void SetUp() override
     {
-        Twips::setDpiOverride(96);
-        home = clsFileTool::PreparePath(qEnvironmentVariable("HOME"));
-        QDir().mkpath(home + u"prog"_s);
-        clsPreferences::setProgramFolderForTests(home + u"prog/"_s);
-        for (const QString &f : {in(), out()})
-            QDir().mkpath(f);
+        WindowFixture::SetUp();
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(gradientPicture(320 + 40 * i, 240, 60 * i).save(in() + u"pic%1.jpg"_s.arg(i + 1), "JPEG", 90));
-        gApp = std::make_unique<clsApplication>();
-        gApp->setMRUInputFolder(in());
-        installMainWindowParts();
-        const QString folder = out();
-        BatchWindows::setOutputSettingsWindowFactory([folder] { return std::make_unique<FixedOutputSettings>(folder); });
-        form = newWindow();
-        prefs = gApp->clsOptions().Preferences();
+        const QString outFolder = out();
+        BatchWindows::setOutputSettingsWindowFactory([outFolder] {
+            return std::make_unique<FixedOutputSettings>(outFolder);
+        });
     }
     void TearDown() override
     {
-        gApp->setMainFormForTests(nullptr);
+        WindowFixture::TearDown();
         BatchWindows::setOutputSettingsWindowFactory({});
-        ImageEditorLink::setFactory({});
-        frmBatchFileList::setDecodedInputSource({});
         CurrentPrinter::instance().resetForTests();
-        prefs.reset();
-        gApp.reset();
-        gBatchLog.reset();
-        clsPreferences::setProgramFolderForTests({});
-        Twips::setDpiOverride(0);
     }
     static frmBatchStudio *newWindow()
     {
@@ -86,8 +79,6 @@ protected:
         w->Load();
         return w;
     }
-    QString in() const { return home + u"in/"_s; }
-    QString out() const { return home + u"out/"_s; }
     static bool readsAsJpeg(const QString &path)
     {
         QImageReader r(path);
@@ -97,10 +88,10 @@ protected:
     void openThree()
     {
         whenModal([](QWidget *dlg) {
-            QWidget *list = child<QWidget>(dlg, "FolderView1");
+            QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             for (int i = 0; i < 3; ++i)
                 clickItem(list, u"pic%1.jpg"_s.arg(i + 1), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-            QTest::mouseClick(child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
+            QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdOpen"), Qt::LeftButton);
         });
         form->OpenBatch();
     }
@@ -125,10 +116,6 @@ protected:
         });
         form->Item(u"mnuFilePrint"_s)->trigger();
     }
-
-    QString home;
-    frmBatchStudio *form = nullptr;
-    std::shared_ptr<abiPreferences> prefs;
 };
 
 } // namespace

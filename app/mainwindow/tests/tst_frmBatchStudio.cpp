@@ -22,7 +22,6 @@
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
-#include "app/mainwindow/tests/ScriptedEditor.h"
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "filedialogs/tests/DialogDriver.h"
 #include "app/model/abiImage.h"
@@ -70,7 +69,7 @@ TEST(frmBatchStudio, TheFirstActivationClearsTheFlag)
 }
 
 // The application object and a loaded window with a scripted engine.
-class LoadedWindow : public ScriptedWindow<ScriptedEditor>
+class LoadedWindow : public WindowFixture
 {
 protected:
     QAction *item(const char *name) const
@@ -83,8 +82,8 @@ protected:
     void showActive()
     {
         form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
     // The window shown active at the size, laid out.
     void showAt(int width, int height)
@@ -161,7 +160,7 @@ TEST(frmBatchStudioLoad, AFailingStepLeavesTheLaterStepsDone)
 {
     gApp = std::make_unique<clsApplication>();
     auto log = std::make_shared<QStringList>();
-    ImageEditorLink::setFactory([log] {
+    frmBatchStudio::setEngineFactory([log] {
         auto e = std::make_unique<ScriptedEditor>(log);
         e->failInit = true;
         return e;
@@ -174,7 +173,7 @@ TEST(frmBatchStudioLoad, AFailingStepLeavesTheLaterStepsDone)
         EXPECT_FALSE(form.Item(u"mnuFileCloseBatch"_s)->isEnabled());
         EXPECT_EQ(form.windowTitle(), u"Pelmora"_s);
     }
-    ImageEditorLink::setFactory({});
+    frmBatchStudio::setEngineFactory({});
     gApp.reset();
     gBatchLog.reset();
 }
@@ -202,17 +201,17 @@ TEST_F(LoadedWindow, WhileTheInterfaceIsDisabledNoShortcutWorks)
         });
     };
     cancelOpen();
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
 
     showActive(); // the dialog had the focus
     form->setUIEnabled(false);
     EXPECT_FALSE(item("mnuFile")->isEnabled());
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
     form->setUIEnabled(true);
     cancelOpen();
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 2);
 }
 
@@ -225,11 +224,11 @@ TEST_F(LoadedWindow, CtrlSSavesOnlyWithUnsavedChangesAndAFreeInterface)
     editor->dirty = true;
     form->setUIEnabled(true);
     EXPECT_TRUE(item("mnuFileSaveImage")->isEnabled());
-    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
 
     form->setUIEnabled(false);
-    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
 
     // An item inside a disabled sub-menu has no working shortcut either.
@@ -237,7 +236,7 @@ TEST_F(LoadedWindow, CtrlSSavesOnlyWithUnsavedChangesAndAFreeInterface)
     int executes = 0;
     QObject::connect(item("mnuFileBatchExecuteOpt_0"), &QAction::triggered, [&] { ++executes; });
     form->EnableBatchUI(nullptr);
-    QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(executes, 0);
 }
 
@@ -364,7 +363,7 @@ TEST_P(PictureInfoTexts, FillThePanel)
     image->setIWidth(640);
     image->setIHeight(480);
     gApp->clsOptions().Preferences()->setModemSpeedKBps(c.modemSpeed);
-    editor->info->BroadCastInfo(image, false);
+    editor->info->BroadCastInfo(*image, false);
     EXPECT_EQ(form->Panel(QString::fromLatin1(c.panel))->Text(), c.expected);
 }
 
@@ -421,7 +420,7 @@ TEST_F(LoadedWindow, TheSaveStatusFollowsTheImage)
 TEST_F(LoadedWindow, EveryPartCarriesItsHelpTopic)
 {
     const auto topic = [](const QObject *o) { return o ? o->property("HelpContextID") : QVariant(u"missing"_s); };
-    EXPECT_EQ(topic(form.get()).toInt(), 1000);
+    EXPECT_EQ(topic(form).toInt(), 1000);
     EXPECT_EQ(topic(form->findChild<QScrollBar *>(u"VScroll1"_s)).toInt(), 1000);
     EXPECT_EQ(topic(form->SelectionCtl1()).toInt(), 1000);
     EXPECT_EQ(topic(form->ctlBatchSettings()).toInt(), 1003);

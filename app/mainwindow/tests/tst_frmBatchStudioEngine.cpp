@@ -33,7 +33,7 @@
 #include "app/mainwindow/MainWindowParts.h"
 #include "app/mainwindow/StatusPanel.h"
 #include "app/mainwindow/frmBatchStudio.h"
-#include "app/mainwindow/tests/RealEngineFixture.h"
+#include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/abiImageSettings.h"
 #include "app/core/clsOptions.h"
@@ -57,7 +57,7 @@ namespace {
 TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanelIsDocked)
 {
     ASSERT_NE(engine(), nullptr);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     EXPECT_EQ(editor.mimxCtl1, form->imxPrimaryImage());
     EXPECT_EQ(editor.mimxTNEditor, form->imxThumbNail());
     EXPECT_EQ(editor.mimxImageCache, form->imxImageCache());
@@ -107,7 +107,7 @@ protected:
             names << QStringLiteral("run%1.jpg").arg(i + 1);
             ASSERT_TRUE(gradientPicture(200 + 8 * i, 150, 25 * i).save(folder + names.last(), "JPEG", 90));
         }
-        openBatch(names);
+        openPictures(names);
         const QString out = folder + u"out/"_s;
         QDir().mkpath(out);
         form->clsBatch()->setOutPutFolder(out);
@@ -117,7 +117,7 @@ protected:
 
 TEST_F(RealEngineRun, ARunDecodesEachInputOnceWithMoreAheadThanTheWorkersHold)
 {
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     const int before = editor.inputDecodes();
     ASSERT_TRUE(form->ExecuteBatch(3));
     // The decodes ahead of the picture being saved are kept until it is saved; the one more file
@@ -136,7 +136,7 @@ TEST_F(RealEngineRun, ARunFittingThePicturesReadsEachInputsHeaderOnce)
     defaults.setResize(true);
     defaults.setResizeSelSize(0);
     defaults.setThumbNail(true);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     const int before = editor.headerReads();
     ASSERT_TRUE(form->ExecuteBatch(3));
     // Planned for the decode ahead, its memory, the output's build and the thumbnail's.
@@ -161,7 +161,7 @@ TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEvent
     options.UserDefSettings().setResize(true);
     options.UserDefSettings().setResizeSelSize(2);
     options.UserDefSettings().setThumbNail(true);
-    clsImageEditor &editor = engine()->editor();
+    clsImageEditor &editor = *engine();
     QStringList events;
     QObject::connect(&editor, &clsImageEditor::EditComplete, [&](abiImage &i, bool d, bool s, bool t, bool r) {
         events << QStringLiteral("EditComplete %1 %2%3%4%5").arg(i.ImageNo()).arg(d).arg(s).arg(t).arg(r);
@@ -173,7 +173,7 @@ TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEvent
     // Each way on a new batch of the same pictures, with outputs of its own.
     const auto run = [&](bool ahead, const QString &out) {
         clsImageEditor::setResampleAhead(ahead);
-        openBatch(names);
+        openPictures(names);
         QDir().mkpath(out);
         form->clsBatch()->setOutPutFolder(out);
         form->clsBatch()->setTNOutPutFolder(out);
@@ -295,7 +295,7 @@ TEST_P(OddInputRun, IsAnErroredImageAndTheRunGoesOn)
     const auto prefs = gApp->clsOptions().Preferences();
     prefs->setEnableBatchLogging(true);
     prefs->setLogContentOpt(0);
-    openBatch({u"pic1.jpg"_s, odd, u"pic3.jpg"_s});
+    openPictures({u"pic1.jpg"_s, odd, u"pic3.jpg"_s});
     const QString out = folder + u"out/"_s;
     QDir().mkpath(out);
     form->clsBatch()->setOutPutFolder(out);
@@ -336,7 +336,7 @@ protected:
         RealEngineBase::SetUp();
         ASSERT_TRUE(gradientPicture(1200, 900, 40).save(folder + u"landscape.jpg"_s, "JPEG", 90));
         ASSERT_TRUE(gradientPicture(700, 1000, 200).save(folder + u"portrait.jpg"_s, "JPEG", 90));
-        openBatch({u"landscape.jpg"_s, u"portrait.jpg"_s});
+        openPictures({u"landscape.jpg"_s, u"portrait.jpg"_s});
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         // The start size: 800 pixels with the frame.
@@ -427,7 +427,7 @@ protected:
             pic.fill(qRgb(90, 120, 150));
             ASSERT_TRUE(pic.save(folder + name, "JPEG", 90));
         }
-        openBatch({u"wide.jpg"_s, u"tall.jpg"_s});
+        openPictures({u"wide.jpg"_s, u"tall.jpg"_s});
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
@@ -489,7 +489,7 @@ protected:
     // A batch of the pictures, saving into out.
     void run(const QStringList &names, const QString &out)
     {
-        openBatch(names);
+        openPictures(names);
         form->clsBatch()->setOutPutFolder(out);
         form->clsBatch()->setTNOutPutFolder(out);
         form->NavigateTo(0, 0);
@@ -584,39 +584,30 @@ QByteArray bytesOf(const QString &path)
 // (the first two on the way to the next picture, the third by File > Save Image), then the process
 // is killed. A new process restores the batch: the three pictures are saved with their own crops,
 // and Execute / Finish leaves their outputs as they were.
-class CrashWhileEditing : public ::testing::Test
+class CrashWhileEditing : public WindowFixture
 {
 protected:
+    CrashWhileEditing()
+        : WindowFixture([] {
+            WindowOptions o = realEngine;
+            o.startInSetUp = false;
+            return o;
+        }())
+    {
+    }
     void SetUp() override
     {
-        folder = QDir::tempPath() + u"/walk/"_s;
-        out = folder + u"out/"_s;
+        walkFolder = QDir::tempPath() + u"/walk/"_s;
+        out = walkFolder + u"out/"_s;
         ASSERT_TRUE(QDir().mkpath(out));
         for (int i = 1; i <= 3; ++i)
-            ASSERT_TRUE(gradientPicture(320, 240, 60 * i).save(folder + name(i), "JPEG", 90));
+            ASSERT_TRUE(gradientPicture(320, 240, 60 * i).save(walkFolder + name(i), "JPEG", 90));
     }
-    void TearDown() override { stopWindow(); }
 
     static QString name(int i) { return u"pic%1.jpg"_s.arg(i); }
     static float cropLeft(int i) { return float(10 * i); }
     static float cropTop(int i) { return float(4 * i); }
 
-    void startWindow()
-    {
-        Twips::setDpiOverride(96);
-        gApp = std::make_unique<clsApplication>();
-        installMainWindowParts();
-        gApp->setMainFormForTests(std::make_unique<frmBatchStudio>());
-        form = MainWindow();
-        form->Load();
-    }
-    void stopWindow()
-    {
-        if (!gApp)
-            return;
-        releaseProgramWindow();
-        form = nullptr;
-    }
     // The picture shown gets its own manual crop, from the settings as the panel hands them on.
     void crop(int i)
     {
@@ -634,7 +625,7 @@ protected:
     {
         startWindow();
         auto batch = std::make_unique<clsBatch>();
-        batch->setInputFolder(folder);
+        batch->setInputFolder(walkFolder);
         batch->setOutPutFolder(out);
         batch->setTNOutPutFolder(out);
         for (int i = 1; i <= 3; ++i)
@@ -661,8 +652,7 @@ protected:
         return true;
     }
 
-    QString folder, out;
-    frmBatchStudio *form = nullptr; // owned by gApp
+    QString walkFolder, out;
 };
 
 TEST_F(CrashWhileEditing, TheSavedPicturesComeBackWithTheirCropsAndFinishLeavesTheirOutputs)
