@@ -494,10 +494,8 @@ void frmCompressForm::stepSlider(int by)
         return;
     BusyFlag busy(m_Busy);
     selectManual();
-    ignoreErrors([&] {
-        sldCompressQIdxManual->setValue(std::clamp(sldCompressQIdxManual->value() + by, sldCompressQIdxManual->minimum(),
-                                                   sldCompressQIdxManual->maximum()));
-    });
+    sldCompressQIdxManual->setValue(std::clamp(sldCompressQIdxManual->value() + by, sldCompressQIdxManual->minimum(),
+                                               sldCompressQIdxManual->maximum()));
     ApplyCompression();
 }
 
@@ -675,7 +673,7 @@ bool clsCompressForm::ShowForm(const QImage &hDib, abiImage &CurrImage, QObject 
         // The dialog's compressions told every listener about the working copy.
         ignoreErrors([&] { broadcast(CurrImage); });
     }
-    ignoreErrors([&] { prefs->setScrollActionCompress(form.ScrollActionOnRelease() ? 1 : 0); });
+    prefs->setScrollActionCompress(form.ScrollActionOnRelease() ? 1 : 0);
     ignoreErrors([&] { form.setPictureInfo(nullptr); });
     return !m_Cancel;
 }

@@ -212,10 +212,8 @@ void frmRotateForm::Form_Load()
         imxImageEditor->setAutoRepaint(true);
         imxImageEditor->setMousePointer(rotatePointer);
     });
-    ignoreErrors([&] {
-        m_BGColor = OleColor::fromQColor(imxImageEditor->BackColor());
-        m_InitialBGColor = m_BGColor;
-    });
+    m_BGColor = OleColor::fromQColor(imxImageEditor->BackColor());
+    m_InitialBGColor = m_BGColor;
 }
 
 void frmRotateForm::setImageCache(ImagingCtl *v)
@@ -442,10 +440,10 @@ void frmRotateForm::SetEyedropperMode(bool on)
         return;
     }
     m_Eyedropper = false;
-    ignoreErrors([&] { imxImageEditor->setMousePointer(rotatePointer); });
+    imxImageEditor->setMousePointer(rotatePointer);
     ignoreErrors([&] { tglCopyColor->setValue(false); });
     cmdRestore->setEnabled(true);
-    ignoreErrors([&] { setColorSample(m_BGColor); });
+    setColorSample(m_BGColor);
     ignoreErrors([&] { RenderRotatedImage(); });
 }
 

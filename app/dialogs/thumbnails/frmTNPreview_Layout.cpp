@@ -159,7 +159,7 @@ void frmTNPreview::ShowThumbnailError(qint32 errNo)
 
 void frmTNPreview::ShowErrorLabel(qint32 helpId, const QString &sText)
 {
-    ignoreErrors([&] { mlbErrorLabel->setProperty("HelpContextID", helpId); });
+    mlbErrorLabel->setProperty("HelpContextID", helpId);
     ignoreErrors([&] { mlbErrorLabel->setCaption(sText); });
     ignoreErrors([&] { FitFormToControl(mlbErrorLabel); });
     ignoreErrors([&] {
