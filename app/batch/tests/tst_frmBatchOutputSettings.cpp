@@ -16,6 +16,7 @@
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
@@ -504,9 +505,8 @@ TEST_F(OutputSettings, OkNeverWritesTheHiddenPreferences)
         EXPECT_FALSE(w.chkEnableBatchLogging->isChecked());
         QTest::mouseClick(w.cmdOk, Qt::LeftButton);
     }));
-    const QString title = SettingsStore::programTitle();
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserPreferences"_s, u"EnableBatchBackups"_s), u"True"_s);
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserPreferences"_s, u"EnableBatchLogging"_s), u"True"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserPreferences"_s, u"EnableBatchBackups"_s), u"True"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserPreferences"_s, u"EnableBatchLogging"_s), u"True"_s);
 }
 
 TEST_F(OutputSettings, UsingAFieldSelectsItsOption)

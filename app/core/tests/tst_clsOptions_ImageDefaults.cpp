@@ -5,6 +5,7 @@
 #include "app/model/abiImageSettings.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +32,7 @@ TEST(OptionsImageDefaults, LoadsTheDefaultRecipeAndThePresets)
     // The default recipe stores what it is given at once.
     defaults.setBrightnessLevel(-20);
     defaults.SaveSettings();
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserImageSettings"_s, u"BrightnessLevel"_s), u"-20"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserImageSettings"_s, u"BrightnessLevel"_s), u"-20"_s);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/model/clsImages.h"
 #include "app/model/tests/OpenBatch.h"
 #include "platform/PropertyBag.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
@@ -111,7 +112,7 @@ TEST_F(ImageRecord, ResolvingWithoutAnOpenBatchRaises)
             resolve();
             ADD_FAILURE() << "no error";
         } catch (const ZxError &e) {
-            EXPECT_EQ(e.number(), 91);
+            EXPECT_EQ(e.number(), RuntimeErrors::ObjectVariableNotSet);
         }
     }
     EXPECT_EQ(image.OutputFName(u"/given/"_s), u"/given/a.jpg"_s) << "a folder given needs no batch";
