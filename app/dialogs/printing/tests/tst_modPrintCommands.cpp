@@ -1,11 +1,9 @@
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
@@ -19,6 +17,7 @@
 #include "platform/ZxError.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
 
 using namespace Qt::StringLiterals;
@@ -85,9 +84,7 @@ protected:
     // Answers the print dialog once it shows: the steps run inside it, then the button is clicked.
     static void whenPrintDialogShows(const QString &button, std::function<void(QWidget &)> steps = {})
     {
-        QTimer::singleShot(0, [button, steps] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+        ModalScript::whenModal([button, steps](QWidget *dialog) {
             if (steps)
                 steps(*dialog);
             QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
