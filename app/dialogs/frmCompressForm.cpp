@@ -674,6 +674,6 @@ bool clsCompressForm::ShowForm(const QImage &hDib, abiImage &CurrImage, QObject 
         ignoreErrors([&] { broadcast(CurrImage); });
     }
     prefs->setScrollActionCompress(form.ScrollActionOnRelease() ? 1 : 0);
-    ignoreErrors([&] { form.setPictureInfo(nullptr); });
+    form.setPictureInfo(nullptr);
     return !m_Cancel;
 }

@@ -178,7 +178,7 @@ void frmImageInformation::Load(abiImage *image, abiPreferences *prefs)
     for (QLabel *l : findChildren<QLabel *>())
         if (l->pixmap().isNull())
             l->adjustSize();
-    ignoreErrors([&] { FitWidth(); });
+    FitWidth();
 }
 
 void frmImageInformation::ShowForm(abiImage *image, abiPreferences *prefs)
