@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/StoredSettings.h"
 #include "testsupport/UserInput.h"
@@ -782,9 +783,7 @@ TEST_F(OutputSettings, BrowserCancelledKeepsTheRewrittenTextAndTheCurrentFolder)
     runDefaults([&](frmBatchOutputSettings &w) {
         w.optOutFolderOpt[CreateOutSubFolder_ops]->setChecked(true);
         w.txtOutFolderSpecified->setText(root + u"/in"_s);
-        QTimer::singleShot(0, [&] {
-            QWidget *b = QApplication::activeModalWidget();
-            ASSERT_NE(b, nullptr);
+        ModalScript::whenModal([&](QWidget *b) {
             caption = b->windowTitle();
             auto *cancel = b->findChild<QPushButton *>(u"cmdCancel"_s);
             ASSERT_NE(cancel, nullptr);
