@@ -213,7 +213,7 @@ void frmColorForm::connectButtons()
         ignoreErrors([&] { imxAfter->setPicture(imxBefore->BitmapCopy()); });
     });
     connect(tglPeekWithOutColorAdj, &ToggleButton::MouseUp, this, [this] {
-        ignoreErrors([&] { tglPeekWithOutColorAdj->setValue(false); });
+        tglPeekWithOutColorAdj->setValue(false);
         ApplyColorAdjustments();
     });
     connect(chkZoomToFit, &QCheckBox::clicked, this, [this] { ignoreErrors([&] { chkZoomToFit_Click(); }); });
@@ -261,7 +261,7 @@ void frmColorForm::Form_Load(const QImage &picture)
         for (int i = 0; i < 5; ++i)
             Slider1[i]->setValue(std::clamp(m_Levels[i], -100, 100));
     });
-    ignoreErrors([&] { UpdateScrollActionMenu(); });
+    UpdateScrollActionMenu();
     for (int i = 0; i < 5; ++i) {
         DialogSupport::setTextColor(lblSliderCaption[i], m_UIColor);
         DialogSupport::setTextColor(lblSliderValue[i], m_UIColor);

@@ -253,7 +253,7 @@ void frmCompressForm::connectControls()
         ignoreErrors([&] { imxAfter->setPicture(imxBefore->BitmapCopy()); });
     });
     connect(tglPeekWithoutCompression, &ToggleButton::MouseUp, this, [this] {
-        ignoreErrors([&] { tglPeekWithoutCompression->setValue(false); });
+        tglPeekWithoutCompression->setValue(false);
         ApplyCompression();
     });
     connect(chkZoomToFit, &QCheckBox::clicked, this, [this] { ignoreErrors([&] { chkZoomToFit_Click(); }); });
@@ -299,11 +299,9 @@ void frmCompressForm::Form_Load()
     m_HelpContextID = 1600;
     m_Ready = false;
     ignoreErrors([&] { modSubMain::FillCompressModeList(cmbCompressSubSample); });
-    ignoreErrors([&] {
-        if (m_CompFactors)
-            sldCompressQIdxManual->setRange(m_CompFactors->LowBound(), m_CompFactors->UpBound());
-    });
-    ignoreErrors([&] { UpdateScrollActionMenu(); });
+    if (m_CompFactors)
+        sldCompressQIdxManual->setRange(m_CompFactors->LowBound(), m_CompFactors->UpBound());
+    UpdateScrollActionMenu();
     ignoreErrors([&] {
         // After the speed is known: it is part of the load time's text. The largest savings are those
         // of an output of no size.
@@ -652,10 +650,8 @@ bool clsCompressForm::ShowForm(const QImage &hDib, abiImage &CurrImage, QObject 
     });
     form.Form_Load();
     const auto broadcast = Engine.BroadcastPictureInfo;
-    ignoreErrors([&] {
-        form.setPictureInfo(PictureInfo);
-        form.setImageEditor(std::move(Engine));
-    });
+    form.setPictureInfo(PictureInfo);
+    form.setImageEditor(std::move(Engine));
     ignoreErrors([&] { form.setPictures(hDib); });
     ignoreErrors([&] { form.InitCurrImage(CurrImage); });
     ignoreErrors([&] { form.exec(); });

@@ -441,7 +441,7 @@ void frmRotateForm::SetEyedropperMode(bool on)
     }
     m_Eyedropper = false;
     imxImageEditor->setMousePointer(rotatePointer);
-    ignoreErrors([&] { tglCopyColor->setValue(false); });
+    tglCopyColor->setValue(false);
     cmdRestore->setEnabled(true);
     setColorSample(m_BGColor);
     ignoreErrors([&] { RenderRotatedImage(); });
