@@ -431,7 +431,7 @@ void frmOpenDialog::itemSelected(const QString &sFolder, const QString &sFile, b
 
 void frmOpenDialog::ReleasePreviewPicture()
 {
-    ignoreErrors([&] { ImagingCtl1->releasePicture(); });
+    ImagingCtl1->releasePicture();
 }
 
 void frmOpenDialog::HidePreview()

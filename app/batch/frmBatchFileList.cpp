@@ -331,10 +331,8 @@ void frmBatchFileList::ClearBatchList()
     m_lastItem = QPersistentModelIndex();
     m_lastItemText.clear();
     ignoreErrors([&] { ShowItemPosition(0); });
-    ignoreErrors([&] {
-        imxPreview->ReleasePicture();
-        imxPreview->hide();
-    });
+    imxPreview->ReleasePicture();
+    imxPreview->hide();
 }
 
 void frmBatchFileList::FillBatchList()
@@ -485,11 +483,9 @@ void frmBatchFileList::PreviewImage(qint16 n)
         }
         imxPreview->setLoadReduction(0);
     } catch (...) {
-        ignoreErrors([&] {
-            if (!shown)
-                imxPreview->hide();
-            imxPreview->setLoadReduction(0);
-        });
+        if (!shown)
+            imxPreview->hide();
+        imxPreview->setLoadReduction(0);
     }
     ignoreErrors([&] { ShowItemPosition(n); });
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);

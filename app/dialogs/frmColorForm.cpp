@@ -346,7 +346,7 @@ void frmColorForm::ShowApplyError(qint32 ErrorNo)
 {
     if (ErrorNo == 0)
         return;
-    ignoreErrors([&] { imxAfter->ReleasePicture(); });
+    imxAfter->ReleasePicture();
     const gclQyrToolErrors &errors = gclQyrToolErrors::instance();
     // Only the dialog's own numbers carry the 1000 added to the imaging control's code.
     const qint32 shown = errors.IsObjError(ErrorNo) ? errors.GetErrorCode(ErrorNo) - 1000 : ErrorNo;

@@ -416,7 +416,7 @@ void frmCompressForm::ShowApplyError(qint32 ErrorNo)
 {
     if (ErrorNo == 0)
         return;
-    ignoreErrors([&] { imxAfter->ReleasePicture(); });
+    imxAfter->ReleasePicture();
     const qint32 code = gclQyrToolErrors::instance().IsObjError(ErrorNo) ? gclQyrToolErrors::instance().GetErrorCode(ErrorNo)
                                                                           : ErrorNo;
     MessageBoxService::msgBox(u"An error occured while Compressing the image ("_s + QString::number(code) + u")."_s

@@ -206,12 +206,10 @@ void frmRotateForm::Form_Load()
 {
     m_HelpContextID = 3300;
     m_Capture = true;
-    ignoreErrors([&] {
-        imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
-        imxImageEditor->setDisplayQuality(10);
-        imxImageEditor->setAutoRepaint(true);
-        imxImageEditor->setMousePointer(rotatePointer);
-    });
+    imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
+    imxImageEditor->setDisplayQuality(10);
+    imxImageEditor->setAutoRepaint(true);
+    imxImageEditor->setMousePointer(rotatePointer);
     m_BGColor = OleColor::fromQColor(imxImageEditor->BackColor());
     m_InitialBGColor = m_BGColor;
 }
@@ -463,11 +461,9 @@ void frmRotateForm::cmdRestore_Click()
 {
     cmdRestore->setEnabled(false);
     ignoreErrors([&] { cmdCancel->setFocus(); });
-    ignoreErrors([&] {
-        m_BGColor = m_InitialBGColor;
-        setColorSample(m_BGColor);
-        imxImageEditor->setBackColor(OleColor::toQColor(m_BGColor));
-    });
+    m_BGColor = m_InitialBGColor;
+    setColorSample(m_BGColor);
+    imxImageEditor->setBackColor(OleColor::toQColor(m_BGColor));
     ignoreErrors([&] { LoadFromCache(); });
 }
 
