@@ -169,8 +169,7 @@ TEST_F(OutputSettings, TheManualModeFolderIsAFullFolderPath)
 {
     storeDialogOption(ShowForAutoModeOnly_ops);
     QDir().mkpath(root + u"mru"_s);
-    const QString title = SettingsStore::programTitle();
-    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
+    StoredSettings::write(u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
     restart();
     ASSERT_EQ(gApp->MRUOutputFolder(), root + u"mru"_s) << "kept as stored";
     EXPECT_TRUE(runBatch({u"a.jpg"_s}));
@@ -178,7 +177,7 @@ TEST_F(OutputSettings, TheManualModeFolderIsAFullFolderPath)
 
     const QString kept = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root));
-    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
+    StoredSettings::write(u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
     restart();
     EXPECT_TRUE(runBatch({u"a.jpg"_s}));
     QDir::setCurrent(kept);

@@ -14,10 +14,9 @@ namespace {
 // The options container makes the user's default recipe and the presets first, loaded from the store.
 TEST(OptionsImageDefaults, LoadsTheDefaultRecipeAndThePresets)
 {
-    const QString title = SettingsStore::programTitle();
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettings"_s, u"CompressSelLevel"_s, u"2"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettings"_s, u"ThumbNail"_s, u"True"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettingValues"_s, u"ResizeWidthSmall"_s, u"300"_s));
+    StoredSettings::write(u"UserImageSettings"_s, u"CompressSelLevel"_s, u"2"_s);
+    StoredSettings::write(u"UserImageSettings"_s, u"ThumbNail"_s, u"True"_s);
+    StoredSettings::write(u"UserImageSettingValues"_s, u"ResizeWidthSmall"_s, u"300"_s);
 
     const clsOptions options;
     abiImageSettings &defaults = options.UserDefSettings();

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(LinuxForms, ImageNames, ::testing::Values(
 TEST_F(ImageRecord, TemporaryInputInTheSystemTemporaryFolderIsItsStoredPath)
 {
     TearDown();
-    const QString title = SettingsStore::programTitle();
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeCur"_s, u"3"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeNew"_s, u"3"_s));
+    StoredSettings::write(u"UserPreferences"_s, u"TmpDataFolderTypeCur"_s, u"3"_s);
+    StoredSettings::write(u"UserPreferences"_s, u"TmpDataFolderTypeNew"_s, u"3"_s);
     OpenBatch::SetUp();
     ASSERT_EQ(gApp->clsOptions().Preferences()->TmpDataFolderTypeCur(), TempFolder_dfc);
     clsImage image;

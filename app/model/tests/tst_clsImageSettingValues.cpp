@@ -114,8 +114,8 @@ TEST(ImageSettingValues, GetSettingsKeepsAValueWhoseTextDoesNotConvert)
     clsImageSettingValues writer;
     setEveryValue(writer);
     writer.SaveSettings();
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, u"ResizeWidthLarge"_s, u"wide"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, u"CompressQIdxLow"_s, u"99999"_s));
+    StoredSettings::write(section, u"ResizeWidthLarge"_s, u"wide"_s);
+    StoredSettings::write(section, u"CompressQIdxLow"_s, u"99999"_s);
     clsImageSettingValues read;
     read.setResizeWidth(2, 7);
     read.GetSettings();

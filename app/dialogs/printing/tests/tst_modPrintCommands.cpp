@@ -19,6 +19,7 @@
 #include "testsupport/ImageMakers.h"
 #include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -181,7 +182,7 @@ TEST_F(PrintCommands, AFailedPageShowsThePrintingMessageAndLeavesNoOutput)
     install({u"Laser"_s});
     setPaper(8.5, 11, QMarginsF(0.25, 0.25, 0.25, 0.25));
     for (const QString &key : {u"LMargin"_s, u"RMargin"_s})
-        SettingsStore::saveSetting(SettingsStore::programTitle(), u"PrintDialog"_s, key, u"4200"_s);
+        StoredSettings::write(u"PrintDialog"_s, key, u"4200"_s);
     MessageBoxAnswers boxes({MsgBox::vbOK});
     whenPrintDialogShows(u"cmdPrint"_s);
     modPrintCommands::Print(window);
