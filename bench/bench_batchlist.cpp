@@ -20,6 +20,7 @@
 #include "app/model/clsImages.h"
 #include "app/mainwindow/ProgramParts.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/SandboxHome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -127,8 +128,7 @@ BENCHMARK(BM_PreviewFromTheDecodedInputMemo)->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char **argv)
 {
     // Keep the settings and data folders out of the real home.
-    for (const char *v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(v, QFile::encodeName(sandbox().path()));
+    SandboxHome::pointInto(sandbox().path(), false);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/core/abiPreferences.h"
@@ -15,6 +14,7 @@
 #include "app/settingspanel/ctlBatchSettings.h"
 #include "miscctls/SmallCombo.h"
 #include "platform/Twips.h"
+#include "testsupport/SandboxHome.h"
 
 using namespace Qt::StringLiterals;
 
@@ -116,9 +116,7 @@ BENCHMARK(BM_CompressSliderStepAfterScrolling)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    for (const char *var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(var, home.path().toLocal8Bit());
+    const auto home = sandboxHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

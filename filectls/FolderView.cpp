@@ -160,7 +160,7 @@ void FolderView::InitProperties()
 
 void FolderView::ReadProperties(const PropertyBag &bag)
 {
-    ignoreErrors([&] { AddColumnHeaders(); });
+    AddColumnHeaders();
     m_Filter = u"*.*"_s;
     ignoreErrors([&] {
         applySelectionStyle(ESelectionStyleQyr(bag.ReadProperty(u"SelectionStyle"_s, qint32(0)).toInt32()));

@@ -37,18 +37,14 @@ void FolderView::lvwDirectoryList_ItemCheck(QTreeWidgetItem *item)
     m_ItemClickPending = true;
     m_ItemHit = true;
     m_LastItem = item;
-    ignoreErrors([&] {
-        lvwDirectoryList->setCurrentItem(item);
-        item->setSelected(true);
-    });
-    ignoreErrors([&] {
-        if (!ItemIsFile(item) && m_CannotCheckFolders) {
-            QScopedValueRollback guard(m_settingChecks, true);
-            item->setCheckState(0, Qt::Unchecked);
-            item->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
-            QApplication::beep();
-        }
-    });
+    lvwDirectoryList->setCurrentItem(item);
+    item->setSelected(true);
+    if (!ItemIsFile(item) && m_CannotCheckFolders) {
+        QScopedValueRollback guard(m_settingChecks, true);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
+        QApplication::beep();
+    }
     ignoreErrors([&] { UpdateSelection(); });
 }
 
@@ -159,26 +155,20 @@ void FolderView::AllClear(bool bClearChecks, bool bRaiseItemSelected)
 {
     if (!m_IsShown)
         return;
-    ignoreErrors([&] {
-        if (QTreeWidgetItem *cur = currentListItem())
-            m_ReselectText = cur->text(0);
-    });
-    ignoreErrors([&] {
-        if (m_listMultiSelect) {
-            lvwDirectoryList->clearSelection();
-        } else if (m_listCheckBoxes && bClearChecks) {
-            QScopedValueRollback guard(m_settingChecks, true);
-            for (int i = 0; i < lvwDirectoryList->topLevelItemCount(); ++i) {
-                lvwDirectoryList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-                lvwDirectoryList->topLevelItem(i)->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
-            }
+    if (QTreeWidgetItem *cur = currentListItem())
+        m_ReselectText = cur->text(0);
+    if (m_listMultiSelect) {
+        lvwDirectoryList->clearSelection();
+    } else if (m_listCheckBoxes && bClearChecks) {
+        QScopedValueRollback guard(m_settingChecks, true);
+        for (int i = 0; i < lvwDirectoryList->topLevelItemCount(); ++i) {
+            lvwDirectoryList->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            lvwDirectoryList->topLevelItem(i)->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
         }
-    });
-    ignoreErrors([&] {
-        if (QTreeWidgetItem *cur = lvwDirectoryList->currentItem())
-            cur->setSelected(false);
-        lvwDirectoryList->setCurrentItem(nullptr);
-    });
+    }
+    if (QTreeWidgetItem *cur = lvwDirectoryList->currentItem())
+        cur->setSelected(false);
+    lvwDirectoryList->setCurrentItem(nullptr);
     m_SelectedFolder.clear();
     m_SelectedFile.clear();
     if (bRaiseItemSelected)

@@ -45,15 +45,8 @@ void FolderView::PrepareContextMenu(bool bItemHit)
 
 void FolderView::SetSelectionAndNotify(const QString &folder, const QString &file, bool bIsFile)
 {
-    ignoreErrors([&] {
-        if (bIsFile) {
-            m_SelectedFolder = folder;
-            m_SelectedFile = file;
-        } else {
-            m_SelectedFolder = folder + file;
-            m_SelectedFile.clear();
-        }
-    });
+    m_SelectedFolder = bIsFile ? folder : folder + file;
+    m_SelectedFile = bIsFile ? file : QString();
     ignoreErrors([&] { raiseItemSelected(true, false); });
     ignoreErrors([&] { RaiseSelectionCount(-1, -1); });
 }

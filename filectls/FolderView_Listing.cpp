@@ -322,18 +322,14 @@ void FolderView::HandleOutOfDateItem(bool bQuiet)
                                       MsgBox::vbCritical, (isFile ? u"File"_s : u"Folder"_s) + u" Select"_s);
         }
     });
-    ignoreErrors([&] {
-        if (m_listCheckBoxes && m_LastItem) {
-            QScopedValueRollback guard(m_settingChecks, true);
-            m_LastItem->setCheckState(0, Qt::Unchecked);
-            m_LastItem->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
-        }
-    });
-    ignoreErrors([&] {
-        if (QTreeWidgetItem *cur = lvwDirectoryList->currentItem())
-            cur->setSelected(false);
-        lvwDirectoryList->setCurrentItem(nullptr);
-    });
+    if (m_listCheckBoxes && m_LastItem) {
+        QScopedValueRollback guard(m_settingChecks, true);
+        m_LastItem->setCheckState(0, Qt::Unchecked);
+        m_LastItem->setData(0, Qt::UserRole + 1, int(Qt::Unchecked));
+    }
+    if (QTreeWidgetItem *cur = lvwDirectoryList->currentItem())
+        cur->setSelected(false);
+    lvwDirectoryList->setCurrentItem(nullptr);
     m_ReselectText.clear();
     ignoreErrors([&] { Q_EMIT ItemOutOfDate(); });
 }

@@ -119,8 +119,8 @@ void PathView::BuildPathList(QString &path)
 {
     QString volume;
     int current = -1;
-    ignoreErrors([&] { path = clsFileTool::PreparePath(path); });
-    ignoreErrors([&] { imgcmbPathList->clear(); });
+    path = clsFileTool::PreparePath(path);
+    imgcmbPathList->clear();
     ignoreErrors([&] { volume = path.startsWith(u'/') ? VolumeRoot(path) : QString(); });
     ignoreErrors([&] {
         for (const Volume &v : GetDrives2()) {
@@ -160,25 +160,21 @@ void PathView::BuildPathList(QString &path)
         }
     });
     m_CurrPath = path;
-    ignoreErrors([&] {
-        m_currentRow = current;
-        imgcmbPathList->setCurrentIndex(current);
-        imgcmbPathList->update();
-    });
+    m_currentRow = current;
+    imgcmbPathList->setCurrentIndex(current);
+    imgcmbPathList->update();
 }
 
 void PathView::imgcmbPathList_Click(int row)
 {
-    ignoreErrors([&] { imgcmbPathList->update(); });
+    imgcmbPathList->update();
     if (row == m_currentRow)
         return;
     QString path;
-    ignoreErrors([&] {
-        const int k = imgcmbPathList->itemData(row, indentRole).toInt();
-        for (int i = row - k; i <= row; ++i)
-            path += imgcmbPathList->itemData(i, tagRole).toString() + u'/';
-    });
-    ignoreErrors([&] { BuildPathList(path); });
+    const int k = imgcmbPathList->itemData(row, indentRole).toInt();
+    for (int i = row - k; i <= row; ++i)
+        path += imgcmbPathList->itemData(i, tagRole).toString() + u'/';
+    BuildPathList(path);
     ignoreErrors([&] {
         bool root = clsFileTool::IsRootDirectory(m_CurrPath);
         Q_EMIT PathChange(root);
@@ -205,10 +201,8 @@ void PathView::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
-    ignoreErrors([&] {
-        QString path = clsFileTool::PreparePath(m_CurrPath);
-        BuildPathList(path);
-    });
+    QString path = clsFileTool::PreparePath(m_CurrPath);
+    BuildPathList(path);
     m_shown = true;
 }
 

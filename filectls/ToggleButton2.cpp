@@ -194,25 +194,17 @@ void ToggleButton2::paintEvent(QPaintEvent *)
     const QPixmap &icon = disabled ? m_IconDisabled : down ? m_IconDn : m_IconUp;
     const float iconWidth = disabled ? m_disabledWidth : down ? m_dnWidth : m_upWidth;
     const double surfaceWidth = Twips::fromPixelsX(width());
-    ignoreErrors([&] {
-        m_iconLeft = float(surfaceWidth - iconWidth);
-        m_iconTop = 0;
-    });
+    m_iconLeft = float(surfaceWidth - iconWidth);
+    m_iconTop = 0;
     QPalette pal = palette();
-    ignoreErrors([&] {
-        p.fillRect(rect(), pal.button());
-        qDrawWinButton(&p, m_frameRect.isNull() ? rect() : m_frameRect, pal, down);
-    });
-    ignoreErrors([&] {
-        if (!icon.isNull()) {
-            const QPointF at(m_iconLeft - m_RightIOffset, m_TopIOffset + m_iconTop);
-            p.drawPixmap(QPointF(at.x() / Twips::perPixelX(), at.y() / Twips::perPixelY()), icon);
-        }
-    });
-    ignoreErrors([&] {
-        p.setPen(disabled ? OleColor::toQColor(0x808080) : pal.color(QPalette::ButtonText));
-        PrintCaption(p);
-    });
+    p.fillRect(rect(), pal.button());
+    qDrawWinButton(&p, m_frameRect.isNull() ? rect() : m_frameRect, pal, down);
+    if (!icon.isNull()) {
+        const QPointF at(m_iconLeft - m_RightIOffset, m_TopIOffset + m_iconTop);
+        p.drawPixmap(QPointF(at.x() / Twips::perPixelX(), at.y() / Twips::perPixelY()), icon);
+    }
+    p.setPen(disabled ? OleColor::toQColor(0x808080) : pal.color(QPalette::ButtonText));
+    PrintCaption(p);
 }
 
 void ToggleButton2::PrintCaption(QPainter &p)

@@ -17,14 +17,12 @@ template <typename W>
 void handSettings(W &frm, qint32 helpContextId, qint32 flags, const QString &helpFile, const QString &caption,
                   qint16 filterIndex, const QString &filter)
 {
-    ignoreErrors([&] {
-        frm.setHelpContextId2(helpContextId);
-        if (flags & UseClientHelpFile)
-            frm.setHelpFile(helpFile);
-        frm.setCaptionText(caption);
-        frm.setFilterIndex(filterIndex);
-        frm.setFilter(filter);
-    });
+    frm.setHelpContextId2(helpContextId);
+    if (flags & UseClientHelpFile)
+        frm.setHelpFile(helpFile);
+    frm.setCaptionText(caption);
+    frm.setFilterIndex(filterIndex);
+    frm.setFilter(filter);
 }
 
 } // namespace
@@ -82,7 +80,7 @@ void FileDialog::ShowOpen()
     if (!m_openWindow)
         return;
     frmOpenDialog &frm = *openWindow();
-    ignoreErrors([&] { frm.setMaxMultiSelect(m_MaxMultiSelect); });
+    frm.setMaxMultiSelect(m_MaxMultiSelect);
     handSettings(frm, m_HelpContextId, m_FileDialogFlags, m_HelpFile, m_Caption, m_FilterIndex, m_Filter);
     ignoreErrors([&] { m_InitialFolder = clsVisiFileTool::instance().GetValidDefaultFolder(m_InitialFolder, true); });
     if (m_InitialFolder.isEmpty())

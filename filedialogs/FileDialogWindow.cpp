@@ -119,9 +119,9 @@ void FileDialogWindow::SetFolderViewFocus(bool bHideSelection, bool bHasFocus)
 
 void FileDialogWindow::SetFileCtlsWhatsThis(bool bOn)
 {
-    ignoreErrors([&] { PathView1->setbWhatsThisHelp(bOn); });
-    ignoreErrors([&] { FolderView1->setbWhatsThisHelp(bOn); });
-    ignoreErrors([&] { FilterView1->setbWhatsThisHelp(bOn); });
+    PathView1->setbWhatsThisHelp(bOn);
+    FolderView1->setbWhatsThisHelp(bOn);
+    FilterView1->setbWhatsThisHelp(bOn);
 }
 
 void FileDialogWindow::InitHelp(const QHash<QWidget *, qint32> &topics)
@@ -228,7 +228,7 @@ void FileDialogWindow::itemSelected(const QString &sFolder, const QString &sFile
 
 void FileDialogWindow::FolderView1_FolderChange(bool bIsRootFolder, bool)
 {
-    ignoreErrors([&] { pbnUpOneLevel->setEnabled(!bIsRootFolder); });
+    pbnUpOneLevel->setEnabled(!bIsRootFolder);
     ignoreErrors([&] { PathView1->setCurrPath(FolderView1->CurrFolder()); });
 }
 

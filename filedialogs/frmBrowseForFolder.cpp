@@ -120,7 +120,7 @@ void frmBrowseForFolder::showModal()
 
 void frmBrowseForFolder::Form_Load()
 {
-    ignoreErrors([&] { setWindowTitle(m_CaptionText); });
+    setWindowTitle(m_CaptionText);
     ignoreErrors([&] {
         File1->setShowHidden(!(m_AttrExclusionMask & Hiddenzx));
         File1->setShowSystem(!(m_AttrExclusionMask & Systemzx));

@@ -239,18 +239,16 @@ void frmOpenDialog::Form_Load()
     m_FolderViewHasFocus = false;
     ResetImageOrientation();
     ignoreErrors([&] { ClearPreview(); HidePreview(); });
-    ignoreErrors([&] {
-        InitHelp({{PathView1, 10100}, {lblLookIn, 10100}, {FolderView1, 10101}, {txtFileName, 10102},
-                  {lblFileName, 10102}, {FilterView1, 10103}, {lblFileOfType, 10103}, {cmdOpen, 10104},
-                  {cmdCancel, 10105}, {Frames_1, 10106}, {ImagingCtl1, 10106}, {lblSelectionCnt, 10107},
-                  {tglView_1, 10108}, {tglView_0, 10109}, {pbnCreateNewFolder, 10110}, {pbnUpOneLevel, 10111},
-                  {lblImageFormatCaption, 10112}, {lblImageFormat, 10112}, {lblFileSizeCaption, 10113},
-                  {lblFileSize, 10113}, {lblImageSizeCaption, 10114}, {lblImageSize, 10114},
-                  {lblColorDepthCaption, 10115}, {lblColorDepth, 10115}, {lblIResXCaption, 10116}, {lblResX, 10116},
-                  {lblWarningMsg_0, 10117}, {lblWarningMsg_1, 10117}, {tglCheckBoxes, 10118}, {Frames_0, 0}});
-    });
-    ignoreErrors([&] { m_FormatNames = basFileDialog::PictureFormatNames(); });
-    ignoreErrors([&] { setWindowTitle(m_CaptionText); });
+    InitHelp({{PathView1, 10100}, {lblLookIn, 10100}, {FolderView1, 10101}, {txtFileName, 10102},
+              {lblFileName, 10102}, {FilterView1, 10103}, {lblFileOfType, 10103}, {cmdOpen, 10104},
+              {cmdCancel, 10105}, {Frames_1, 10106}, {ImagingCtl1, 10106}, {lblSelectionCnt, 10107},
+              {tglView_1, 10108}, {tglView_0, 10109}, {pbnCreateNewFolder, 10110}, {pbnUpOneLevel, 10111},
+              {lblImageFormatCaption, 10112}, {lblImageFormat, 10112}, {lblFileSizeCaption, 10113},
+              {lblFileSize, 10113}, {lblImageSizeCaption, 10114}, {lblImageSize, 10114},
+              {lblColorDepthCaption, 10115}, {lblColorDepth, 10115}, {lblIResXCaption, 10116}, {lblResX, 10116},
+              {lblWarningMsg_0, 10117}, {lblWarningMsg_1, 10117}, {tglCheckBoxes, 10118}, {Frames_0, 0}});
+    m_FormatNames = basFileDialog::PictureFormatNames();
+    setWindowTitle(m_CaptionText);
     ignoreErrors([&] {
         FilterView1->setFileFilterFlag(1);
         FilterView1->setFilterIndex(m_FilterIndex);
@@ -260,7 +258,7 @@ void frmOpenDialog::Form_Load()
     ignoreErrors([&] { FolderView1->setAttrExclusionMask(m_AttrExclusionMask); });
     ignoreErrors([&] { FolderView1->InitFileAndFolder(m_InitialFolder, m_InitialOpenFileName); });
     ignoreErrors([&] { FolderView1->setHideSelection(m_FileDialogFlags != HideDoNotUnload_ofd); });
-    ignoreErrors([&] { m_PreviewArea = ImagingCtl1->geometry(); });
+    m_PreviewArea = ImagingCtl1->geometry();
     ignoreErrors([&] { txtFileName->setFocus(); });
 }
 
@@ -433,7 +431,7 @@ void frmOpenDialog::itemSelected(const QString &sFolder, const QString &sFile, b
 
 void frmOpenDialog::ReleasePreviewPicture()
 {
-    ignoreErrors([&] { ImagingCtl1->releasePicture(); });
+    ImagingCtl1->releasePicture();
 }
 
 void frmOpenDialog::HidePreview()

@@ -89,14 +89,12 @@ void frmSaveDialog::showModal()
 
 void frmSaveDialog::Form_Load()
 {
-    ignoreErrors([&] { cmdHelp->setVisible(m_FileDialogFlags & UseClientHelpFile); });
-    ignoreErrors([&] {
-        InitHelp({{PathView1, 10000}, {lblSaveIn, 10000}, {FolderView1, 10001}, {txtFileName, 10002},
-                  {lblFileName, 10002}, {FilterView1, 10003}, {lblSaveAsType, 10003}, {cmdSave, 10004},
-                  {cmdCancel, 10005}, {chkCreateThumbNail, 10006}, {lblFreeDiskSpace, 10007}, {tglView_1, 10008},
-                  {tglView_0, 10009}, {pbnCreateNewFolder, 10010}, {pbnUpOneLevel, 10011}});
-    });
-    ignoreErrors([&] { setWindowTitle(m_CaptionText); });
+    cmdHelp->setVisible(m_FileDialogFlags & UseClientHelpFile);
+    InitHelp({{PathView1, 10000}, {lblSaveIn, 10000}, {FolderView1, 10001}, {txtFileName, 10002},
+              {lblFileName, 10002}, {FilterView1, 10003}, {lblSaveAsType, 10003}, {cmdSave, 10004},
+              {cmdCancel, 10005}, {chkCreateThumbNail, 10006}, {lblFreeDiskSpace, 10007}, {tglView_1, 10008},
+              {tglView_0, 10009}, {pbnCreateNewFolder, 10010}, {pbnUpOneLevel, 10011}});
+    setWindowTitle(m_CaptionText);
     ignoreErrors([&] {
         FilterView1->setFilterIndex(m_FilterIndex);
         FilterView1->setFilter(m_Filter);
@@ -104,11 +102,9 @@ void frmSaveDialog::Form_Load()
     ignoreErrors([&] { FolderView1->setFilter(FilterView1->Filter()); });
     ignoreErrors([&] { FolderView1->InitFileAndFolder(m_InitialFolder); });
     ignoreErrors([&] { FolderView1->setAttrExclusionMask(m_AttrExclusionMask); });
-    ignoreErrors([&] { chkCreateThumbNail->setChecked(m_CreateThumbNail); });
-    ignoreErrors([&] {
-        if (m_FileDialogFlags & HideThumbNailCtls_ofd)
-            chkCreateThumbNail->hide();
-    });
+    chkCreateThumbNail->setChecked(m_CreateThumbNail);
+    if (m_FileDialogFlags & HideThumbNailCtls_ofd)
+        chkCreateThumbNail->hide();
     ignoreErrors([&] {
         txtFileName->setText(m_DefaultSaveFileName);
         txtFileName->selectAll();

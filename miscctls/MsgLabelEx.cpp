@@ -49,13 +49,11 @@ MsgLabelEx::~MsgLabelEx() = default;
 QString MsgLabelEx::Caption() const
 {
     QString text;
-    ignoreErrors([&] {
-        const int last = qMin<int>(m_UBound, int(m_lines.size()) - 1);
-        for (int i = 0; i < last; ++i)
-            text += m_lines.at(i) + u"\r\n"_s;
-        if (last >= 0)
-            text += m_lines.at(last);
-    });
+    const int last = qMin<int>(m_UBound, int(m_lines.size()) - 1);
+    for (int i = 0; i < last; ++i)
+        text += m_lines.at(i) + u"\r\n"_s;
+    if (last >= 0)
+        text += m_lines.at(last);
     return text;
 }
 

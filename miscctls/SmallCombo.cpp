@@ -358,7 +358,7 @@ void SmallCombo::List1_Click()
 
 void SmallCombo::exitFocus()
 {
-    ignoreErrors([&] { List1->hide(); });
+    List1->hide();
     ignoreErrors([&] { resize(width(), Picture1->height()); });
 }
 

@@ -20,7 +20,7 @@ class PropertyBag;
 // All mouse events are passed on with the selection state, so a host can use the same mouse for
 // other tools while the frame is not selected. Geometry is twips of the container.
 //
-// Members that need the child and say so throw ZxError 91 without one; the others do nothing.
+// Members that need the child and say so throw ObjectVariableNotSet without one; the others do nothing.
 class ZXPICCTLSV3_EXPORT SelectionCtl : public QWidget
 {
     Q_OBJECT

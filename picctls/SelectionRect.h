@@ -29,7 +29,7 @@ public:
     void setUseRubberBand(bool v);
 
     // X, Y in the forwarding surface's coordinates; Left, Top place that surface in the container.
-    // Draw_MouseDown throws ZxError 91 without a Target and ZxError 6 for a point beyond 32 bits.
+    // Draw_MouseDown throws ObjectVariableNotSet without a Target and Overflow for a point beyond 32 bits.
     void Draw_MouseDown(qint16 &Button, qint16 &Shift, float &X, float &Y, float Left = 0, float Top = 0);
     void Draw_MouseMove(qint16 &Button, qint16 &Shift, float &X, float &Y, float Left = 0, float Top = 0);
     void Draw_MouseUp(qint16 &Button, qint16 &Shift, float &X, float &Y, float Left = 0, float Top = 0);

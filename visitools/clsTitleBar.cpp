@@ -84,18 +84,16 @@ QWidget *clsTitleBar::picture() const
 
 void clsTitleBar::Init(QWidget *TitleBar, const QString &Caption, bool bDimmed, bool bWhatsThisButton)
 {
-    ignoreErrors([&] {
-        if (mpicTitleBar)
-            mpicTitleBar->removeEventFilter(this);
-        mpicTitleBar = TitleBar;
-        if (TitleBar)
-            TitleBar->installEventFilter(this);
-    });
+    if (mpicTitleBar)
+        mpicTitleBar->removeEventFilter(this);
+    mpicTitleBar = TitleBar;
+    if (TitleBar)
+        TitleBar->installEventFilter(this);
     m_Caption = Caption;
     ignoreErrors([&] { setDimmed(bDimmed); });
     m_whatsThisButton = bWhatsThisButton;
     ignoreErrors([&] { m_container = picture()->parentWidget(); });
-    ignoreErrors([&] { TitleBar_Resize(); });
+    TitleBar_Resize();
 }
 
 bool clsTitleBar::Dimmed() const

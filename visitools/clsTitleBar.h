@@ -15,7 +15,7 @@
 // (colour values as OleColor carries them), set by Dimmed. Geometry is in twips of the widget's
 // container; the button rectangles are held in pixels of the widget (right and bottom exclusive).
 //
-// Dimmed, setCaption and the getters of Left, Top, Width and Height throw ZxError 91 before Init.
+// Dimmed, setCaption and the getters of Left, Top, Width and Height throw ObjectVariableNotSet before Init.
 class ZXVISITOOLSV3_EXPORT clsTitleBar : public QObject
 {
     Q_OBJECT

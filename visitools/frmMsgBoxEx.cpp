@@ -64,7 +64,7 @@ frmMsgBoxEx::~frmMsgBoxEx() = default;
 
 qint32 frmMsgBoxEx::ShowMsg(const QString &Prompt, qint32 Buttons, const QString &Title, const QString &, qint32)
 {
-    ignoreErrors([] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); });
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
     m_prompt = Prompt;
     m_style = Buttons;
     setWindowTitle(Title);

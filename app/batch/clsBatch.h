@@ -30,7 +30,7 @@ public:
     clsImages &Images() override;
     // Runs the output-settings window for this batch at its opening (caption "Select Output Folder").
     // True: the folders are settled and AutoNumFmtStr computed; False: the user cancelled. Raises what
-    // the window raises, and 91 when no window is installed.
+    // the window raises, and ObjectVariableNotSet when no window is installed.
     bool GetBatchOutputSettings();
 
     // The name and folder of the image's output picture and, when asked, of its thumbnail. The out

@@ -331,10 +331,8 @@ void frmBatchFileList::ClearBatchList()
     m_lastItem = QPersistentModelIndex();
     m_lastItemText.clear();
     ignoreErrors([&] { ShowItemPosition(0); });
-    ignoreErrors([&] {
-        imxPreview->ReleasePicture();
-        imxPreview->hide();
-    });
+    imxPreview->ReleasePicture();
+    imxPreview->hide();
 }
 
 void frmBatchFileList::FillBatchList()
@@ -485,11 +483,9 @@ void frmBatchFileList::PreviewImage(qint16 n)
         }
         imxPreview->setLoadReduction(0);
     } catch (...) {
-        ignoreErrors([&] {
-            if (!shown)
-                imxPreview->hide();
-            imxPreview->setLoadReduction(0);
-        });
+        if (!shown)
+            imxPreview->hide();
+        imxPreview->setLoadReduction(0);
     }
     ignoreErrors([&] { ShowItemPosition(n); });
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
@@ -534,17 +530,13 @@ void frmBatchFileList::placePreview()
 void frmBatchFileList::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    ignoreErrors([&] {
-        StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
-    });
+    StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
     ignoreErrors([&] {
         if (mclsSplit)
             mclsSplit->Splitter_Resize();
     });
-    ignoreErrors([&] {
-        if (width() > 0)
-            ListView1->setColumnWidth(0, qMax(0, ListView1->width() - Twips::toPixelsX(350)));
-    });
+    if (width() > 0)
+        ListView1->setColumnWidth(0, qMax(0, ListView1->width() - Twips::toPixelsX(350)));
     if (m_loaded && selectedItem()) {
         ListView1->scrollTo(m_model->index(selectedItem() - 1));
         m_replace->start();
@@ -560,11 +552,9 @@ void frmBatchFileList::closeEvent(QCloseEvent *e)
         storeTwips(u"Height"_s, Twips::fromPixelsY(height()));
     });
     ignoreErrors([&] { setInitThumbViewHt(m_InitThumbViewHt); });
-    ignoreErrors([&] {
-        delete mclsSplit;
-        mclsSplit = nullptr;
-        m_formLoaded = false;
-    });
+    delete mclsSplit;
+    mclsSplit = nullptr;
+    m_formLoaded = false;
     e->accept();
     Q_EMIT Unloading();
 }

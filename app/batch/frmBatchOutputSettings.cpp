@@ -106,7 +106,7 @@ bool frmBatchOutputSettings::ShowOutputSettings(clsBatch *Batch, clsBatchOutputS
         dialogOpt = m_Prefs->BatchOutputDialog();
     });
     bool showAll = true;
-    ignoreErrors([&] { showAll = m_Prefs->AlwaysShowAllOutputOpts(); });
+    showAll = m_Prefs->AlwaysShowAllOutputOpts();
     if (showAll)
         mShowAllOptions = true;
 
@@ -125,11 +125,9 @@ bool frmBatchOutputSettings::ShowOutputSettings(clsBatch *Batch, clsBatchOutputS
             return true;
         }
     }
-    ignoreErrors([&] {
-        if (!sCaption.isEmpty())
-            setWindowTitle(sCaption);
-    });
-    ignoreErrors([&] { cmdSaveAsDefault->setVisible(!DefaultSettingMode); });
+    if (!sCaption.isEmpty())
+        setWindowTitle(sCaption);
+    cmdSaveAsDefault->setVisible(!DefaultSettingMode);
     ignoreErrors([&] { SettingsToControls(); });
     ignoreErrors([&] {
         if (parentWidget() && parentWidget()->isVisible())

@@ -509,29 +509,29 @@ void frmBatchOutputSettings::validateTextBoxes()
 
 void frmBatchOutputSettings::SelectSaveMode(int i)
 {
-    ignoreErrors([&] { selectOption(optOutFolderSaveMode, i); });
+    selectOption(optOutFolderSaveMode, i);
 }
 
 void frmBatchOutputSettings::SelectOutFolderOpt(int i)
 {
-    ignoreErrors([&] { selectOption(optOutFolderOpt, i); });
+    selectOption(optOutFolderOpt, i);
     SelectSaveMode(AutoSave_ops);
 }
 
 void frmBatchOutputSettings::SelectOutFolderOverWriteMode(int i)
 {
-    ignoreErrors([&] { selectOption(optOutFolderOverWriteMode, i); });
+    selectOption(optOutFolderOverWriteMode, i);
     SelectOutFolderOpt(CreateOutSubFolder_ops);
 }
 
 void frmBatchOutputSettings::SelectTNFolderOpt(int i)
 {
-    ignoreErrors([&] { selectOption(optTNFolderOpt, i); });
+    selectOption(optTNFolderOpt, i);
 }
 
 void frmBatchOutputSettings::SelectOutFNameOpt(int i)
 {
-    ignoreErrors([&] { selectOption(optOutFNameOpt, i); });
+    selectOption(optOutFNameOpt, i);
 }
 
 void frmBatchOutputSettings::ShowSaveModeOptions(bool visible)
@@ -569,18 +569,14 @@ void frmBatchOutputSettings::ShowSaveModeOptions(bool visible)
 void frmBatchOutputSettings::ApplyViewMode()
 {
     auto *tabBody = findChild<QFrame *>(u"fraTabStrip"_s);
-    ignoreErrors([&] {
-        TabStrip1->setVisible(mShowAllOptions);
-        tabBody->setVisible(mShowAllOptions);
-        cmdShowAllOptions->setVisible(!mShowAllOptions);
-    });
-    ignoreErrors([&] {
-        if (mShowAllOptions) {
-            TabStrip1->move(TabStrip1->x(), Twips::toPixelsY(m_tabTopTw));
-        } else {
-            m_tabRectPx = QRect(TabStrip1->geometry().topLeft(), tabBody->geometry().bottomRight());
-        }
-    });
+    TabStrip1->setVisible(mShowAllOptions);
+    tabBody->setVisible(mShowAllOptions);
+    cmdShowAllOptions->setVisible(!mShowAllOptions);
+    if (mShowAllOptions) {
+        TabStrip1->move(TabStrip1->x(), Twips::toPixelsY(m_tabTopTw));
+    } else {
+        m_tabRectPx = QRect(TabStrip1->geometry().topLeft(), tabBody->geometry().bottomRight());
+    }
     ignoreErrors([&] { ArrangeTabFrames(); });
     update();
 }
@@ -730,7 +726,7 @@ void frmBatchOutputSettings::cmdOutputFileBrowseFolder_Click()
         if (!dlg.Cancel())
             txtOutFolderSpecified->setText(dlg.ReturnFolder());
     });
-    ignoreErrors([&] { txtOutFolderSpecified->selectAll(); });
+    txtOutFolderSpecified->selectAll();
     ignoreErrors([&] { clsFileTool::LockFolder(clsFileTool::PreparePath(current)); });
     QCoreApplication::processEvents();
 }

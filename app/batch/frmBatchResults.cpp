@@ -174,29 +174,25 @@ void frmBatchResults::Form_Load()
 {
     m_HelpContextID = 1400;
     float avgIn = 0, avgOut = 0, avgTn = 0;
-    ignoreErrors([&] {
-        if (m_SavedICnt > 0) {
-            avgIn = m_FileSizeInput / float(m_SavedICnt);
-            avgOut = m_FileSizeOutput / float(m_SavedICnt);
-        }
-        if (m_SavedTNCnt > 0)
-            avgTn = m_FileSizeThumbNail / float(m_SavedTNCnt);
-    });
-    ignoreErrors([&] {
-        const qint64 imagesOut = qint64(m_UnSavedICnt) + m_ErroredICnt;
-        const qint64 tnOut = qint64(m_UnSavedTnCnt) + m_ErroredTnCnt;
-        const bool complete = imagesOut < 1 && tnOut < 1;
-        const QColor c = OleColor::toQColor(complete ? quint32(OleColor::vbButtonText) : OleColor::rgb(255, 0, 0));
-        for (QLabel *l : {lblBatchStatus_0, lblBatchStatus_1}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, c);
-            l->setPalette(p);
-        }
-        lblBatchStatus_0->setText((complete ? u"Batch Complete"_s : u"Batch Incomplete"_s) + u" ("_s
-                                  + QString::number(imagesOut) + u" image"_s + plural(qint32(imagesOut)) + u" and "_s);
-        lblBatchStatus_1->setText(QString::number(tnOut) + u" ThumbNail"_s + plural(qint32(tnOut))
-                                  + u" excluded from results.)"_s);
-    });
+    if (m_SavedICnt > 0) {
+        avgIn = m_FileSizeInput / float(m_SavedICnt);
+        avgOut = m_FileSizeOutput / float(m_SavedICnt);
+    }
+    if (m_SavedTNCnt > 0)
+        avgTn = m_FileSizeThumbNail / float(m_SavedTNCnt);
+    const qint64 imagesOut = qint64(m_UnSavedICnt) + m_ErroredICnt;
+    const qint64 tnOut = qint64(m_UnSavedTnCnt) + m_ErroredTnCnt;
+    const bool complete = imagesOut < 1 && tnOut < 1;
+    const QColor c = OleColor::toQColor(complete ? quint32(OleColor::vbButtonText) : OleColor::rgb(255, 0, 0));
+    for (QLabel *l : {lblBatchStatus_0, lblBatchStatus_1}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, c);
+        l->setPalette(p);
+    }
+    lblBatchStatus_0->setText((complete ? u"Batch Complete"_s : u"Batch Incomplete"_s) + u" ("_s
+                              + QString::number(imagesOut) + u" image"_s + plural(qint32(imagesOut)) + u" and "_s);
+    lblBatchStatus_1->setText(QString::number(tnOut) + u" ThumbNail"_s + plural(qint32(tnOut))
+                              + u" excluded from results.)"_s);
     lblSavedICnt->setText(QString::number(m_SavedICnt));
     lblSavedTnCnt->setText(QString::number(m_SavedTNCnt));
     lblTotalSavedCnt->setText(QString::number(qint64(m_SavedICnt) + m_SavedTNCnt));
@@ -206,13 +202,11 @@ void frmBatchResults::Form_Load()
         lblFileSizeThumbNail->setText(FormatSizeK(m_FileSizeThumbNail));
         lblFileSizeTotalOutput->setText(FormatSizeK(m_FileSizeOutput + m_FileSizeThumbNail));
     });
-    ignoreErrors([&] {
-        using modSubMain::SavingsText;
-        lblSavingsOutput->setText(SavingsText(m_FileSizeInput, m_FileSizeOutput, true, true));
-        lblSavingsThumbNail->setText(SavingsText(m_FileSizeInputForTn, m_FileSizeThumbNail, true, true));
-        lblSavingsTotal->setText(SavingsText(double(m_FileSizeInput) + m_FileSizeInputForTn,
-                                             double(m_FileSizeOutput) + m_FileSizeThumbNail, true, true));
-    });
+    using modSubMain::SavingsText;
+    lblSavingsOutput->setText(SavingsText(m_FileSizeInput, m_FileSizeOutput, true, true));
+    lblSavingsThumbNail->setText(SavingsText(m_FileSizeInputForTn, m_FileSizeThumbNail, true, true));
+    lblSavingsTotal->setText(SavingsText(double(m_FileSizeInput) + m_FileSizeInputForTn,
+                                         double(m_FileSizeOutput) + m_FileSizeThumbNail, true, true));
     ignoreErrors([&] {
         lblAvgFileSizeInput->setText(FormatSizeK(avgIn));
         lblAvgFileSizeOutput->setText(FormatSizeK(avgOut));

@@ -384,48 +384,36 @@ void frmPreferences::Form_Load()
     abiPreferences *p = m_Preferences.get();
     if (p) {
         ignoreErrors([&] { p->GetSettings(); });
-        ignoreErrors([&] {
-            const qint32 *u = std::find(std::begin(uomValues), std::end(uomValues), p->UOM());
-            choose("optUOM", u == std::end(uomValues) ? -1 : qint32(u - std::begin(uomValues)));
-        });
+        const qint32 *u = std::find(std::begin(uomValues), std::end(uomValues), p->UOM());
+        choose("optUOM", u == std::end(uomValues) ? -1 : qint32(u - std::begin(uomValues)));
         for (int i = 0; i < 2; ++i)
-            ignoreErrors([&] { setSampleColor(i, quint32(p->UIColors(qint16(i)))); });
-        ignoreErrors([&] {
-            const qint16 values[] = {p->ScrollActionViewPort(), p->ScrollActionColor(), p->ScrollActionCompress(),
-                                     p->ScrollActionTNCompress(), p->MouseActionResize()};
-            for (int r = 0; r < 5; ++r)
-                choose(actionGroups[r], values[r]);
-        });
+            setSampleColor(i, quint32(p->UIColors(qint16(i))));
+        const qint16 values[] = {p->ScrollActionViewPort(), p->ScrollActionColor(), p->ScrollActionCompress(),
+                                 p->ScrollActionTNCompress(), p->MouseActionResize()};
+        for (int r = 0; r < 5; ++r)
+            choose(actionGroups[r], values[r]);
         ignoreErrors([&] { LoadDataFolders(); });
-        ignoreErrors([&] {
-            chkEnableBatchBackups->setChecked(p->EnableBatchBackups());
-            chkEnableBatchLogging->setChecked(p->EnableBatchLogging());
-        });
+        chkEnableBatchBackups->setChecked(p->EnableBatchBackups());
+        chkEnableBatchLogging->setChecked(p->EnableBatchLogging());
         ignoreErrors([&] { chkEnableBatchLogging_Click(); });
-        ignoreErrors([&] { choose("optLogContent", p->LogContentOpt()); });
-        ignoreErrors([&] { chkTempInputEnabled->setChecked(p->TempInputEnabled()); });
-        ignoreErrors([&] { choose("optStatusbarFnameOpt", p->StatusbarFnameOpt()); });
-        ignoreErrors([&] {
-            chkMaximizeOnStartUp->setChecked(p->MaximizeOnStartUp());
-            chkShowHiddenAndSysFiles->setChecked(p->ShowHiddenAndSysFiles());
-            chkPrinterBanding->setChecked(p->PrinterBanding());
-        });
+        choose("optLogContent", p->LogContentOpt());
+        chkTempInputEnabled->setChecked(p->TempInputEnabled());
+        choose("optStatusbarFnameOpt", p->StatusbarFnameOpt());
+        chkMaximizeOnStartUp->setChecked(p->MaximizeOnStartUp());
+        chkShowHiddenAndSysFiles->setChecked(p->ShowHiddenAndSysFiles());
+        chkPrinterBanding->setChecked(p->PrinterBanding());
     }
-    ignoreErrors([&] {
-        cmbModemSpeedKBps->clear();
-        for (const ModemSpeed &m : modemSpeeds)
-            cmbModemSpeedKBps->addItem(QString::fromLatin1(m.text), m.bitsPerSecond);
-        cmbModemSpeedKBps->setCurrentIndex(p ? cmbModemSpeedKBps->findData(p->ModemSpeedKBps()) : -1);
-    });
-    ignoreErrors([&] {
-        cmbDefZoomIndex->clear();
-        cmbDefZoomIndex->addItems({u"Actual Size"_s, u"Zoom To Fit"_s, u"Shrink To Fit"_s});
-        if (ZoomLevels.isEmpty())
-            modSubMain::InitZoomLevels();
-        for (qint16 z : ZoomLevels)
-            cmbDefZoomIndex->addItem(QString::number(z) + u"%"_s);
-        clsUtilityTool::SetComboIndex(cmbDefZoomIndex, p ? p->DefZoomIndex() : 0, true, false);
-    });
+    cmbModemSpeedKBps->clear();
+    for (const ModemSpeed &m : modemSpeeds)
+        cmbModemSpeedKBps->addItem(QString::fromLatin1(m.text), m.bitsPerSecond);
+    cmbModemSpeedKBps->setCurrentIndex(p ? cmbModemSpeedKBps->findData(p->ModemSpeedKBps()) : -1);
+    cmbDefZoomIndex->clear();
+    cmbDefZoomIndex->addItems({u"Actual Size"_s, u"Zoom To Fit"_s, u"Shrink To Fit"_s});
+    if (ZoomLevels.isEmpty())
+        modSubMain::InitZoomLevels();
+    for (qint16 z : ZoomLevels)
+        cmbDefZoomIndex->addItem(QString::number(z) + u"%"_s);
+    clsUtilityTool::SetComboIndex(cmbDefZoomIndex, p ? p->DefZoomIndex() : 0, true, false);
     ignoreErrors([&] { LayoutTabFrames(); });
     cmdApply->setEnabled(false);
     m_loading = false;
@@ -436,33 +424,25 @@ bool frmPreferences::ApplyPreferences()
     abiPreferences *p = m_Preferences.get();
     if (!p)
         return false;
-    ignoreErrors([&] { p->setUOM(uomValues[std::clamp<int>(selected("optUOM"), 0, 2)]); });
+    p->setUOM(uomValues[std::clamp<int>(selected("optUOM"), 0, 2)]);
     for (int i = 0; i < 2; ++i)
-        ignoreErrors([&] { p->setUIColors(qint16(i), qint32(sampleColor(i))); });
-    ignoreErrors([&] {
-        p->setScrollActionViewPort(selected("optViewPortScrollAction"));
-        p->setScrollActionColor(selected("optColorScrollAction"));
-        p->setScrollActionCompress(selected("optCompressScrollAction"));
-        p->setScrollActionTNCompress(selected("optTNCompressScrollAction"));
-        p->setMouseActionResize(selected("optResizingMouseAction"));
-    });
-    ignoreErrors([&] {
-        p->setEnableBatchBackups(chkEnableBatchBackups->isChecked());
-        p->setEnableBatchLogging(chkEnableBatchLogging->isChecked());
-        p->setTempInputEnabled(chkTempInputEnabled->isChecked());
-        p->setLogContentOpt(selected("optLogContent"));
-    });
-    ignoreErrors([&] {
-        const qint32 i = clsUtilityTool::GetComboIndex(cmbModemSpeedKBps, true, 0, false);
-        p->setModemSpeedKBps(cmbModemSpeedKBps->itemData(std::max(0, i)).toInt());
-    });
-    ignoreErrors([&] { p->setStatusbarFnameOpt(EStatusBarFnameOptions(selected("optStatusbarFnameOpt"))); });
-    ignoreErrors([&] { p->setDefZoomIndex(qint16(clsUtilityTool::GetComboIndex(cmbDefZoomIndex, true, 0, false))); });
-    ignoreErrors([&] {
-        p->setMaximizeOnStartUp(chkMaximizeOnStartUp->isChecked());
-        p->setShowHiddenAndSysFiles(chkShowHiddenAndSysFiles->isChecked());
-        p->setPrinterBanding(chkPrinterBanding->isChecked());
-    });
+        p->setUIColors(qint16(i), qint32(sampleColor(i)));
+    p->setScrollActionViewPort(selected("optViewPortScrollAction"));
+    p->setScrollActionColor(selected("optColorScrollAction"));
+    p->setScrollActionCompress(selected("optCompressScrollAction"));
+    p->setScrollActionTNCompress(selected("optTNCompressScrollAction"));
+    p->setMouseActionResize(selected("optResizingMouseAction"));
+    p->setEnableBatchBackups(chkEnableBatchBackups->isChecked());
+    p->setEnableBatchLogging(chkEnableBatchLogging->isChecked());
+    p->setTempInputEnabled(chkTempInputEnabled->isChecked());
+    p->setLogContentOpt(selected("optLogContent"));
+    const qint32 i = clsUtilityTool::GetComboIndex(cmbModemSpeedKBps, true, 0, false);
+    p->setModemSpeedKBps(cmbModemSpeedKBps->itemData(std::max(0, i)).toInt());
+    p->setStatusbarFnameOpt(EStatusBarFnameOptions(selected("optStatusbarFnameOpt")));
+    p->setDefZoomIndex(qint16(clsUtilityTool::GetComboIndex(cmbDefZoomIndex, true, 0, false)));
+    p->setMaximizeOnStartUp(chkMaximizeOnStartUp->isChecked());
+    p->setShowHiddenAndSysFiles(chkShowHiddenAndSysFiles->isChecked());
+    p->setPrinterBanding(chkPrinterBanding->isChecked());
     bool accepted = false;
     ignoreErrors([&] { accepted = ApplyDataFolderChoice(); });
     cmdApply->setEnabled(!accepted);

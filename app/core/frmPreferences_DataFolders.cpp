@@ -114,8 +114,8 @@ void frmPreferences::LoadDataFolders()
     abiPreferences *p = m_Preferences.get();
     m_UserDataFolderTypeAtLoad = p->UserDataFolderTypeNew();
     m_TmpDataFolderTypeAtLoad = p->TmpDataFolderTypeNew();
-    ignoreErrors([&] { choose("optUserDataFolder", m_UserDataFolderTypeAtLoad); });
-    ignoreErrors([&] { choose("optTmpDataFolder", m_TmpDataFolderTypeAtLoad == m_UserDataFolderTypeAtLoad ? 0 : 1); });
+    choose("optUserDataFolder", m_UserDataFolderTypeAtLoad);
+    choose("optTmpDataFolder", m_TmpDataFolderTypeAtLoad == m_UserDataFolderTypeAtLoad ? 0 : 1);
     ignoreErrors([&] {
         m_SysTempFolder = p->SysTempFolder();
         SetFolderOptionCaption(optTmpDataFolder[1], m_SysTempFolder, sysTempCaption);
@@ -128,10 +128,8 @@ void frmPreferences::LoadDataFolders()
         m_AppFolder = p->AppFolder(UserDataFolder_dfc);
         SetFolderOptionCaption(optUserDataFolder[1], m_AppFolder, appFolderCaption);
     });
-    ignoreErrors([&] {
-        m_SpecifiedFolderAtLoad = p->SpecifiedUserDataFolderNew();
-        txtSpecifiedDataFolder->setText(m_SpecifiedFolderAtLoad);
-    });
+    m_SpecifiedFolderAtLoad = p->SpecifiedUserDataFolderNew();
+    txtSpecifiedDataFolder->setText(m_SpecifiedFolderAtLoad);
 }
 
 void frmPreferences::SetFolderOptionCaption(QAbstractButton *option, const QString &folder, const QString &caption)
@@ -196,7 +194,7 @@ bool frmPreferences::ValidateSpecifiedFolder(bool bFromTextBox)
     ignoreErrors([&] {
         MessageBoxService::msgBox(prompt, MsgBox::vbExclamation, u"Specified Folder"_s, {}, 0, this);
     });
-    ignoreErrors([&] { clsUtilityTool::SelectText(txtSpecifiedDataFolder); });
+    clsUtilityTool::SelectText(txtSpecifiedDataFolder);
     return false;
 }
 
@@ -289,25 +287,23 @@ bool frmPreferences::eventFilter(QObject *watched, QEvent *e)
 
 void frmPreferences::cmdBrowseForDataFolder_Click()
 {
-    ignoreErrors([&] { optUserDataFolder[2]->setChecked(true); });
+    optUserDataFolder[2]->setChecked(true);
     ignoreErrors([&] { cleanSpecifiedText(); });
     const QString current = QDir::currentPath();
     FolderDialog fd;
-    ignoreErrors([&] {
-        fd.setAttrExclusionMask(m_Preferences && m_Preferences->ShowHiddenAndSysFiles() ? 0 : 6);
-        fd.setFilter(folderFilter);
-        fd.setFilterIndex(0);
-        fd.setInitialFolder(txtSpecifiedDataFolder->text());
-        fd.setCaption(u"Select User Data Folder"_s);
-        fd.setHelpFile(modSubMain::HelpFilePath());
-        fd.setHelpContextId(3775);
-    });
+    fd.setAttrExclusionMask(m_Preferences && m_Preferences->ShowHiddenAndSysFiles() ? 0 : 6);
+    fd.setFilter(folderFilter);
+    fd.setFilterIndex(0);
+    fd.setInitialFolder(txtSpecifiedDataFolder->text());
+    fd.setCaption(u"Select User Data Folder"_s);
+    fd.setHelpFile(modSubMain::HelpFilePath());
+    fd.setHelpContextId(3775);
     ignoreErrors([&] {
         fd.BrowseForFolder();
         if (!fd.Cancel())
             txtSpecifiedDataFolder->setText(fd.ReturnFolder());
     });
-    ignoreErrors([&] { clsUtilityTool::SelectText(txtSpecifiedDataFolder); });
+    clsUtilityTool::SelectText(txtSpecifiedDataFolder);
     ignoreErrors([&] { clsFileTool::LockFolder(current); });
     ignoreErrors([] { QCoreApplication::processEvents(); });
 }

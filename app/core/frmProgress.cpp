@@ -93,10 +93,8 @@ void frmProgress::ShowProgress(qint16 iMax, const QString &sCaption)
         // Room for the savings the run may add to the caption, so that the window need not grow then.
         setTitle(sCaption, sCaption + savingsText(999999));
     });
-    ignoreErrors([&] {
-        ProgressBar1->setRange(0, qMax<int>(0, iMax));
-        ProgressBar1->setValue(0);
-    });
+    ProgressBar1->setRange(0, qMax<int>(0, iMax));
+    ProgressBar1->setValue(0);
     m_iMax = iMax;
     ignoreErrors([&] { UpdateCounter(0); });
 }

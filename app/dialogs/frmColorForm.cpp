@@ -213,7 +213,7 @@ void frmColorForm::connectButtons()
         ignoreErrors([&] { imxAfter->setPicture(imxBefore->BitmapCopy()); });
     });
     connect(tglPeekWithOutColorAdj, &ToggleButton::MouseUp, this, [this] {
-        ignoreErrors([&] { tglPeekWithOutColorAdj->setValue(false); });
+        tglPeekWithOutColorAdj->setValue(false);
         ApplyColorAdjustments();
     });
     connect(chkZoomToFit, &QCheckBox::clicked, this, [this] { ignoreErrors([&] { chkZoomToFit_Click(); }); });
@@ -261,13 +261,11 @@ void frmColorForm::Form_Load(const QImage &picture)
         for (int i = 0; i < 5; ++i)
             Slider1[i]->setValue(std::clamp(m_Levels[i], -100, 100));
     });
-    ignoreErrors([&] { UpdateScrollActionMenu(); });
-    ignoreErrors([&] {
-        for (int i = 0; i < 5; ++i) {
-            DialogSupport::setTextColor(lblSliderCaption[i], m_UIColor);
-            DialogSupport::setTextColor(lblSliderValue[i], m_UIColor);
-        }
-    });
+    UpdateScrollActionMenu();
+    for (int i = 0; i < 5; ++i) {
+        DialogSupport::setTextColor(lblSliderCaption[i], m_UIColor);
+        DialogSupport::setTextColor(lblSliderValue[i], m_UIColor);
+    }
     ignoreErrors([&] { InitInstructions(); });
     ApplyColorAdjustments();
 }
@@ -348,7 +346,7 @@ void frmColorForm::ShowApplyError(qint32 ErrorNo)
 {
     if (ErrorNo == 0)
         return;
-    ignoreErrors([&] { imxAfter->ReleasePicture(); });
+    imxAfter->ReleasePicture();
     const gclQyrToolErrors &errors = gclQyrToolErrors::instance();
     // Only the dialog's own numbers carry the 1000 added to the imaging control's code.
     const qint32 shown = errors.IsObjError(ErrorNo) ? errors.GetErrorCode(ErrorNo) - 1000 : ErrorNo;
@@ -387,7 +385,7 @@ void frmColorForm::stepSlider(int index, int by)
     if (m_Busy)
         return;
     BusyFlag busy(m_Busy);
-    ignoreErrors([&] { Slider1[index]->setValue(std::clamp(Slider1[index]->value() + by, -100, 100)); });
+    Slider1[index]->setValue(std::clamp(Slider1[index]->value() + by, -100, 100));
     ApplyColorAdjustments();
 }
 
@@ -397,7 +395,7 @@ void frmColorForm::resetSliders(std::initializer_list<int> indexes)
         return;
     BusyFlag busy(m_Busy);
     for (int i : indexes)
-        ignoreErrors([&] { Slider1[i]->setValue(0); });
+        Slider1[i]->setValue(0);
     ApplyColorAdjustments();
 }
 
@@ -497,6 +495,6 @@ bool clsColorForm::ShowForm(const QImage &hDib, abiImageSettings &ImageSettings,
                                    || ImageSettings.ColorBlueLevel() != 0);
         });
     }
-    ignoreErrors([&] { prefs->setScrollActionColor(form.ScrollActionOnRelease() ? 1 : 0); });
+    prefs->setScrollActionColor(form.ScrollActionOnRelease() ? 1 : 0);
     return ok;
 }

@@ -253,7 +253,7 @@ void frmCompressForm::connectControls()
         ignoreErrors([&] { imxAfter->setPicture(imxBefore->BitmapCopy()); });
     });
     connect(tglPeekWithoutCompression, &ToggleButton::MouseUp, this, [this] {
-        ignoreErrors([&] { tglPeekWithoutCompression->setValue(false); });
+        tglPeekWithoutCompression->setValue(false);
         ApplyCompression();
     });
     connect(chkZoomToFit, &QCheckBox::clicked, this, [this] { ignoreErrors([&] { chkZoomToFit_Click(); }); });
@@ -299,11 +299,9 @@ void frmCompressForm::Form_Load()
     m_HelpContextID = 1600;
     m_Ready = false;
     ignoreErrors([&] { modSubMain::FillCompressModeList(cmbCompressSubSample); });
-    ignoreErrors([&] {
-        if (m_CompFactors)
-            sldCompressQIdxManual->setRange(m_CompFactors->LowBound(), m_CompFactors->UpBound());
-    });
-    ignoreErrors([&] { UpdateScrollActionMenu(); });
+    if (m_CompFactors)
+        sldCompressQIdxManual->setRange(m_CompFactors->LowBound(), m_CompFactors->UpBound());
+    UpdateScrollActionMenu();
     ignoreErrors([&] {
         // After the speed is known: it is part of the load time's text. The largest savings are those
         // of an output of no size.
@@ -418,7 +416,7 @@ void frmCompressForm::ShowApplyError(qint32 ErrorNo)
 {
     if (ErrorNo == 0)
         return;
-    ignoreErrors([&] { imxAfter->ReleasePicture(); });
+    imxAfter->ReleasePicture();
     const qint32 code = gclQyrToolErrors::instance().IsObjError(ErrorNo) ? gclQyrToolErrors::instance().GetErrorCode(ErrorNo)
                                                                           : ErrorNo;
     MessageBoxService::msgBox(u"An error occured while Compressing the image ("_s + QString::number(code) + u")."_s
@@ -494,10 +492,8 @@ void frmCompressForm::stepSlider(int by)
         return;
     BusyFlag busy(m_Busy);
     selectManual();
-    ignoreErrors([&] {
-        sldCompressQIdxManual->setValue(std::clamp(sldCompressQIdxManual->value() + by, sldCompressQIdxManual->minimum(),
-                                                   sldCompressQIdxManual->maximum()));
-    });
+    sldCompressQIdxManual->setValue(std::clamp(sldCompressQIdxManual->value() + by, sldCompressQIdxManual->minimum(),
+                                               sldCompressQIdxManual->maximum()));
     ApplyCompression();
 }
 
@@ -654,10 +650,8 @@ bool clsCompressForm::ShowForm(const QImage &hDib, abiImage &CurrImage, QObject 
     });
     form.Form_Load();
     const auto broadcast = Engine.BroadcastPictureInfo;
-    ignoreErrors([&] {
-        form.setPictureInfo(PictureInfo);
-        form.setImageEditor(std::move(Engine));
-    });
+    form.setPictureInfo(PictureInfo);
+    form.setImageEditor(std::move(Engine));
     ignoreErrors([&] { form.setPictures(hDib); });
     ignoreErrors([&] { form.InitCurrImage(CurrImage); });
     ignoreErrors([&] { form.exec(); });
@@ -675,7 +669,7 @@ bool clsCompressForm::ShowForm(const QImage &hDib, abiImage &CurrImage, QObject 
         // The dialog's compressions told every listener about the working copy.
         ignoreErrors([&] { broadcast(CurrImage); });
     }
-    ignoreErrors([&] { prefs->setScrollActionCompress(form.ScrollActionOnRelease() ? 1 : 0); });
-    ignoreErrors([&] { form.setPictureInfo(nullptr); });
+    prefs->setScrollActionCompress(form.ScrollActionOnRelease() ? 1 : 0);
+    form.setPictureInfo(nullptr);
     return !m_Cancel;
 }

@@ -171,11 +171,9 @@ void frmEditCompFactors::Form_Load()
     m_HelpContextID = 1700;
     m_FrameRect = Shape1->geometry();
     ignoreErrors([&] { m_Factors = &gApp->clsOptions().CompFactors(); });
-    ignoreErrors([&] {
-        QPalette p = txtEdit->palette();
-        p.setColor(QPalette::Base, palette().color(QPalette::Window));
-        txtEdit->setPalette(p);
-    });
+    QPalette p = txtEdit->palette();
+    p.setColor(QPalette::Base, palette().color(QPalette::Window));
+    txtEdit->setPalette(p);
     ignoreErrors([&] {
         modEditCompFactors::HookFactorList(ListView1, this);
         // The scroll bar is a widget of its own here; the list's hook must see its presses too.
@@ -224,7 +222,7 @@ void frmEditCompFactors::Form_Unload()
         return;
     m_Unloaded = true;
     m_Factors = nullptr;
-    ignoreErrors([&] { ListView1->verticalScrollBar()->removeEventFilter(this); });
+    ListView1->verticalScrollBar()->removeEventFilter(this);
     ignoreErrors([] { modEditCompFactors::UnhookFactorList(); });
 }
 

@@ -178,7 +178,7 @@ void frmImageInformation::Load(abiImage *image, abiPreferences *prefs)
     for (QLabel *l : findChildren<QLabel *>())
         if (l->pixmap().isNull())
             l->adjustSize();
-    ignoreErrors([&] { FitWidth(); });
+    FitWidth();
 }
 
 void frmImageInformation::ShowForm(abiImage *image, abiPreferences *prefs)
@@ -268,9 +268,7 @@ void frmImageInformation::resizeEvent(QResizeEvent *event)
 
 void frmImageInformation::Form_Resize()
 {
-    ignoreErrors([&] {
-        cmdOk->move((width() - cmdOk->width()) / 2, cmdOk->y());
-        imgRightCornerGrip->move(width() - imgRightCornerGrip->width(), height() - imgRightCornerGrip->height());
-        imgLeftCornerGrip->move(0, height() - imgLeftCornerGrip->height());
-    });
+    cmdOk->move((width() - cmdOk->width()) / 2, cmdOk->y());
+    imgRightCornerGrip->move(width() - imgRightCornerGrip->width(), height() - imgRightCornerGrip->height());
+    imgLeftCornerGrip->move(0, height() - imgLeftCornerGrip->height());
 }

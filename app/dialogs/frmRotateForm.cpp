@@ -206,16 +206,12 @@ void frmRotateForm::Form_Load()
 {
     m_HelpContextID = 3300;
     m_Capture = true;
-    ignoreErrors([&] {
-        imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
-        imxImageEditor->setDisplayQuality(10);
-        imxImageEditor->setAutoRepaint(true);
-        imxImageEditor->setMousePointer(rotatePointer);
-    });
-    ignoreErrors([&] {
-        m_BGColor = OleColor::fromQColor(imxImageEditor->BackColor());
-        m_InitialBGColor = m_BGColor;
-    });
+    imxImageEditor->setDisplayMode(ImagingCtl::ActualSize);
+    imxImageEditor->setDisplayQuality(10);
+    imxImageEditor->setAutoRepaint(true);
+    imxImageEditor->setMousePointer(rotatePointer);
+    m_BGColor = OleColor::fromQColor(imxImageEditor->BackColor());
+    m_InitialBGColor = m_BGColor;
 }
 
 void frmRotateForm::setImageCache(ImagingCtl *v)
@@ -442,10 +438,10 @@ void frmRotateForm::SetEyedropperMode(bool on)
         return;
     }
     m_Eyedropper = false;
-    ignoreErrors([&] { imxImageEditor->setMousePointer(rotatePointer); });
-    ignoreErrors([&] { tglCopyColor->setValue(false); });
+    imxImageEditor->setMousePointer(rotatePointer);
+    tglCopyColor->setValue(false);
     cmdRestore->setEnabled(true);
-    ignoreErrors([&] { setColorSample(m_BGColor); });
+    setColorSample(m_BGColor);
     ignoreErrors([&] { RenderRotatedImage(); });
 }
 
@@ -465,11 +461,9 @@ void frmRotateForm::cmdRestore_Click()
 {
     cmdRestore->setEnabled(false);
     ignoreErrors([&] { cmdCancel->setFocus(); });
-    ignoreErrors([&] {
-        m_BGColor = m_InitialBGColor;
-        setColorSample(m_BGColor);
-        imxImageEditor->setBackColor(OleColor::toQColor(m_BGColor));
-    });
+    m_BGColor = m_InitialBGColor;
+    setColorSample(m_BGColor);
+    imxImageEditor->setBackColor(OleColor::toQColor(m_BGColor));
     ignoreErrors([&] { LoadFromCache(); });
 }
 

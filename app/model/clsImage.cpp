@@ -31,7 +31,7 @@ const QString askBatch = u"?"_s;
                   RuntimeErrors::standardText(RuntimeErrors::ObjectVariableNotSet));
 }
 
-// The main window's open batch; 91 without one.
+// The main window's open batch; ObjectVariableNotSet without one.
 const abiBatchFolders &openBatch()
 {
     if (!gApp || !gApp->MainForm() || !gApp->MainForm()->OpenBatchFolders())

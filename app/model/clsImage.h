@@ -8,8 +8,8 @@ class clsImages;
 
 // The image record of a batch. Names are stored bare and resolved with "?" against the main window's
 // open batch (a temporary input against the temporary data folder); resolving "?" without an open
-// batch raises 91. The plain fields are read and written without checks. The record owns its
-// settings (a clsImageSettings), made with it; two records never share one.
+// batch raises ObjectVariableNotSet. The plain fields are read and written without checks. The record
+// owns its settings (a clsImageSettings), made with it; two records never share one.
 class clsImage final : public abiImage
 {
 public:

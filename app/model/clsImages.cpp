@@ -27,8 +27,8 @@ const QString defaultOutput = u"-1"_s;
 class BusyPointer
 {
 public:
-    BusyPointer() { ignoreErrors([] { ScreenPointer::setMousePointer(ScreenPointer::vbHourglass); }); }
-    ~BusyPointer() { ignoreErrors([] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }); }
+    BusyPointer() { ScreenPointer::setMousePointer(ScreenPointer::vbHourglass); }
+    ~BusyPointer() { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); }
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
 };

@@ -9,6 +9,7 @@
 #include "picctls/DynaPic.h"
 #include "picctls/SelectionCtl.h"
 #include "platform/PropertyBag.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "testsupport/ImageMakers.h"
 
@@ -266,7 +267,7 @@ TEST_F(SelectionCtlTest, MembersThatNeedTheChildRaiseWithoutIt)
         try {
             f();
         } catch (const ZxError &e) {
-            return e.number() == 91;
+            return e.number() == RuntimeErrors::ObjectVariableNotSet;
         }
         return false;
     };

@@ -12,6 +12,7 @@
 #include "picctls/SelectionCtl.h"
 #include "picctls/SelectionRect.h"
 #include "platform/PropertyBag.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "testsupport/ImageMakers.h"
 
@@ -145,7 +146,7 @@ TEST_F(SelectionRectTest, WithoutATargetDrawingFailsAndStartsNothing)
         sel->Draw_MouseDown(b, s, x, y);
         ADD_FAILURE() << "no error";
     } catch (const ZxError &e) {
-        EXPECT_EQ(e.number(), 91);
+        EXPECT_EQ(e.number(), RuntimeErrors::ObjectVariableNotSet);
     }
     EXPECT_TRUE(sel->isHidden());
     sel->Draw_MouseMove(b, s, x, y);

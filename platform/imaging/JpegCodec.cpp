@@ -392,18 +392,10 @@ void readRows(jpeg_decompress_struct &cinfo, uchar *bits, qsizetype bytesPerLine
     }
 }
 
-int runDecode(DecodeJob *job)
+// Reads the header and notes on the job what it tells: the sides, the colours, the Exif
+// orientation. The markers a decode needs (the colour profile) are kept too.
+void readHeader(jpeg_decompress_struct &cinfo, DataSource &memory, DecodeJob *job)
 {
-    jpeg_decompress_struct cinfo;
-    ErrorMgr err;
-    DataSource memory;
-    cinfo.err = nullptr;
-    initErrors(err);
-    cinfo.err = &err.pub;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return err.code ? err.code : ImxError::ReadError;
-    }
     jpeg_create_decompress(&cinfo);
     if (job->device) {
         cinfo.src = &job->device->pub;
@@ -430,37 +422,78 @@ int runDecode(DecodeJob *job)
             job->orientation = ExifOrientation::fromApp1(m->data, m->data_length);
             break;
         }
+}
+
+// Sets the decoded colours and size and checks them against the limits: Ok, or the error the
+// decode ends with.
+int chooseOutput(jpeg_decompress_struct &cinfo, const DecodeJob *job, bool cmyk)
+{
+    if (cmyk)
+        cinfo.out_color_space = JCS_CMYK;
+    else if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
+             || cinfo.jpeg_color_space == JCS_RGB)
+        cinfo.out_color_space = kRgb32Space;
+    else
+        return ImxError::Unsupported;
+    // The stored sides count, not the reduced ones: a side is addressed with 16 bits wherever
+    // the picture goes later.
+    if (cinfo.image_width > unsigned(ImxError::MaxSide) || cinfo.image_height > unsigned(ImxError::MaxSide))
+        return ImxError::TooLarge;
+    setOutput(cinfo, job->reduction);
+    jpeg_calc_output_dimensions(&cinfo);
+    const qint64 pictureBytes = qint64(cinfo.output_width) * cinfo.output_height * 4;
+    const qint64 turnBytes = ExifOrientation::swapsSides(job->orientation) ? pictureBytes : 0;
+    const qint64 coefficients = coefficientBytes(cinfo);
+    if (pictureBytes + std::max(coefficients, turnBytes) > job->budget)
+        return ImxError::TooLarge;
+    cinfo.mem->max_memory_to_use = long(std::min<qint64>(job->budget, LONG_MAX));
+    return ImxError::Ok;
+}
+
+// Decodes every row into the picture.
+void readPicture(jpeg_decompress_struct &cinfo, uchar *bits, qsizetype bpl, bool cmyk)
+{
+    jpeg_start_decompress(&cinfo);
+    const int width = int(cinfo.output_width);
+    if (cmyk) {
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    cinfo.output_width * 4, 1);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            uchar *out = bits + qsizetype(cinfo.output_scanline) * bpl;
+            jpeg_read_scanlines(&cinfo, row, 1);
+            cmykRowToRgb32(row[0], out, width, cinfo.saw_Adobe_marker);
+        }
+    } else {
+        readRows(cinfo, bits, bpl, cinfo.output_height);
+    }
+    jpeg_finish_decompress(&cinfo);
+}
+
+// The steps share one error handler: libjpeg's errors jump back here from any of them, so the
+// steps hold nothing that needs destroying.
+int runDecode(DecodeJob *job)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorMgr err;
+    DataSource memory;
+    cinfo.err = nullptr;
+    initErrors(err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return err.code ? err.code : ImxError::ReadError;
+    }
+    readHeader(cinfo, memory, job);
     if (job->reduction < 0) {
         jpeg_destroy_decompress(&cinfo);
         return ImxError::Ok;
     }
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    if (cmyk)
-        cinfo.out_color_space = JCS_CMYK;
-    else if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.jpeg_color_space == JCS_YCbCr
-             || cinfo.jpeg_color_space == JCS_RGB)
-        cinfo.out_color_space = kRgb32Space;
-    else {
+    if (const int code = chooseOutput(cinfo, job, cmyk); code != ImxError::Ok) {
         jpeg_destroy_decompress(&cinfo);
-        return ImxError::Unsupported;
+        return code;
     }
-    // The stored sides count, not the reduced ones: a side is addressed with 16 bits wherever
-    // the picture goes later.
-    if (cinfo.image_width > unsigned(ImxError::MaxSide) || cinfo.image_height > unsigned(ImxError::MaxSide)) {
-        jpeg_destroy_decompress(&cinfo);
-        return ImxError::TooLarge;
-    }
-    setOutput(cinfo, job->reduction);
-    jpeg_calc_output_dimensions(&cinfo);
-    const qint64 pictureBytes = qint64(cinfo.output_width) * cinfo.output_height * 4;
-    const qint64 turnBytes = ExifOrientation::swapsSides(job->orientation) ? pictureBytes : 0;
-    const qint64 coefficients = coefficientBytes(cinfo);
-    if (pictureBytes + std::max(coefficients, turnBytes) > job->budget) {
-        jpeg_destroy_decompress(&cinfo);
-        return ImxError::TooLarge;
-    }
-    cinfo.mem->max_memory_to_use = long(std::min<qint64>(job->budget, LONG_MAX));
     if (cinfo.num_components == 3 && !cmyk) {
         unsigned int iccSize = 0;
         if (jpeg_read_icc_profile(&cinfo, &job->icc, &iccSize))
@@ -483,20 +516,7 @@ int runDecode(DecodeJob *job)
         jpeg_destroy_decompress(&cinfo);
         return ImxError::Ok;
     }
-    jpeg_start_decompress(&cinfo);
-    const int width = int(cinfo.output_width);
-    if (cmyk) {
-        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                    cinfo.output_width * 4, 1);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            uchar *out = bits + qsizetype(cinfo.output_scanline) * bpl;
-            jpeg_read_scanlines(&cinfo, row, 1);
-            cmykRowToRgb32(row[0], out, width, cinfo.saw_Adobe_marker);
-        }
-    } else {
-        readRows(cinfo, bits, bpl, cinfo.output_height);
-    }
-    jpeg_finish_decompress(&cinfo);
+    readPicture(cinfo, bits, bpl, cmyk);
     jpeg_destroy_decompress(&cinfo);
     return err.code;
 }

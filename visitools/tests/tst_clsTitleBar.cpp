@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/OleColor.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 
 using namespace Qt::StringLiterals;
@@ -134,9 +135,9 @@ TEST(clsTitleBar, AccessorsBeforeInitRaiseObjectNotSet)
                    +[](clsTitleBar &t) { (void)t.Height(); }}) {
         try {
             f(bar);
-            ADD_FAILURE() << "expected error 91";
+            ADD_FAILURE() << "expected ObjectVariableNotSet";
         } catch (const ZxError &e) {
-            EXPECT_EQ(e.number(), 91);
+            EXPECT_EQ(e.number(), RuntimeErrors::ObjectVariableNotSet);
         }
     }
     bar.Move(1, 2, 3, 4);   // ignored

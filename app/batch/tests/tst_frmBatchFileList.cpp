@@ -14,6 +14,7 @@
 #include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -397,12 +398,12 @@ TEST_F(BatchList, PlacementAndPreviewHeightComeBackAfterClosing)
 TEST_F(BatchList, PlacementOffEveryScreenComesBackOnScreen)
 {
     for (auto [key, value] : {std::pair{u"Left"_s, u"-300000"_s}, std::pair{u"Top"_s, u"abc"_s}})
-        SettingsStore::saveSetting(SettingsStore::programTitle(), u"BatchList"_s, key, value);
+        StoredSettings::write(u"BatchList"_s, key, value);
     frmBatchFileList &w = shown(1);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(QRect(w.pos(), w.size())));
     EXPECT_EQ(w.InitThumbViewHt(), 900);
-    SettingsStore::saveSetting(SettingsStore::programTitle(), u"BatchList"_s, u"InitThumbViewHt"_s, u"x"_s);
+    StoredSettings::write(u"BatchList"_s, u"InitThumbViewHt"_s, u"x"_s);
     EXPECT_EQ(w.InitThumbViewHt(), 900) << "a stored text that is no number keeps the member";
 }
 

@@ -15,7 +15,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/VolumeTable.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
@@ -167,8 +169,7 @@ TEST_F(OutputSettings, TheManualModeFolderIsAFullFolderPath)
 {
     storeDialogOption(ShowForAutoModeOnly_ops);
     QDir().mkpath(root + u"mru"_s);
-    const QString title = SettingsStore::programTitle();
-    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
+    StoredSettings::write(u"ApplicationSettings"_s, u"MRUOutputFolder"_s, root + u"mru"_s);
     restart();
     ASSERT_EQ(gApp->MRUOutputFolder(), root + u"mru"_s) << "kept as stored";
     EXPECT_TRUE(runBatch({u"a.jpg"_s}));
@@ -176,7 +177,7 @@ TEST_F(OutputSettings, TheManualModeFolderIsAFullFolderPath)
 
     const QString kept = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root));
-    SettingsStore::saveSetting(title, u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
+    StoredSettings::write(u"ApplicationSettings"_s, u"MRUOutputFolder"_s, u"mru"_s);
     restart();
     EXPECT_TRUE(runBatch({u"a.jpg"_s}));
     QDir::setCurrent(kept);
@@ -504,9 +505,8 @@ TEST_F(OutputSettings, OkNeverWritesTheHiddenPreferences)
         EXPECT_FALSE(w.chkEnableBatchLogging->isChecked());
         QTest::mouseClick(w.cmdOk, Qt::LeftButton);
     }));
-    const QString title = SettingsStore::programTitle();
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserPreferences"_s, u"EnableBatchBackups"_s), u"True"_s);
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserPreferences"_s, u"EnableBatchLogging"_s), u"True"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserPreferences"_s, u"EnableBatchBackups"_s), u"True"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserPreferences"_s, u"EnableBatchLogging"_s), u"True"_s);
 }
 
 TEST_F(OutputSettings, UsingAFieldSelectsItsOption)
@@ -782,9 +782,7 @@ TEST_F(OutputSettings, BrowserCancelledKeepsTheRewrittenTextAndTheCurrentFolder)
     runDefaults([&](frmBatchOutputSettings &w) {
         w.optOutFolderOpt[CreateOutSubFolder_ops]->setChecked(true);
         w.txtOutFolderSpecified->setText(root + u"/in"_s);
-        QTimer::singleShot(0, [&] {
-            QWidget *b = QApplication::activeModalWidget();
-            ASSERT_NE(b, nullptr);
+        ModalScript::whenModal([&](QWidget *b) {
             caption = b->windowTitle();
             auto *cancel = b->findChild<QPushButton *>(u"cmdCancel"_s);
             ASSERT_NE(cancel, nullptr);

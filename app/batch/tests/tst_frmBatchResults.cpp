@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "filedialogs/DialogLayout.h"
 #include "platform/OleColor.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +18,8 @@ namespace {
 // Runs check on the shown window, then closes it with its Ok button.
 void whenShown(const std::function<void(frmBatchResults &)> &check)
 {
-    QTimer::singleShot(0, [check] {
-        auto *frm = qobject_cast<frmBatchResults *>(QApplication::activeModalWidget());
+    ModalScript::whenModal([check](QWidget *w) {
+        auto *frm = qobject_cast<frmBatchResults *>(w);
         ASSERT_NE(frm, nullptr);
         check(*frm);
         QTest::mouseClick(frm->findChild<QPushButton *>(u"cmdOk"_s), Qt::LeftButton);

@@ -137,8 +137,8 @@ TEST_F(ApplicationTest, AStoreWithUnreadableValuesKeepsWhatItHolds)
     EXPECT_EQ(gApp->MRUInputFolder(), documents + u"/"_s);
     EXPECT_EQ(gApp->MRUOutputFolder(), documents + u"/"_s);
     EXPECT_EQ(stored(u"MRUInputFolder"_s), documents + u"/"_s);
-    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"StartUp"_s, u"LogoMsg"_s), u"0"_s);
-    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, u"UserPreferences"_s, u"ModemSpeedKBps"_s), u"56000"_s);
+    EXPECT_EQ(StoredSettings::read(u"StartUp"_s, u"LogoMsg"_s), u"0"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserPreferences"_s, u"ModemSpeedKBps"_s), u"56000"_s);
     EXPECT_TRUE(SettingsStore::hasSetting(u"Pelmora"_s, u"UserPreferences"_s, u"UOM"_s));
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/abiImageSettings.h"
 #include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,10 +14,9 @@ namespace {
 // The options container makes the user's default recipe and the presets first, loaded from the store.
 TEST(OptionsImageDefaults, LoadsTheDefaultRecipeAndThePresets)
 {
-    const QString title = SettingsStore::programTitle();
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettings"_s, u"CompressSelLevel"_s, u"2"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettings"_s, u"ThumbNail"_s, u"True"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserImageSettingValues"_s, u"ResizeWidthSmall"_s, u"300"_s));
+    StoredSettings::write(u"UserImageSettings"_s, u"CompressSelLevel"_s, u"2"_s);
+    StoredSettings::write(u"UserImageSettings"_s, u"ThumbNail"_s, u"True"_s);
+    StoredSettings::write(u"UserImageSettingValues"_s, u"ResizeWidthSmall"_s, u"300"_s);
 
     const clsOptions options;
     abiImageSettings &defaults = options.UserDefSettings();
@@ -31,7 +31,7 @@ TEST(OptionsImageDefaults, LoadsTheDefaultRecipeAndThePresets)
     // The default recipe stores what it is given at once.
     defaults.setBrightnessLevel(-20);
     defaults.SaveSettings();
-    EXPECT_EQ(SettingsStore::getSetting(title, u"UserImageSettings"_s, u"BrightnessLevel"_s), u"-20"_s);
+    EXPECT_EQ(StoredSettings::read(u"UserImageSettings"_s, u"BrightnessLevel"_s), u"-20"_s);
 }
 
 } // namespace

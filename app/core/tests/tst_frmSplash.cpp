@@ -12,7 +12,6 @@
 #include "app/core/frmSplash.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/frmBatchStudio.h"
-#include "platform/SettingsStore.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/StoredSettings.h"
 
@@ -72,7 +71,7 @@ class NextLogoMsgStored : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(NextLogoMsgStored, AnIndexItCannotUseShowsTheFirstSloganAndStoresZero)
 {
-    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"StartUp"_s, u"LogoMsg"_s, QString::fromUtf8(GetParam())));
+    StoredSettings::write(u"StartUp"_s, u"LogoMsg"_s, QString::fromUtf8(GetParam()));
     qint16 index = -1;
     EXPECT_EQ(modSubMain::NextLogoMsg(index), slogan0);
     EXPECT_EQ(index, 0);
@@ -161,7 +160,7 @@ TEST(Splash, ShowsTheSloganTheLogoAndSwallowsOnlyF1)
     client.clock = &clock;
     auto *splash = new frmSplash();
     client.splash = splash;
-    ASSERT_TRUE(SettingsStore::saveSetting(u"Pelmora"_s, u"StartUp"_s, u"LogoMsg"_s, u"2"_s));
+    StoredSettings::write(u"StartUp"_s, u"LogoMsg"_s, u"2"_s);
     splash->setClockForTests([&] { return clock; });
     splash->setClientForm(&client);
     splash->Load();

@@ -176,7 +176,7 @@ TEST_F(ImageErrors, NoImageAndNoBatch)
 
     MainWindow()->setClsBatch(nullptr);
     EXPECT_EQ(ImageErrorMessage(&image, MakeAppErrNo(44, 12), true, false, u" "_s),
-              u" "_s + RuntimeErrors::standardText(91) + u" (91)."_s) << "a name that cannot be resolved";
+              u" "_s + RuntimeErrors::standardText(RuntimeErrors::ObjectVariableNotSet) + u" (91)."_s) << "a name that cannot be resolved";
 }
 
 } // namespace

@@ -202,21 +202,17 @@ void frmPrintDialog::Form_Load()
 {
     clsPrintDialog &o = *m_clsPrintDlg;
     ignoreErrors([&] { SetHelpIds(); });
-    ignoreErrors([&] { chkCenterImage->setChecked(o.CenterOnPage()); });
-    ignoreErrors([&] {
-        m_firstImage = o.FromPage();
-        m_lastImage = o.ToPage();
-        txtFrom->setText(QString::number(m_firstImage));
-        txtTo->setText(QString::number(m_lastImage));
-    });
-    ignoreErrors([&] { selectOption(optPrinterZoom, o.PrinterZoomOpt()); });
-    ignoreErrors([&] { optPrintRange[0]->setChecked(true); });
-    ignoreErrors([&] { selectOption(optPageText, o.PageTextOpt()); });
-    ignoreErrors([&] { chkFirstPageOnly->setChecked(o.FirstPageOnly()); });
-    ignoreErrors([&] {
-        for (int i = 0; i < 5; ++i)
-            chkPageText[i]->setChecked(o.PageTextFlg() & (1 << i));
-    });
+    chkCenterImage->setChecked(o.CenterOnPage());
+    m_firstImage = o.FromPage();
+    m_lastImage = o.ToPage();
+    txtFrom->setText(QString::number(m_firstImage));
+    txtTo->setText(QString::number(m_lastImage));
+    selectOption(optPrinterZoom, o.PrinterZoomOpt());
+    optPrintRange[0]->setChecked(true);
+    selectOption(optPageText, o.PageTextOpt());
+    chkFirstPageOnly->setChecked(o.FirstPageOnly());
+    for (int i = 0; i < 5; ++i)
+        chkPageText[i]->setChecked(o.PageTextFlg() & (1 << i));
     ignoreErrors([&] { EnablePageTextChecks(); });
     ignoreErrors([&] { EnableFirstPageOnly(); });
     ignoreErrors([&] { EnableRangeBoxes(); });

@@ -15,21 +15,17 @@
 #include "platform/imaging/PixelOps.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
+using ModalScript::find;
 
 namespace {
 
 class ColorDialog : public DialogFixture
 {
 protected:
-    template <typename W = QWidget> W *find(const QString &name) const
-    {
-        auto *w = QApplication::activeModalWidget()->findChild<W *>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
     QSlider *slider(int i) const { return find<QSlider>(u"Slider1_"_s + QString::number(i)); }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     ImagingCtl *after() const { return find<ImagingCtl>(u"imxAfter"_s); }

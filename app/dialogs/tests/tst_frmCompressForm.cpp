@@ -19,9 +19,11 @@
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
+using ModalScript::find;
 
 // The engine's broadcaster as the dialog meets it.
 class FakePictureInfo : public QObject
@@ -75,12 +77,6 @@ protected:
         };
     }
 
-    template <typename W = QWidget> W *find(const QString &name) const
-    {
-        auto *w = QApplication::activeModalWidget()->findChild<W *>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
     QSlider *slider() const { return find<QSlider>(u"sldCompressQIdxManual"_s); }
     QRadioButton *level(int i) const { return find<QRadioButton>(u"optCompressLevel_"_s + QString::number(i)); }
     QString text(const QString &name) const { return find<QLabel>(name)->text(); }

@@ -13,6 +13,7 @@
 #include "app/model/clsCompFactors.h"
 #include "app/model/modEditCompFactors.h"
 #include "platform/FileFaults.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
@@ -290,8 +291,8 @@ TEST_F(FactorEditor, TheFactoryOpensTheEditor)
 {
     dlg.reset();
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto *open = qobject_cast<frmEditCompFactors *>(QApplication::activeModalWidget());
+    ModalScript::whenModal([&](QWidget *w) {
+        auto *open = qobject_cast<frmEditCompFactors *>(w);
         ran = open != nullptr;
         if (open)
             open->reject();

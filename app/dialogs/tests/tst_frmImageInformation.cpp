@@ -9,6 +9,7 @@
 #include "app/model/abiImage.h"
 #include "app/model/clsImageSettings.h"
 #include "platform/Twips.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -238,8 +239,8 @@ TEST_F(ImageInformation, OkAndEscCloseTheModalWindow)
 TEST_F(ImageInformation, TheFactoryOpensTheWindowForTheImage)
 {
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto *open = qobject_cast<frmImageInformation *>(QApplication::activeModalWidget())) {
+    ModalScript::whenModal([&](QWidget *w) {
+        if (auto *open = qobject_cast<frmImageInformation *>(w)) {
             shown = open->findChild<QLabel *>(u"lblInFName"_s)->text();
             open->accept();
         }

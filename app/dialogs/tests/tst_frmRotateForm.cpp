@@ -12,9 +12,11 @@
 #include "platform/OleColor.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
+using ModalScript::find;
 
 namespace {
 
@@ -37,12 +39,6 @@ protected:
         DialogFixture::TearDown();
     }
 
-    template <typename W = QWidget> W *find(const QString &name) const
-    {
-        auto *w = QApplication::activeModalWidget()->findChild<W *>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
     ImagingCtl *view() const { return find<ImagingCtl>(u"imxImageEditor"_s); }
     QString panel(const char *key) const { return find<QLabel>(QString::fromLatin1(key))->text(); }
     void click(const char *name) const { UserInput::click(find<QPushButton>(QString::fromLatin1(name))); }

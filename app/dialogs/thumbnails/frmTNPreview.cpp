@@ -702,7 +702,7 @@ void frmTNPreview::mclsPictureInfo_ThumbNailInfo(abiImage &Image)
         const double K = std::nearbyint(T / 1024.0);
         m_panels[1]->setText(u"New Size "_s + NumberFormat::format(K, u"###,###,##0"_s) + u"k  "_s);
     });
-    ignoreErrors([&] { m_panels[2]->setText(u"Savings "_s + modSubMain::SavingsText(O, T, true, false) + u"  "_s); });
+    m_panels[2]->setText(u"Savings "_s + modSubMain::SavingsText(O, T, true, false) + u"  "_s);
     ignoreErrors([&] {
         m_panels[3]->setText(u"Loads in "_s + NumberFormat::format(modSubMain::TransferSeconds(T, S, false), u"###,###,##0"_s)
                              + u" secs  "_s);

@@ -257,7 +257,7 @@ bool frmTNPreview::txtSize_Validate(bool bWidth, int Index)
 void frmTNPreview::txtSize_GotFocus(int Index)
 {
     QObject *focused = QApplication::focusWidget();
-    ignoreErrors([&] { clsUtilityTool::SelectText(focused); });
+    clsUtilityTool::SelectText(focused);
     optThumbNailSelSizeDef[Index]->setChecked(true);
 }
 

@@ -147,7 +147,7 @@ void frmTNPreview::ShowThumbnailError(qint32 errNo)
     mlbErrorLabel->hide();
     imxTNPreview->setVisible(!a);
     cmdSaveThumbnailAs->setEnabled(!a);
-    ignoreErrors([&] { modSubMain::SetStatusPanelsVisible(StatusBar1, !a); });
+    modSubMain::SetStatusPanelsVisible(StatusBar1, !a);
     if (a) {
         qint32 helpId = 0;
         const QString text = u"Error while processing ThumbNail #"_s + QString::number(CurrImage->ImageNo()) + u"\r\n"_s
@@ -159,7 +159,7 @@ void frmTNPreview::ShowThumbnailError(qint32 errNo)
 
 void frmTNPreview::ShowErrorLabel(qint32 helpId, const QString &sText)
 {
-    ignoreErrors([&] { mlbErrorLabel->setProperty("HelpContextID", helpId); });
+    mlbErrorLabel->setProperty("HelpContextID", helpId);
     ignoreErrors([&] { mlbErrorLabel->setCaption(sText); });
     ignoreErrors([&] { FitFormToControl(mlbErrorLabel); });
     ignoreErrors([&] {

@@ -105,15 +105,12 @@ TEST(SettingValues, WritesBooleansAsWordsAndSinglesWithSevenDigitsInTheUserForma
         writer.writeSingle(u"Fraction"_s, 1.0f / 3.0f);
         writer.writeSingle(u"Big"_s, 1234567.0f);
     }
-    const auto text = [](const char *key) {
-        return SettingsStore::getSetting(u"Pelmora"_s, section, QString::fromLatin1(key));
-    };
-    EXPECT_EQ(text("On"), u"True"_s);
-    EXPECT_EQ(text("Off"), u"False"_s);
-    EXPECT_EQ(text("Small"), u"-12"_s);
-    EXPECT_EQ(text("Large"), u"1554000"_s);
-    EXPECT_EQ(text("Fraction"), u"0.3333333"_s);
-    EXPECT_EQ(text("Big"), u"1234567"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"On"_s), u"True"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Off"_s), u"False"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Small"_s), u"-12"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Large"_s), u"1554000"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Fraction"_s), u"0.3333333"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Big"_s), u"1234567"_s);
     float single = 0;
     SettingsReader(section).readSingle(u"Fraction"_s, single, 0);
     EXPECT_FLOAT_EQ(single, 0.3333333f);
@@ -127,8 +124,8 @@ TEST(SettingValues, SinglesUseTheUserDecimalSeparator)
         writer.writeSingle(u"Pct"_s, 0.25f);
         writer.writeSingle(u"Large"_s, 12345.5f);
     }
-    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, section, u"Pct"_s), u"0,25"_s);
-    EXPECT_EQ(SettingsStore::getSetting(u"Pelmora"_s, section, u"Large"_s), u"12345,5"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Pct"_s), u"0,25"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"Large"_s), u"12345,5"_s);
     float v = 0;
     SettingsReader(section).readSingle(u"Pct"_s, v, 1);
     EXPECT_FLOAT_EQ(v, 0.25f);
@@ -144,7 +141,7 @@ TEST(SettingValues, SinglesUseTheUserDecimalSeparator)
 TEST(SettingValues, AWriterWritesTheFileOnceWhenItEndsAlsoOnAnException)
 {
     const auto fileText = [] {
-        QFile f(SettingsStore::fileName(u"Pelmora"_s));
+        QFile f(SettingsStore::fileName(SettingsStore::programTitle()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     try {

@@ -10,9 +10,11 @@
 #include "app/model/clsImages.h"
 #include "app/model/tests/OpenBatch.h"
 #include "platform/PropertyBag.h"
+#include "platform/RuntimeErrors.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -86,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(LinuxForms, ImageNames, ::testing::Values(
 TEST_F(ImageRecord, TemporaryInputInTheSystemTemporaryFolderIsItsStoredPath)
 {
     TearDown();
-    const QString title = SettingsStore::programTitle();
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeCur"_s, u"3"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(title, u"UserPreferences"_s, u"TmpDataFolderTypeNew"_s, u"3"_s));
+    StoredSettings::write(u"UserPreferences"_s, u"TmpDataFolderTypeCur"_s, u"3"_s);
+    StoredSettings::write(u"UserPreferences"_s, u"TmpDataFolderTypeNew"_s, u"3"_s);
     OpenBatch::SetUp();
     ASSERT_EQ(gApp->clsOptions().Preferences()->TmpDataFolderTypeCur(), TempFolder_dfc);
     clsImage image;
@@ -111,7 +112,7 @@ TEST_F(ImageRecord, ResolvingWithoutAnOpenBatchRaises)
             resolve();
             ADD_FAILURE() << "no error";
         } catch (const ZxError &e) {
-            EXPECT_EQ(e.number(), 91);
+            EXPECT_EQ(e.number(), RuntimeErrors::ObjectVariableNotSet);
         }
     }
     EXPECT_EQ(image.OutputFName(u"/given/"_s), u"/given/a.jpg"_s) << "a folder given needs no batch";

@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,9 +89,9 @@ TEST(ImageSettingValues, SaveAndGetKeepThePresetsButNotThePoint)
     working.SaveSettings();
     const QStringList keys = SettingsStore::keys(SettingsStore::programTitle(), section);
     EXPECT_EQ(keys.size(), 16);
-    EXPECT_EQ(SettingsStore::getSetting(SettingsStore::programTitle(), section, u"ResizeWidthLarge"_s), u"1002.5"_s);
-    EXPECT_EQ(SettingsStore::getSetting(SettingsStore::programTitle(), section, u"CompressQIdxHigh"_s), u"102"_s);
-    EXPECT_EQ(SettingsStore::getSetting(SettingsStore::programTitle(), section, u"ThumbNailHeightSmall"_s),
+    EXPECT_EQ(StoredSettings::read(section, u"ResizeWidthLarge"_s), u"1002.5"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"CompressQIdxHigh"_s), u"102"_s);
+    EXPECT_EQ(StoredSettings::read(section, u"ThumbNailHeightSmall"_s),
               u"400.25"_s);
 
     working.GetSettings();
@@ -113,8 +114,8 @@ TEST(ImageSettingValues, GetSettingsKeepsAValueWhoseTextDoesNotConvert)
     clsImageSettingValues writer;
     setEveryValue(writer);
     writer.SaveSettings();
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, u"ResizeWidthLarge"_s, u"wide"_s));
-    ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), section, u"CompressQIdxLow"_s, u"99999"_s));
+    StoredSettings::write(section, u"ResizeWidthLarge"_s, u"wide"_s);
+    StoredSettings::write(section, u"CompressQIdxLow"_s, u"99999"_s);
     clsImageSettingValues read;
     read.setResizeWidth(2, 7);
     read.GetSettings();

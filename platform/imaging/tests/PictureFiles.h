@@ -29,15 +29,21 @@ inline QByteArray encodeWithQt(const QImage &img, const char *format, QImageIOHa
     return TestImages::encoded(img, format, {.turn = turn});
 }
 
-// The picture as the program's own encoder writes it (baseline or progressive); the test fails when
-// it cannot.
+// The picture as the program's own encoder writes it with those parameters; the test fails when it
+// cannot.
+inline QByteArray jpegOf(const QImage &img, const JpegCodec::EncodeParams &p)
+{
+    QByteArray out;
+    EXPECT_EQ(JpegCodec::encode(img, p, out), ImxError::Ok);
+    return out;
+}
+
+// The same, baseline or progressive.
 inline QByteArray jpegOf(const QImage &img, bool progressive = false)
 {
     JpegCodec::EncodeParams p;
     p.progressive = progressive;
-    QByteArray out;
-    EXPECT_EQ(JpegCodec::encode(img, p, out), ImxError::Ok);
-    return out;
+    return jpegOf(img, p);
 }
 
 } // namespace PictureFiles

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "JpegProbe.h"
+#include "PictureFiles.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/JpegCodec.h"
 #include "testsupport/ImageMakers.h"
@@ -15,13 +16,6 @@
 using namespace TestImages;
 
 namespace {
-
-QByteArray encodeOrFail(const QImage &img, JpegCodec::EncodeParams p = {})
-{
-    QByteArray out;
-    EXPECT_EQ(JpegCodec::encode(img, p, out), ImxError::Ok);
-    return out;
-}
 
 qint16 decodeBytes(const QByteArray &bytes, QImage &out, int reduction = 0, JpegCodec::Info *info = nullptr)
 {
@@ -61,7 +55,7 @@ TEST(JpegEncode, WritesTheTablesSamplingAndProgressionAsked)
     struct Case { int lum, chrom, sub; bool progressive; int lumH, lumV; };
     for (const Case &c : {Case{10, 40, 0, false, 1, 1}, Case{30, 30, 1, true, 2, 1}, Case{0, 255, 2, false, 2, 2}}) {
         SCOPED_TRACE(c.sub);
-        const JpegProbe::Header h = JpegProbe::read(encodeOrFail(img, params(c.lum, c.chrom, c.sub, c.progressive)));
+        const JpegProbe::Header h = JpegProbe::read(PictureFiles::jpegOf(img, params(c.lum, c.chrom, c.sub, c.progressive)));
         ASSERT_TRUE(h.ok);
         EXPECT_EQ(h.width, 64);
         EXPECT_EQ(h.height, 48);
@@ -78,8 +72,8 @@ TEST(JpegEncode, WritesTheTablesSamplingAndProgressionAsked)
 TEST(JpegEncode, HigherFactorsGiveSmallerFiles)
 {
     const QImage img = photoLike(128, 96);
-    const qsizetype fine = encodeOrFail(img, params(5, 5, 2, false)).size();
-    const qsizetype coarse = encodeOrFail(img, params(80, 80, 2, false)).size();
+    const qsizetype fine = PictureFiles::jpegOf(img, params(5, 5, 2, false)).size();
+    const qsizetype coarse = PictureFiles::jpegOf(img, params(80, 80, 2, false)).size();
     EXPECT_LT(coarse, fine);
 }
 
@@ -97,7 +91,7 @@ TEST(JpegRoundTrip, KeepsColoursAndOrientation)
     for (bool progressive : {false, true}) {
         QImage back;
         JpegCodec::Info info;
-        ASSERT_EQ(decodeBytes(encodeOrFail(img, params(0, 0, 0, progressive)), back, 0, &info), ImxError::Ok);
+        ASSERT_EQ(decodeBytes(PictureFiles::jpegOf(img, params(0, 0, 0, progressive)), back, 0, &info), ImxError::Ok);
         EXPECT_EQ(back.format(), QImage::Format_RGB32);
         EXPECT_EQ(info.progressive, progressive);
         EXPECT_EQ(info.components, 3);
@@ -117,7 +111,7 @@ TEST(JpegEncodeAndDecode, GivesWhatEncodeThenDecodeGive)
     for (const auto &[size, p] : {std::pair{QSize(1200, 900), params(3, 4, 0, false)}, std::pair{QSize(1250, 1003), params(3, 4, 1, false)},
                                   std::pair{QSize(1203, 1001), params(3, 4, 2, false)}, std::pair{QSize(61, 37), params(30, 60, 2, true)}}) {
         const QImage img = photoLike(size.width(), size.height());
-        const QByteArray bytes = encodeOrFail(img, p);
+        const QByteArray bytes = PictureFiles::jpegOf(img, p);
         QImage back;
         ASSERT_EQ(decodeBytes(bytes, back, 0, nullptr), ImxError::Ok);
         QByteArray out;
@@ -155,7 +149,7 @@ TEST_P(JpegReduction, DecodesAtOneOverTwoToTheReduction)
 {
     const ReductionCase &c = GetParam();
     QImage out;
-    ASSERT_EQ(decodeBytes(encodeOrFail(flat(c.width, c.height, Qt::darkCyan)), out, c.reduction), ImxError::Ok);
+    ASSERT_EQ(decodeBytes(PictureFiles::jpegOf(flat(c.width, c.height, Qt::darkCyan)), out, c.reduction), ImxError::Ok);
     EXPECT_EQ(out.size(), QSize(c.expectedW, c.expectedH));
     // Scaled decoding must not leave a dark column or row at the edge.
     EXPECT_TRUE(near(out.pixel(out.width() - 1, out.height() - 1), QColor(Qt::darkCyan).rgb(), 6));
@@ -197,7 +191,7 @@ TEST(JpegDecode, GreyCmykAndYcckComeOutAsRgb)
 
 TEST(JpegDecode, DamagedDataIsAReadErrorAndLeavesTheOutputAlone)
 {
-    const QByteArray good = encodeOrFail(photoLike(64, 64), params(10, 10, 2, false));
+    const QByteArray good = PictureFiles::jpegOf(photoLike(64, 64), params(10, 10, 2, false));
     QByteArray garbage = good.left(200);
     garbage.append(QByteArray(400, '\x5a'));
     QByteArray badSos = good;
@@ -225,7 +219,7 @@ TEST(JpegDecode, LosslessJpegIsUnsupported)
     struct Case { const char *label; char marker; char precision; };
     for (const Case &c : {Case{"lossless", char(0xc3), 8}, Case{"twelveBit", char(0xc1), 12}}) {
         SCOPED_TRACE(c.label);
-        QByteArray bytes = encodeOrFail(photoLike(16, 16));
+        QByteArray bytes = PictureFiles::jpegOf(photoLike(16, 16));
         const qsizetype sof = bytes.indexOf("\xff\xc0");
         ASSERT_GT(sof, 0);
         bytes[sof + 1] = c.marker;
@@ -237,7 +231,7 @@ TEST(JpegDecode, LosslessJpegIsUnsupported)
 
 TEST(JpegDecode, ReadInfoReportsExif)
 {
-    QByteArray bytes = encodeOrFail(photoLike(16, 16));
+    QByteArray bytes = PictureFiles::jpegOf(photoLike(16, 16));
     JpegCodec::Info info;
     ASSERT_EQ(JpegCodec::readInfo(reinterpret_cast<const uchar *>(bytes.constData()), size_t(bytes.size()), info), 0);
     EXPECT_FALSE(info.exif);
@@ -252,7 +246,7 @@ TEST(JpegDecode, LargePicturesAreOrdinaryWritableSharedImages)
 {
     // Above 8 MB the decoder uses its own (huge-page) buffer; it must behave like any QImage.
     QImage decoded;
-    ASSERT_EQ(decodeBytes(encodeOrFail(corners(1600, 1400)), decoded), ImxError::Ok);
+    ASSERT_EQ(decodeBytes(PictureFiles::jpegOf(corners(1600, 1400)), decoded), ImxError::Ok);
     QImage copy = decoded;
     copy.setPixel(0, 0, qRgb(1, 2, 3));
     EXPECT_TRUE(near(decoded.pixel(0, 0), qRgb(255, 0, 0), 6));
@@ -270,7 +264,7 @@ TEST(JpegDecode, ArithmeticCodedDataThatEndsEarlyIsDamagedLikeHuffmanCodedData)
             flatTail.setPixel(x, y, qRgb(250, 250, 250));
     const QByteArray sound = JpegProbe::encodeArithmetic(photo, false);
     const QByteArray progressive = JpegProbe::encodeArithmetic(flatTail, true);
-    const QByteArray huffman = encodeOrFail(photo);
+    const QByteArray huffman = PictureFiles::jpegOf(photo);
     const QByteArray eoi("\xff\xd9", 2);
     struct Case { const char *label; QByteArray bytes; qint16 code; };
     for (const Case &c : {Case{"sound", sound, ImxError::Ok},

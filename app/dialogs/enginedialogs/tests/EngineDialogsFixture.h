@@ -10,18 +10,14 @@
 #include "app/dialogs/enginedialogs/EngineDialogs.h"
 #include "app/dialogs/enginedialogs/tests/EngineRig.h"
 #include "app/dialogs/tests/DialogFixture.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/UserInput.h"
 
 // The open modal dialog as the user meets it.
 namespace ModalDialog {
 
 // Its named child.
-template <typename W = QWidget> W *find(const QString &name)
-{
-    auto *w = QApplication::activeModalWidget()->findChild<W *>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
-}
+using ModalScript::find;
 inline void click(const QString &name)
 {
     UserInput::click(find<QAbstractButton>(name));

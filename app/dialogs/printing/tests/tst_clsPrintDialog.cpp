@@ -8,6 +8,7 @@
 #include "platform/RuntimeErrors.h"
 #include "platform/ZxError.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,7 @@ TEST_F(PrintOptions, ReadsTheStoredKeysAndKeepsWhatDoesNotConvert)
 {
     for (const auto &[key, value] : {std::pair{u"CenterOnPage"_s, u"False"_s}, {u"PageTextOpt"_s, u"1"_s},
                                      {u"PageTextFlg"_s, u"many"_s}, {u"LMargin"_s, u"250"_s}, {u"BMargin"_s, u"1.5"_s}})
-        ASSERT_TRUE(SettingsStore::saveSetting(SettingsStore::programTitle(), u"PrintDialog"_s, key, value));
+        StoredSettings::write(u"PrintDialog"_s, key, value);
     const clsPrintDialog options;
     EXPECT_FALSE(options.CenterOnPage());
     EXPECT_EQ(options.PageTextOpt(), clsPrintDialog::PageHeaderText_pto);
@@ -84,7 +85,7 @@ TEST_P(Offsets, AreTheMarginsBeyondTheStripsNeverNegative)
     install({u"Laser"_s});
     setPaper(8.5, 11, c.strips);
     for (const QString &key : {u"LMargin"_s, u"TMargin"_s, u"RMargin"_s, u"BMargin"_s})
-        SettingsStore::saveSetting(SettingsStore::programTitle(), u"PrintDialog"_s, key, c.margin);
+        StoredSettings::write(u"PrintDialog"_s, key, c.margin);
     const clsPrintDialog options;
     ASSERT_TRUE(options.Initialized());
     EXPECT_EQ(options.UnprintableLeft(), qint32(c.strips.left() * 1000 + 0.5));

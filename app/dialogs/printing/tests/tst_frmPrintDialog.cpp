@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/dialogs/printing/frmPrintDialog.h"
 #include "app/dialogs/printing/tests/PrintingFixture.h"
 #include "platform/HelpService.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/UserInput.h"
 
@@ -41,12 +41,7 @@ protected:
     {
         auto *dialog = new frmPrintDialog(mainForm());
         form = dialog;
-        QTimer::singleShot(0, dialog, [this, dialog, steps] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-            steps();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        ModalScript::whenModal([steps](QWidget *) { steps(); }, ModalScript::Then::RejectIfLeftOpen, true);
         const bool result = dialog->ShowDialog(*options);
         delete dialog;
         return result;

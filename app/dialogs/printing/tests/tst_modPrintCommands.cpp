@@ -1,11 +1,9 @@
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
@@ -19,7 +17,9 @@
 #include "platform/ZxError.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/ImageMakers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoredSettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,9 +85,7 @@ protected:
     // Answers the print dialog once it shows: the steps run inside it, then the button is clicked.
     static void whenPrintDialogShows(const QString &button, std::function<void(QWidget &)> steps = {})
     {
-        QTimer::singleShot(0, [button, steps] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+        ModalScript::whenModal([button, steps](QWidget *dialog) {
             if (steps)
                 steps(*dialog);
             QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
@@ -184,7 +182,7 @@ TEST_F(PrintCommands, AFailedPageShowsThePrintingMessageAndLeavesNoOutput)
     install({u"Laser"_s});
     setPaper(8.5, 11, QMarginsF(0.25, 0.25, 0.25, 0.25));
     for (const QString &key : {u"LMargin"_s, u"RMargin"_s})
-        SettingsStore::saveSetting(SettingsStore::programTitle(), u"PrintDialog"_s, key, u"4200"_s);
+        StoredSettings::write(u"PrintDialog"_s, key, u"4200"_s);
     MessageBoxAnswers boxes({MsgBox::vbOK});
     whenPrintDialogShows(u"cmdPrint"_s);
     modPrintCommands::Print(window);

@@ -13,7 +13,7 @@ class ThumbDialogsFixture : public AppWindowsFixture
 protected:
     static void storeDefault(const QString &key, const QString &value)
     {
-        ASSERT_TRUE(SettingsStore::saveSetting(QStringLiteral("Pelmora"), QStringLiteral("UserImageSettings"), key, value));
+        StoredSettings::write(QStringLiteral("UserImageSettings"), key, value);
     }
     static QString storedDefault(const QString &key)
     {
