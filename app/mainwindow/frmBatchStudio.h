@@ -325,7 +325,6 @@ private:
     void pictureInfoPanels(abiImage &Image);
     void setItemEnabled(const QString &name, bool v);
     void setButtonEnabled(const QString &key, bool v);
-    void applyMenuEnabling();
 
     // Navigation and the engine's events (frmBatchStudio_Navigation.cpp).
     void mclsImageEditor_EditComplete(abiImage &Image, bool bBitMapIsDirty, bool bSaving, bool bProcessingThumbNail,
