@@ -20,7 +20,6 @@
 #include "app/core/modSubMain.h"
 #include "app/dialogs/printing/clsPrintDialog.h"
 #include "app/mainwindow/StatusPanel.h"
-#include "app/mainwindow/WindowShell.h"
 #include "app/model/abiImage.h"
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
@@ -40,9 +39,7 @@ frmBatchStudio::frmBatchStudio(QWidget *parent)
 {
     setObjectName(u"frmBatchStudio"_s);
     createControls();
-    m_windowShell = std::make_unique<WindowBatchShell>(*this);
-    m_printCommands = std::make_unique<WindowPrintCommands>(*this);
-    setBatchShell(m_windowShell.get());
+    m_batchOps = std::make_unique<BatchOperations>(*this);
 }
 
 frmBatchStudio::~frmBatchStudio()

@@ -1,4 +1,4 @@
-#include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/BatchOperations.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@
 #include "filedialogs/FileDialog.h"
 #include "platform/ScreenPointer.h"
 #include "platform/ZxError.h"
-#include "app/mainwindow/abiBatchShell.h"
+#include "app/mainwindow/abiBatchWindow.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/MessageBoxService.h"
@@ -42,9 +42,9 @@ bool cannotBeSaved(const abiImage &img)
 
 } // namespace
 
-bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish)
+bool BatchOperations::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish)
 {
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     if (!batch)
         return true;
     clsImages &images = batch->Images();
@@ -62,7 +62,7 @@ bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinis
     const qint32 E = errored - (C ? 1 : 0);
     const qint32 U = total - 1 - savedOthers - E;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_batchShell && m_batchShell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_shell && m_shell->GetBitmapDirty(); });
     bool S = false;
     ignoreErrors([&] { S = !C && !dirty && clsFileTool::ValidFileExists(cur->OutputFName()); });
     const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
@@ -72,8 +72,8 @@ bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinis
 
     QString counts;
     ignoreErrors([&] {
-        if (m_batchShell)
-            counts = m_batchShell->FormatBatchCounts(dirty, true, false);
+        if (m_shell)
+            counts = m_shell->FormatBatchCounts(dirty, true, false);
     });
     const QString anyway = crlf + crlf + u"Do you want to "_s + sAction + u" anyway?"_s;
     if (U == 0 && (C || (S && E > 0))) {
@@ -121,7 +121,7 @@ bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinis
     }
 }
 
-bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
+bool BatchOperations::AskSaveChangedImage(bool bAutoSave, bool bReload)
 {
     ignoreErrors([] { QCoreApplication::processEvents(); });
     switch (MessageBoxService::msgBox(u"The current image has changed.\r\n\r\nDo you want to save the changes?"_s,
@@ -137,17 +137,17 @@ bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
     }
 }
 
-bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
+bool BatchOperations::SaveCurrentImageIfNeeded(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     if (!batch)
         return true;
     abiImage *cur = batch->Images().Item(batch->Images().ImageNo());
     if (!cur || cannotBeSaved(*cur))
         return true;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_batchShell && m_batchShell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_shell && m_shell->GetBitmapDirty(); });
     if (!dirty)
         return true;
     if (batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops)
@@ -155,12 +155,12 @@ bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
     return SaveImageAuto(bReload, m_bBatchRunning);
 }
 
-bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
+bool BatchOperations::SaveImageAuto(bool bReload, bool bBatch)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
+    if (!cur || cannotBeSaved(*cur) || !m_shell)
         return true;
     QString name, folder, tnName, tnFolder;
     qint32 err = 0, tnErr = 0;
@@ -185,12 +185,12 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
         });
     } else {
         cur->setOutputFName(name);
-        ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
+        ignoreErrors([&] { err = m_shell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
     }
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         cur->setThumbnailFName(tnName);
-        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, bBatch); });
+        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, tnFolder + tnName, false, bBatch); });
     }
     if (err == 0 && !bBatch)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
@@ -201,10 +201,10 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
     return ReportSaveError(err, tnErr, bReload);
 }
 
-bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload)
+bool BatchOperations::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload)
 {
     ignoreErrors([] { QCoreApplication::processEvents(); });
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur)
         return false;
@@ -236,29 +236,29 @@ bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool 
     }
     qint32 shown = errImage;
     ignoreErrors([&] {
-        if (cur->IOErrorSaving(errImage) && m_batchShell)
-            shown = m_batchShell->ReprocessImage(*cur);
+        if (cur->IOErrorSaving(errImage) && m_shell)
+            shown = m_shell->ReprocessImage(*cur);
     });
     ignoreErrors([&] {
-        if (m_batchShell)
-            m_batchShell->ShowImageError(shown);
+        if (m_shell)
+            m_shell->ShowImageError(shown);
     });
     return false;
 }
 
-bool frmBatchStudio::SaveImageManual(bool bReload)
+bool BatchOperations::SaveImageManual(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
+    if (!cur || cannotBeSaved(*cur) || !m_shell)
         return true;
     QString path;
     ignoreErrors([&] { path = cur->OutputFName(); });
     if (!clsFileTool::FileExists(path))
         return SaveImageAs(bReload);
     qint32 err = 0, tnErr = 0;
-    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, path, bReload, false, true); });
+    ignoreErrors([&] { err = m_shell->SaveImage(*cur, path, bReload, false, true); });
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         QString tnName, tnFolder;
@@ -269,7 +269,7 @@ bool frmBatchStudio::SaveImageManual(bool bReload)
             // The manual save stores the thumbnail's full path.
             cur->setThumbnailFName(tnFolder + tnName);
         });
-        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, false); });
+        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, tnFolder + tnName, false, false); });
     }
     if (err == 0)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
@@ -280,12 +280,12 @@ bool frmBatchStudio::SaveImageManual(bool bReload)
     return ReportSaveError(err, tnErr, bReload);
 }
 
-bool frmBatchStudio::SaveImageAs(bool bReload)
+bool BatchOperations::SaveImageAs(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
+    if (!cur || cannotBeSaved(*cur) || !m_shell)
         return true;
     const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
     QString autoName, autoFolder, autoTN, autoTNFolder;
@@ -305,7 +305,7 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
         clearDirty = folder + name == autoFolder + autoName;
     }
     qint32 err = 0, tnErr = 0;
-    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, false, clearDirty); });
+    ignoreErrors([&] { err = m_shell->SaveImage(*cur, folder + name, bReload, false, clearDirty); });
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         QString tnName, tnFolder;
@@ -319,14 +319,14 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
         } else {
             cur->setThumbnailFName(autoTN);
         }
-        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, folder + tnName, false, false); });
+        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, folder + tnName, false, false); });
     }
     if (err == 0)
         ignoreErrors([&] { gApp->setMRUOutputFolder(folder); });
     if (err == 0 && !m_bBatchRunning)
         QueueQuietBackup();
     bool dirty = true;
-    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_shell->GetBitmapDirty(); });
     if (!dirty && err == 0)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
     if (err == 0 && tnErr == 0)
@@ -341,9 +341,9 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
     return result;
 }
 
-bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption)
+bool BatchOperations::SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption)
 {
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     bool result = false;
     try {
@@ -363,8 +363,8 @@ bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const Q
             if (!fd.Cancel()) {
                 if (cur && cur->ImageSettings())
                     cur->ImageSettings()->setThumbNail(fd.CreateThumbNail());
-                if (m_batchShell)
-                    m_batchShell->SettingsForNewImage();
+                if (m_shell)
+                    m_shell->SettingsForNewImage();
                 sOutFname = fd.ReturnFileName();
                 sOutFolder = fd.ReturnFolder();
                 result = true;
@@ -389,17 +389,17 @@ bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const Q
     return result;
 }
 
-void frmBatchStudio::SaveImageCommand()
+void BatchOperations::SaveImageCommand()
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || !m_batchShell)
+    if (!cur || !m_shell)
         return;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_shell->GetBitmapDirty(); });
     if (cannotBeSaved(*cur)) {
-        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(dirty); });
+        ignoreErrors([&] { m_shell->UpdateSaveStatus(dirty); });
         return;
     }
     clsBatchOutputSets &sets = batch->BatchOutputSettings();
@@ -407,12 +407,12 @@ void frmBatchStudio::SaveImageCommand()
     if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
         if (dirty && !SaveImageManual(false))
             return;
-        ignoreErrors([&] { m_batchShell->NavigateTo(NavNext, 0); });
+        ignoreErrors([&] { m_shell->NavigateTo(abiBatchShell::NavNext, 0); });
     } else if (manual && dirty) {
         SaveImageManual(true);
     } else if (dirty) {
         SaveImageAuto(true, false);
     } else {
-        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(false); });
+        ignoreErrors([&] { m_shell->UpdateSaveStatus(false); });
     }
 }
