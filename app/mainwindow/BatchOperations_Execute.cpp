@@ -333,10 +333,8 @@ bool BatchOperations::endRun(BatchRun &run)
     m_bBatchRunning = false;
     run.stage = 2;
     const qint16 back = run.Option == 2 ? qMax<qint16>(run.start, 1) : run.lastVisited;
-    ignoreErrors([&] {
-        if (m_shell)
-            m_shell->NavigateTo(abiBatchShell::NavImageNo, back);
-    });
+    if (m_shell)
+        m_shell->NavigateTo(abiBatchShell::NavImageNo, back);
     run.images.setUndoEnabled(true);
     run.images.SnapshotUndoBuffer();
 
