@@ -6,7 +6,7 @@
 
 BatchOperations::BatchOperations(abiBatchWindow &window)
     : m_window(window)
-    , m_shell(&window)
+    , m_batchShell(&window)
 {
 }
 

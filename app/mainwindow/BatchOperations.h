@@ -59,7 +59,7 @@ public:
     bool OpenBatchDialog(QString &Caption);
     void CloseBatch();
     // The window's view side by default; not owned, may be null (then the steps that need it are skipped).
-    void setBatchShell(abiBatchShell *shell) { m_shell = shell; }
+    void setBatchShell(abiBatchShell *shell) { m_batchShell = shell; }
 
     // Backup and restore (BatchOperations_Backup.cpp).
     // An empty Title becomes the application title and is written back. True: the caller may go on.
@@ -80,16 +80,19 @@ public:
     // The clock of the log's start time; empty for the real one.
     void setBatchLogClock(std::function<QDateTime()> clock) { m_batchLogClock = std::move(clock); }
 
-    // Saving (BatchOperations_Save.cpp). Each returns "go on": True lets the caller proceed.
+    // Saving (BatchOperations_Save.cpp); the window's members of the same names tell what each does.
+    // Each returns "go on": True lets the caller proceed.
+    // Before the batch or the current image is left:
     bool ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish = false);
     bool SaveCurrentImageIfNeeded(bool bReload);
     bool AskSaveChangedImage(bool bAutoSave, bool bReload);
+    // File > Save Image and Save Image As, and the saves they and the questions above make:
+    void SaveImageCommand();
     bool SaveImageAuto(bool bReload, bool bBatch);
-    bool ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload);
     bool SaveImageManual(bool bReload);
     bool SaveImageAs(bool bReload);
     bool SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption);
-    void SaveImageCommand();
+    bool ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload);
 
     // A picture saved outside a run asks for a backup of the pending batch, so that a crash loses
     // none of the pictures the user saved. It is written without a word once the window is idle
@@ -136,7 +139,7 @@ private:
     void QuietBackup();
 
     abiBatchWindow &m_window;
-    abiBatchShell *m_shell = nullptr;
+    abiBatchShell *m_batchShell = nullptr;
     bool m_bBatchRunning = false;
     std::function<QDateTime()> m_batchLogClock;
 

@@ -264,8 +264,8 @@ bool reportBackupFailure(qint16 Mode, const QString &Title, const QString &promp
 bool BatchOperations::BackupBatch(qint16 Mode, QString &Title)
 {
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->SetSelectionMode(false);
+        if (m_batchShell)
+            m_batchShell->SetSelectionMode(false);
     });
     if (Title.isEmpty())
         Title = SettingsStore::programTitle();
@@ -407,9 +407,9 @@ void BatchOperations::RestoreBatch()
 {
     ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
     ignoreErrors([&] {
-        if (m_shell) {
-            m_shell->ShowBatchList(false);
-            m_shell->SelectFirstSettingsTab();
+        if (m_batchShell) {
+            m_batchShell->ShowBatchList(false);
+            m_batchShell->SelectFirstSettingsTab();
         }
     });
     std::unique_ptr<class clsBatch> restored;
@@ -419,13 +419,13 @@ void BatchOperations::RestoreBatch()
         m_window.setClsBatch(std::move(restored));
         ignoreErrors([&] { clsFileTool::LockFolder(folder); });
         ignoreErrors([&] {
-            if (m_shell)
-                m_shell->StartNewBatch(abiBatchShell::NavCurrent);
+            if (m_batchShell)
+                m_batchShell->StartNewBatch(abiBatchShell::NavCurrent);
         });
     }
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->ShowBatchList(true);
+        if (m_batchShell)
+            m_batchShell->ShowBatchList(true);
     });
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
 }

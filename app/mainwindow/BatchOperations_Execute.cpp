@@ -183,7 +183,7 @@ BatchOperations::RunStart BatchOperations::chooseRun(BatchRun &run)
 {
     std::optional<std::pair<qint16, qint16>> printRange;
     qint16 from = 0, to = 0;
-    if (run.Option == 0 && run.bPrint && m_shell && m_shell->PrintRange(from, to))
+    if (run.Option == 0 && run.bPrint && m_batchShell && m_batchShell->PrintRange(from, to))
         printRange = std::pair{from, to};
     run.range = chooseBatchRunRange(run.Option, qint16(run.images.Count()), run.start, printRange);
     if (run.Option == 5
@@ -195,8 +195,8 @@ BatchOperations::RunStart BatchOperations::chooseRun(BatchRun &run)
             != MsgBox::vbYes)
         return RunStart::Declined;
     if (run.Option == 7) {
-        if (m_shell)
-            m_shell->ShowBatchLog();
+        if (m_batchShell)
+            m_batchShell->ShowBatchLog();
         return RunStart::LogShown;
     }
     if (run.range.last < 1 || run.range.first > run.range.last
@@ -225,8 +225,8 @@ bool BatchOperations::openRun(BatchRun &run)
     run.log = std::make_unique<BatchLogComposer>(*gBatchLog, level, run.range.last, run.batch.InputFolder(),
                                                  run.batch.OutPutFolder(), run.batch.TNOutPutFolder(), m_batchLogClock);
     run.log->Header(run.range.optionText);
-    if (m_shell)
-        m_shell->ShowBatchList(false);
+    if (m_batchShell)
+        m_batchShell->ShowBatchList(false);
     run.progress->show();
     run.progress->ShowProgress(qint16(run.range.last - run.range.first + 1), run.range.optionText + u':');
     run.stage = 1;
@@ -274,8 +274,8 @@ void BatchOperations::prefetchAfter(BatchRun &run, qint16 i)
 void BatchOperations::runImage(BatchRun &run, qint16 i)
 {
     clsImage *img = run.images.SelectImage(i);
-    if (m_shell)
-        m_shell->setCurrImage(img);
+    if (m_batchShell)
+        m_batchShell->setCurrImage(img);
     if (img) {
         bool alreadySaved = false;
         const auto save = [&] { SaveImageAuto(false, true); };
@@ -295,7 +295,7 @@ void BatchOperations::runImage(BatchRun &run, qint16 i)
         }
         run.log->Image(*img, alreadySaved);
         ::count(*img, alreadySaved, run.counts);
-        if (run.bPrint && m_shell)
+        if (run.bPrint && m_batchShell)
             printRunImage(run, *img, i == run.range.last, alreadySaved);
     }
     run.lastVisited = i;
@@ -307,10 +307,10 @@ void BatchOperations::runImage(BatchRun &run, qint16 i)
 
 void BatchOperations::printRunImage(BatchRun &run, clsImage &img, bool bLastPage, bool bAlreadySaved)
 {
-    const qint32 err = bAlreadySaved ? m_shell->LoadSavedImage(img) : img.ImageError();
+    const qint32 err = bAlreadySaved ? m_batchShell->LoadSavedImage(img) : img.ImageError();
     if (err != 0) {
         run.log->NotPrintedForImageError();
-    } else if (const qint32 printErr = m_shell->PrintImage(img, bLastPage)) {
+    } else if (const qint32 printErr = m_batchShell->PrintImage(img, bLastPage)) {
         run.log->PrintFailed(img, printErr);
     } else {
         ++run.counts.printed;
@@ -321,8 +321,8 @@ void BatchOperations::printRunImage(BatchRun &run, clsImage &img, bool bLastPage
 // The log's end, the return to an image and the backup; True when the run was not cancelled.
 bool BatchOperations::endRun(BatchRun &run)
 {
-    if (run.bPrint && m_shell)
-        ignoreErrors([&] { m_shell->EndPrintJob(); });
+    if (run.bPrint && m_batchShell)
+        ignoreErrors([&] { m_batchShell->EndPrintJob(); });
 
     const qint32 rangeSize = qint32(run.range.last) - run.range.first + 1;
     run.log->Trailer(run.cancel, run.counts, rangeSize);
@@ -333,8 +333,8 @@ bool BatchOperations::endRun(BatchRun &run)
     m_bBatchRunning = false;
     run.stage = 2;
     const qint16 back = run.Option == 2 ? qMax<qint16>(run.start, 1) : run.lastVisited;
-    if (m_shell)
-        m_shell->NavigateTo(abiBatchShell::NavImageNo, back);
+    if (m_batchShell)
+        m_batchShell->NavigateTo(abiBatchShell::NavImageNo, back);
     run.images.setUndoEnabled(true);
     run.images.SnapshotUndoBuffer();
 

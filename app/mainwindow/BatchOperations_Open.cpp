@@ -47,20 +47,20 @@ void BatchOperations::OpenBatch()
         QString action = u"open a new batch"_s;
         if (!ConfirmLeaveBatch(action))
             return;
-        if (m_shell) {
-            m_shell->ShowBatchList(false);
-            m_shell->SelectFirstSettingsTab();
+        if (m_batchShell) {
+            m_batchShell->ShowBatchList(false);
+            m_batchShell->SelectFirstSettingsTab();
         }
         QString caption = u"Open Batch"_s;
         if (OpenBatchDialog(caption)) {
             gApp->clsOptions().Preferences()->UpdateCurrDataPaths(true);
             QString title;
             BackupBatch(BackupOnOpen, title);
-            if (m_shell)
-                m_shell->StartNewBatch(abiBatchShell::NavFirst);
+            if (m_batchShell)
+                m_batchShell->StartNewBatch(abiBatchShell::NavFirst);
         }
-        if (m_shell)
-            m_shell->ShowBatchList(true);
+        if (m_batchShell)
+            m_batchShell->ShowBatchList(true);
     } catch (const std::exception &e) {
         showOpenError(e);
     }
@@ -134,20 +134,20 @@ void BatchOperations::CloseBatch()
     if (!goOn)
         return;
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->ClearView();
+        if (m_batchShell)
+            m_batchShell->ClearView();
     });
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->EnableBatchUI(nullptr);
+        if (m_batchShell)
+            m_batchShell->EnableBatchUI(nullptr);
     });
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->setCurrImage(nullptr);
+        if (m_batchShell)
+            m_batchShell->setCurrImage(nullptr);
     });
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->ClearBatchList();
+        if (m_batchShell)
+            m_batchShell->ClearBatchList();
     });
     m_window.setClsBatch(nullptr);
     m_window.Window()->setWindowTitle(SettingsStore::programTitle());

@@ -62,7 +62,7 @@ bool BatchOperations::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFini
     const qint32 E = errored - (C ? 1 : 0);
     const qint32 U = total - 1 - savedOthers - E;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_shell && m_shell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_batchShell && m_batchShell->GetBitmapDirty(); });
     bool S = false;
     ignoreErrors([&] { S = !C && !dirty && clsFileTool::ValidFileExists(cur->OutputFName()); });
     const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
@@ -72,8 +72,8 @@ bool BatchOperations::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFini
 
     QString counts;
     ignoreErrors([&] {
-        if (m_shell)
-            counts = m_shell->FormatBatchCounts(dirty, true, false);
+        if (m_batchShell)
+            counts = m_batchShell->FormatBatchCounts(dirty, true, false);
     });
     const QString anyway = crlf + crlf + u"Do you want to "_s + sAction + u" anyway?"_s;
     if (U == 0 && (C || (S && E > 0))) {
@@ -147,7 +147,7 @@ bool BatchOperations::SaveCurrentImageIfNeeded(bool bReload)
     if (!cur || cannotBeSaved(*cur))
         return true;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_shell && m_shell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_batchShell && m_batchShell->GetBitmapDirty(); });
     if (!dirty)
         return true;
     if (batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops)
@@ -160,7 +160,7 @@ bool BatchOperations::SaveImageAuto(bool bReload, bool bBatch)
     const QuietBackupHold hold(*this);
     class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_shell)
+    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
     QString name, folder, tnName, tnFolder;
     qint32 err = 0, tnErr = 0;
@@ -185,12 +185,12 @@ bool BatchOperations::SaveImageAuto(bool bReload, bool bBatch)
         });
     } else {
         cur->setOutputFName(name);
-        ignoreErrors([&] { err = m_shell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
+        ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, bBatch, true); });
     }
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         cur->setThumbnailFName(tnName);
-        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, tnFolder + tnName, false, bBatch); });
+        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, bBatch); });
     }
     if (err == 0 && !bBatch)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
@@ -236,12 +236,12 @@ bool BatchOperations::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool
     }
     qint32 shown = errImage;
     ignoreErrors([&] {
-        if (cur->IOErrorSaving(errImage) && m_shell)
-            shown = m_shell->ReprocessImage(*cur);
+        if (cur->IOErrorSaving(errImage) && m_batchShell)
+            shown = m_batchShell->ReprocessImage(*cur);
     });
     ignoreErrors([&] {
-        if (m_shell)
-            m_shell->ShowImageError(shown);
+        if (m_batchShell)
+            m_batchShell->ShowImageError(shown);
     });
     return false;
 }
@@ -251,14 +251,14 @@ bool BatchOperations::SaveImageManual(bool bReload)
     const QuietBackupHold hold(*this);
     class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_shell)
+    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
     QString path;
     ignoreErrors([&] { path = cur->OutputFName(); });
     if (!clsFileTool::FileExists(path))
         return SaveImageAs(bReload);
     qint32 err = 0, tnErr = 0;
-    ignoreErrors([&] { err = m_shell->SaveImage(*cur, path, bReload, false, true); });
+    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, path, bReload, false, true); });
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         QString tnName, tnFolder;
@@ -269,7 +269,7 @@ bool BatchOperations::SaveImageManual(bool bReload)
             // The manual save stores the thumbnail's full path.
             cur->setThumbnailFName(tnFolder + tnName);
         });
-        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, tnFolder + tnName, false, false); });
+        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, tnFolder + tnName, false, false); });
     }
     if (err == 0)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
@@ -285,7 +285,7 @@ bool BatchOperations::SaveImageAs(bool bReload)
     const QuietBackupHold hold(*this);
     class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || cannotBeSaved(*cur) || !m_shell)
+    if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
     const bool manual = batch->BatchOutputSettings().OutFolderSaveMode(batch) == ManualSave_ops;
     QString autoName, autoFolder, autoTN, autoTNFolder;
@@ -305,7 +305,7 @@ bool BatchOperations::SaveImageAs(bool bReload)
         clearDirty = folder + name == autoFolder + autoName;
     }
     qint32 err = 0, tnErr = 0;
-    ignoreErrors([&] { err = m_shell->SaveImage(*cur, folder + name, bReload, false, clearDirty); });
+    ignoreErrors([&] { err = m_batchShell->SaveImage(*cur, folder + name, bReload, false, clearDirty); });
     const abiImageSettings *settings = cur->ImageSettings();
     if (settings && settings->ThumbNail() && err == 0) {
         QString tnName, tnFolder;
@@ -319,14 +319,14 @@ bool BatchOperations::SaveImageAs(bool bReload)
         } else {
             cur->setThumbnailFName(autoTN);
         }
-        ignoreErrors([&] { tnErr = m_shell->SaveThumbNail(*cur, folder + tnName, false, false); });
+        ignoreErrors([&] { tnErr = m_batchShell->SaveThumbNail(*cur, folder + tnName, false, false); });
     }
     if (err == 0)
         ignoreErrors([&] { gApp->setMRUOutputFolder(folder); });
     if (err == 0 && !m_bBatchRunning)
         QueueQuietBackup();
     bool dirty = true;
-    ignoreErrors([&] { dirty = m_shell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
     if (!dirty && err == 0)
         ignoreErrors([&] { batch->Images().UpdateUndoBuffer(); });
     if (err == 0 && tnErr == 0)
@@ -363,8 +363,8 @@ bool BatchOperations::SaveDialog(QString &sOutFname, QString &sOutFolder, const 
             if (!fd.Cancel()) {
                 if (cur && cur->ImageSettings())
                     cur->ImageSettings()->setThumbNail(fd.CreateThumbNail());
-                if (m_shell)
-                    m_shell->SettingsForNewImage();
+                if (m_batchShell)
+                    m_batchShell->SettingsForNewImage();
                 sOutFname = fd.ReturnFileName();
                 sOutFolder = fd.ReturnFolder();
                 result = true;
@@ -394,12 +394,12 @@ void BatchOperations::SaveImageCommand()
     const QuietBackupHold hold(*this);
     class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
-    if (!cur || !m_shell)
+    if (!cur || !m_batchShell)
         return;
     bool dirty = false;
-    ignoreErrors([&] { dirty = m_shell->GetBitmapDirty(); });
+    ignoreErrors([&] { dirty = m_batchShell->GetBitmapDirty(); });
     if (cannotBeSaved(*cur)) {
-        ignoreErrors([&] { m_shell->UpdateSaveStatus(dirty); });
+        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(dirty); });
         return;
     }
     clsBatchOutputSets &sets = batch->BatchOutputSettings();
@@ -407,12 +407,12 @@ void BatchOperations::SaveImageCommand()
     if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
         if (dirty && !SaveImageManual(false))
             return;
-        ignoreErrors([&] { m_shell->NavigateTo(abiBatchShell::NavNext, 0); });
+        ignoreErrors([&] { m_batchShell->NavigateTo(abiBatchShell::NavNext, 0); });
     } else if (manual && dirty) {
         SaveImageManual(true);
     } else if (dirty) {
         SaveImageAuto(true, false);
     } else {
-        ignoreErrors([&] { m_shell->UpdateSaveStatus(false); });
+        ignoreErrors([&] { m_batchShell->UpdateSaveStatus(false); });
     }
 }
