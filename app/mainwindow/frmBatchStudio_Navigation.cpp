@@ -151,84 +151,86 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
 
 namespace {
 
-// Takes the group of settings named by SettingID from Settings into the image's own; each group's
-// copy may fail without stopping the change.
+void takeCropAndResize(abiImageSettings &own, abiImageSettings &Settings)
+{
+    own.setResize(Settings.Resize());
+    own.setResizeSelSize(Settings.ResizeSelSize());
+    own.setResizeWidthManual(Settings.ResizeWidthManual());
+    own.setResizeHeightManual(Settings.ResizeHeightManual());
+    own.setCrop(Settings.Crop());
+    own.setCropType(Settings.CropType());
+    own.setCropL(Settings.CropL());
+    own.setCropT(Settings.CropT());
+    own.setCropR(Settings.CropR());
+    own.setCropB(Settings.CropB());
+    own.setAutoCropL(Settings.AutoCropL());
+    own.setAutoCropT(Settings.AutoCropT());
+    own.setAutoCropR(Settings.AutoCropR());
+    own.setAutoCropB(Settings.AutoCropB());
+}
+
+void takeColor(abiImageSettings &own, abiImageSettings &Settings, qint32 SettingID)
+{
+    if (SettingID == 10 || SettingID == 13) {
+        own.setBrightness(Settings.Brightness());
+        own.setBrightnessLevel(Settings.BrightnessLevel());
+    }
+    if (SettingID == 12 || SettingID == 13) {
+        own.setColor(Settings.Color());
+        own.setColorRedLevel(Settings.ColorRedLevel());
+        own.setColorGreenLevel(Settings.ColorGreenLevel());
+        own.setColorBlueLevel(Settings.ColorBlueLevel());
+    }
+    if (SettingID == 11 || SettingID == 13) {
+        own.setContrast(Settings.Contrast());
+        own.setContrastLevel(Settings.ContrastLevel());
+    }
+}
+
+// Takes the group of settings named by SettingID from Settings into the image's own; a copy that
+// fails does not stop the change.
 void takeSettingGroup(abiImageSettings &own, abiImageSettings &Settings, qint32 SettingID)
 {
-    switch (SettingID) {
-    case 0:
-    case 15:
-        ignoreErrors([&] { own.Equals(Settings); });
-        break;
-    case 2:
-    case 3:
-        ignoreErrors([&] {
-            own.setResize(Settings.Resize());
-            own.setResizeSelSize(Settings.ResizeSelSize());
-            own.setResizeWidthManual(Settings.ResizeWidthManual());
-            own.setResizeHeightManual(Settings.ResizeHeightManual());
-            own.setCrop(Settings.Crop());
-            own.setCropType(Settings.CropType());
-            own.setCropL(Settings.CropL());
-            own.setCropT(Settings.CropT());
-            own.setCropR(Settings.CropR());
-            own.setCropB(Settings.CropB());
-            own.setAutoCropL(Settings.AutoCropL());
-            own.setAutoCropT(Settings.AutoCropT());
-            own.setAutoCropR(Settings.AutoCropR());
-            own.setAutoCropB(Settings.AutoCropB());
-        });
-        break;
-    case 4:
-        ignoreErrors([&] {
+    ignoreErrors([&] {
+        switch (SettingID) {
+        case 0:
+        case 15:
+            own.Equals(Settings);
+            break;
+        case 2:
+        case 3:
+            takeCropAndResize(own, Settings);
+            break;
+        case 4:
             own.setThumbNail(Settings.ThumbNail());
             own.setThumbNailSelSize(Settings.ThumbNailSelSize());
-        });
-        break;
-    case 5:
-        ignoreErrors([&] {
+            break;
+        case 5:
             own.setCompress(Settings.Compress());
             own.setCompressSelLevel(Settings.CompressSelLevel());
             own.setCompressQIdxManual(Settings.CompressQIdxManual());
             own.setCompressSubSample(Settings.CompressSubSample());
-        });
-        break;
-    case 6:
-        ignoreErrors([&] { own.setMirror(Settings.Mirror()); });
-        break;
-    case 7:
-        ignoreErrors([&] {
+            break;
+        case 6:
+            own.setMirror(Settings.Mirror());
+            break;
+        case 7:
             own.setRotate(Settings.Rotate());
             own.setRotateSelAngle(Settings.RotateSelAngle());
-        });
-        break;
-    case 9:
-        ignoreErrors([&] { own.setProgressive(Settings.Progressive()); });
-        break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-        ignoreErrors([&] {
-            if (SettingID == 10 || SettingID == 13) {
-                own.setBrightness(Settings.Brightness());
-                own.setBrightnessLevel(Settings.BrightnessLevel());
-            }
-            if (SettingID == 12 || SettingID == 13) {
-                own.setColor(Settings.Color());
-                own.setColorRedLevel(Settings.ColorRedLevel());
-                own.setColorGreenLevel(Settings.ColorGreenLevel());
-                own.setColorBlueLevel(Settings.ColorBlueLevel());
-            }
-            if (SettingID == 11 || SettingID == 13) {
-                own.setContrast(Settings.Contrast());
-                own.setContrastLevel(Settings.ContrastLevel());
-            }
-        });
-        break;
-    default:
-        break;
-    }
+            break;
+        case 9:
+            own.setProgressive(Settings.Progressive());
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            takeColor(own, Settings, SettingID);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 } // namespace
