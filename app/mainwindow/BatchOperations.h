@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>

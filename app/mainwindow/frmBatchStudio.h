@@ -11,8 +11,8 @@
 #include "app/engine/abiEngineHost.h"
 #include "app/mainwindow/BatchOperations.h"
 #include "app/mainwindow/ImageEditorLink.h"
-#include "app/mainwindow/abiBatchWindow.h"
 #include "app/mainwindow/SettingsPanelLink.h"
+#include "app/mainwindow/abiBatchWindow.h"
 
 class abiImage;
 class abiImageSettings;
