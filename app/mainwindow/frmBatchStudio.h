@@ -239,11 +239,9 @@ public:
     void EndPrintJob() override;
 
     // What the Print and Page Setup commands ask of the window (abiPrintCommands;
-    // frmBatchStudio_Print.cpp); ExecuteBatch above and ResetMousePointer are the window's own.
-    QWidget *PrintOwner() override;
+    // frmBatchStudio_Print.cpp) beyond its own Window, clsBatch, CurrImage, ExecuteBatch and
+    // ResetMousePointer.
     std::unique_ptr<clsPrintDialog> &PrintOptions() override;
-    class clsBatch *PrintBatch() override;
-    abiImage *PrintCurrImage() override;
     qint32 PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
                       const QString &sOutName) override;
 

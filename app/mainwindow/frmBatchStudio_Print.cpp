@@ -54,24 +54,9 @@ void frmBatchStudio::EndPrintJob()
     PrintJobGuard job;
 }
 
-QWidget *frmBatchStudio::PrintOwner()
-{
-    return this;
-}
-
 std::unique_ptr<clsPrintDialog> &frmBatchStudio::PrintOptions()
 {
     return m_PrintOptions;
-}
-
-clsBatch *frmBatchStudio::PrintBatch()
-{
-    return clsBatch();
-}
-
-abiImage *frmBatchStudio::PrintCurrImage()
-{
-    return CurrImage();
 }
 
 qint32 frmBatchStudio::PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
