@@ -4,11 +4,15 @@
 class abiImage;
 
 // What the batch operations of the main window need of the rest of the window: the selection, the
-// settings panel's tab, the Batch List window and the start of a batch. The window implements it;
-// tests give the window a fake. Every member runs with its errors ignored and raises nothing.
+// settings panel's tab, the Batch List window, the start of a batch and the engine's writes. The
+// window implements it (as part of abiBatchWindow); tests give the operations a fake in its place.
+// The operations run each call whose failure must not stop them with its errors ignored.
 class abiBatchShell
 {
 public:
+    // The image a navigation goes to; NavImageNo takes the image's number.
+    enum NavCode : qint16 { NavFirst = 0, NavPrevious = 1, NavNext = 2, NavLast = 3, NavCurrent = 4, NavImageNo = 5 };
+
     virtual ~abiBatchShell() = default;
     // Ends (False) the selection rectangle.
     virtual void SetSelectionMode(bool bOn) = 0;

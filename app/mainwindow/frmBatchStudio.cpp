@@ -21,7 +21,6 @@
 #include "app/dialogs/enginedialogs/EngineDialogs.h"
 #include "app/dialogs/printing/clsPrintDialog.h"
 #include "app/mainwindow/StatusPanel.h"
-#include "app/mainwindow/WindowShell.h"
 #include "app/model/abiImage.h"
 #include "miscctls/App.h"
 #include "miscctls/ToggleButton.h"
@@ -54,9 +53,7 @@ frmBatchStudio::frmBatchStudio(QWidget *parent)
 {
     setObjectName(u"frmBatchStudio"_s);
     createControls();
-    m_windowShell = std::make_unique<WindowBatchShell>(*this);
-    m_printCommands = std::make_unique<WindowPrintCommands>(*this);
-    setBatchShell(m_windowShell.get());
+    m_batchOps = std::make_unique<BatchOperations>(*this);
 }
 
 frmBatchStudio::~frmBatchStudio()

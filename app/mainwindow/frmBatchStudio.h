@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/core/abiMainForm.h"
+#include "app/dialogs/printing/abiPrintCommands.h"
 #include "app/engine/abiEngineHost.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/engine/clsPictureInfo.h"
+#include "app/mainwindow/BatchOperations.h"
+#include "app/mainwindow/abiBatchWindow.h"
 #include "app/settingspanel/ctlBatchSettings.h"
 
 class abiImage;
@@ -21,8 +23,6 @@ class clsBatch;
 class clsImages;
 class clsOptions;
 class clsPrintDialog;
-class WindowBatchShell;
-class WindowPrintCommands;
 class clsSplit;
 class frmBatchFileList;
 class DynaPic;
@@ -48,8 +48,10 @@ class ToggleButton;
 // Controls carry their given names as object names; a control array element is name_Index with an
 // "Index" property; toolbar buttons are actions of Toolbar1 named by their keys; the status bar's
 // panels are StatusPanel widgets named by their keys. The window owns its engine (clsImageEditor) and
-// its settings panel (ctlBatchSettings) and receives their events directly.
-class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiMainForm
+// its settings panel (ctlBatchSettings) and receives their events directly. The batch operations are
+// BatchOperations, which reach the window as abiBatchWindow; the Print commands reach it as
+// abiPrintCommands.
+class frmBatchStudio : public QMainWindow, public abiEngineHost, public abiBatchWindow, public abiPrintCommands
 {
     Q_OBJECT
 public:
@@ -69,9 +71,9 @@ public:
     abiBatchFolders *OpenBatchFolders() const override;
     // Makes the batch the open one (opening or restoring a batch); null closes it. Either way there is
     // no current image until the window moves to one.
-    void setClsBatch(std::unique_ptr<class clsBatch> batch);
+    void setClsBatch(std::unique_ptr<class clsBatch> batch) override;
     // The window's engine; null before the load or when none could be made.
-    class clsImageEditor *clsImageEditor() const;
+    class clsImageEditor *clsImageEditor() const override;
     // What the load makes its engine with; none installed (the program) gives the real engine.
     // Tests install a scripted one.
     using EngineFactory = std::function<std::unique_ptr<class clsImageEditor>()>;
@@ -103,8 +105,8 @@ public:
     // The Batch List window while it is open, else null.
     frmBatchFileList *BatchFileList() const;
     // Each does nothing while the Batch List window is not open.
-    void ClearBatchList();
-    void ShowBatchList(bool bVisible);
+    void ClearBatchList() override;
+    void ShowBatchList(bool bVisible) override;
     void SelectBatchListItem(qint16 n);
     // The current image's mark (0 unsaved, 1 saved, 2 errored); only while a batch is open.
     void SetBatchListItemState(qint32 State);
@@ -115,10 +117,10 @@ public:
     // no shortcut works), the panel and the batch commands; True enables them again. Failing steps are
     // ignored.
     void setUIEnabled(bool v) override;
-    void EnableBatchUI(clsImages *images);
+    void EnableBatchUI(clsImages *images) override;
     void UpdateNavigationControls(clsImages *images);
     void SetBatchPopupMode(bool bPopup);
-    void ShowImageError(qint32 errNo);
+    void ShowImageError(qint32 errNo) override;
     void EnableImageCommands(bool bEnabled);
     void ShowErrorLabel(qint32 helpContextId, const QString &text);
     bool ErrorNoticeShown() const { return m_errorNotice; }
@@ -128,10 +130,10 @@ public:
     void UpdateCaptionCounts(bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
     static QString FormatBatchCounts(class clsBatch &batch, bool bBitMapIsDirty, bool bNoPrefix, bool bThumbNails);
 
-    // Navigation (frmBatchStudio_Navigation.cpp): the image with the number for NavImageNo.
-    enum NavCode : qint16 { NavFirst = 0, NavPrevious = 1, NavNext = 2, NavLast = 3, NavCurrent = 4, NavImageNo = 5 };
+    // Navigation (frmBatchStudio_Navigation.cpp): the image of the NavCode (abiBatchShell), the one
+    // with the number for NavImageNo.
     void NavigateCommand(qint16 code, qint16 number);
-    void NavigateTo(qint16 code, qint16 number);
+    void NavigateTo(qint16 code, qint16 number) override;
     bool MoveToImage(clsImages &images, qint16 code, qint16 number);
     // True (after telling the user) while the engine rebuilds its cache.
     bool EditorIsBusy();
@@ -157,7 +159,7 @@ public:
     void ScrollHorizontal();
     void ScrollVertical();
     bool RepositionAfterScroll() const { return m_RepositionAfterScroll; }
-    bool LoadingNewImage() const { return m_LoadingNewImage; }
+    bool LoadingNewImage() const override { return m_LoadingNewImage; }
     bool LeftButtonDown() const { return m_LeftButtonDown; }
     // The bars to their minima; to the picture's bottom-right corner less 600 twips, or both to their
     // maxima when that corner lies beyond either range.
@@ -178,23 +180,19 @@ public:
     // True while one toolbar click is handled; clicks meanwhile are dropped.
     bool ToolbarClickActive() const { return m_toolbarClickGuard; }
 
-    // Batches: opening and closing (frmBatchStudio_Open.cpp), backup and restore
-    // (frmBatchStudio_Batches.cpp), execution (frmBatchStudio_Execute.cpp).
+    // Batches: each member goes to the window's BatchOperations (frmBatchStudio_BatchOperations.cpp),
+    // which open and close (BatchOperations_Open.cpp), back up and restore (_Backup.cpp), run
+    // (_Execute.cpp) and save (_Save.cpp).
     void OpenBatch();
     // The open dialog with the caption; True when a new batch was made the open batch.
     bool OpenBatchDialog(QString &Caption);
     void CloseBatch();
-    // What the batch operations reach of the rest of the window; not owned, may be null (then the
-    // steps that need it are skipped).
+    // What the batch operations reach of the rest of the window: the window itself unless replaced;
+    // not owned, may be null (then the steps that need it are skipped).
     void setBatchShell(abiBatchShell *shell);
     // Backs the open batch up on opening, closing, exit, the Backup command or after a run.
-    enum BackupMode : qint16 {
-        BackupOnOpen = 0,
-        BackupOnClose = 1,
-        BackupOnExit = 2,
-        BackupCommand = 3,
-        BackupAfterRun = 4,
-    };
+    using BackupMode = BatchOperations::BackupMode;
+    using enum BatchOperations::BackupMode;
     // An empty Title becomes the application title and is written back. True: the caller may go on.
     bool BackupBatch(qint16 Mode, QString &Title);
     void RestoreBatch();
@@ -207,13 +205,13 @@ public:
     // Runs the batch with the execute option (0 Execute / Finish, 2 Re-execute Previous, 3 Re-execute
     // All, 5 Reset All to Defaults, 7 Display Log), printing each image with bPrint. True when the run
     // went to its end without Cancel (and for option 7).
-    bool ExecuteBatch(qint16 Option, bool bPrint = false);
+    bool ExecuteBatch(qint16 Option, bool bPrint = false) override;
     // True while a run writes its log and runs its image loop.
-    bool BatchRunning() const { return m_bBatchRunning; }
+    bool BatchRunning() const;
     // Tests: the clock of the log's start time; empty for the real one.
-    void setBatchLogClockForTests(std::function<QDateTime()> clock) { m_batchLogClock = std::move(clock); }
+    void setBatchLogClockForTests(std::function<QDateTime()> clock);
 
-    // Saving (frmBatchStudio_Save.cpp). Each returns "go on": True lets the caller proceed.
+    // Saving. Each returns "go on": True lets the caller proceed.
     // Asks before the open batch is left with unfinished work; sAction names what the user asked for.
     bool ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish = false);
     bool SaveCurrentImageIfNeeded(bool bReload);
@@ -228,6 +226,34 @@ public:
     bool SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption);
     // File > Save Image.
     void SaveImageCommand();
+
+    // What the batch operations ask of the window beyond its members above (abiBatchShell;
+    // frmBatchStudio_BatchShell.cpp, the printing's in frmBatchStudio_Print.cpp). Each runs its
+    // steps with their errors ignored.
+    void SetSelectionMode(bool bOn) override;
+    void SelectFirstSettingsTab() override;
+    void StartNewBatch(qint16 NavCode) override;
+    void ClearView() override;
+    void setCurrImage(abiImage *img) override;
+    bool GetBitmapDirty() override;
+    qint32 SaveImage(abiImage &img, const QString &OutPath, bool bReload, bool bBatch, bool bClearDirty) override;
+    qint32 SaveThumbNail(abiImage &img, const QString &TNPath, bool bReload, bool bQuiet) override;
+    qint32 ReprocessImage(abiImage &img) override;
+    QString FormatBatchCounts(bool bExcludeCurrImage, bool bNoPrefix, bool bThumbNails) override;
+    void UpdateSaveStatus(bool bBitmapDirty) override;
+    void SettingsForNewImage() override;
+    void ShowBatchLog() override;
+    bool PrintRange(qint16 &FromPage, qint16 &ToPage) override;
+    qint32 LoadSavedImage(abiImage &img) override;
+    qint32 PrintImage(abiImage &img, bool bLastPage) override;
+    void EndPrintJob() override;
+
+    // What the Print and Page Setup commands ask of the window (abiPrintCommands;
+    // frmBatchStudio_Print.cpp) beyond its own Window, clsBatch, CurrImage, ExecuteBatch and
+    // ResetMousePointer.
+    std::unique_ptr<clsPrintDialog> &PrintOptions() override;
+    qint32 PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
+                      const QString &sOutName) override;
 
     // File menu (frmBatchStudio_FileMenu.cpp).
     // Shows the first image, from the first or after the current one, whose state is State (2
@@ -276,8 +302,6 @@ protected:
 
 private:
     friend class ClientArea;
-    friend class WindowBatchShell;
-    friend class WindowPrintCommands;
 
     // Construction (frmBatchStudio_Controls.cpp).
     void createControls();
@@ -307,7 +331,7 @@ private:
     void mnuHelpHelp_Click();
     void mnuHelpAbout_Click();
     // The window's own pointer back to the default; the screen-wide busy pointer is left alone.
-    void ResetMousePointer();
+    void ResetMousePointer() override;
 
     // The Batch List window (frmBatchStudio_BatchList.cpp).
     void wireBatchList();
@@ -335,6 +359,11 @@ private:
     // Has the engine decode the following image's input while the current one is looked at, when
     // that image was never shown (its first visit decodes the input).
     void PrefetchNextInput();
+    // ApplySettingChange's menu marks and engine operation of the group, once the image has taken
+    // it; the engine's result (0 without one). The operation runs only with bProcess; prevRotate and
+    // prevAngle are the image's rotation before it took the group.
+    qint32 applySettingGroup(abiImage &image, abiImageSettings &Settings, qint32 SettingID, bool bProcess,
+                             bool prevRotate, qint16 prevAngle);
 
     // Zoom (frmBatchStudio_Zoom.cpp).
     void ApplyDefaultZoom();
@@ -353,37 +382,15 @@ private:
     void picScrollBarFiller_DblClick();
     void picDocument_Mouse(const QMouseEvent &m);
     void mnuViewPortScrollActionOpt_Click(qint16 Index);
-    void SetSelectionMode(bool bOn);
     void wirePictureControls();
 
-    // Quiet backup after a save (frmBatchStudio_Batches.cpp).
-    // A picture saved outside a run asks for a backup of the pending batch, so that a crash loses
-    // none of the pictures the user saved. It is written without a word once the window is idle
-    // (after the move to the next picture), at most once a second; a failure leaves the batch
-    // pending, so the next Backup, close or exit writes it and reports as always.
-    void QueueQuietBackup();
-    void tmrQuietBackup_Timer();
-    bool QuietBackupMayRun() const;
-    void QuietBackup();
-    // While one lives (a navigation, a save, an edit) the quiet backup waits; the last one to go
-    // queues it again.
-    class QuietBackupHold
+    // While one lives (a navigation, an edit) the quiet backup after a save waits.
+    struct QuietBackupHold : BatchOperations::QuietBackupHold
     {
-    public:
-        explicit QuietBackupHold(frmBatchStudio &w) : m_w(w) { ++m_w.m_quietBackupHolds; }
-        ~QuietBackupHold()
-        {
-            if (--m_w.m_quietBackupHolds == 0 && m_w.m_quietBackupWanted)
-                m_w.QueueQuietBackup();
-        }
-        QuietBackupHold(const QuietBackupHold &) = delete;
-        QuietBackupHold &operator=(const QuietBackupHold &) = delete;
-
-    private:
-        frmBatchStudio &m_w;
+        explicit QuietBackupHold(frmBatchStudio &w) : BatchOperations::QuietBackupHold(*w.m_batchOps) {}
     };
 
-    // Printing (frmBatchStudio_Print.cpp, WindowShell.cpp).
+    // Printing (frmBatchStudio_Print.cpp).
     void wirePrinting();
     void mnuFilePrintSetup_Click();
     void mnuFilePrint_Click();
@@ -526,21 +533,11 @@ private:
     QStringList m_releaseLog;
 
     // Batches.
-    abiBatchShell *m_batchShell = nullptr;
-    bool m_bBatchRunning = false;
-    std::function<QDateTime()> m_batchLogClock;
+    std::unique_ptr<BatchOperations> m_batchOps;
 
-    // Quiet backup.
-    QTimer *tmrQuietBackup = nullptr;
-    bool m_quietBackupWanted = false;
-    int m_quietBackupHolds = 0;
-    QElapsedTimer m_lastQuietBackup;
-
-    // Window shell and printing.
+    // Printing.
     // The print options: made by the first Print or Page Setup, kept until the window closes.
     std::unique_ptr<clsPrintDialog> m_PrintOptions;
-    std::unique_ptr<WindowBatchShell> m_windowShell;
-    std::unique_ptr<WindowPrintCommands> m_printCommands;
 
     // Toolbar.
     qint32 m_ToolbarHelpId = 0;

@@ -234,7 +234,7 @@ void frmBatchStudio::ctlBatchSettings_HideChanged(bool bHidden)
 void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool bUpdateCommands)
 {
     ignoreErrors([&] { UpdateCaptionCounts(bBitMapIsDirty, false, true); });
-    if (m_bBatchRunning)
+    if (BatchRunning())
         return;
     const bool tnError = Image.TNErrorIfSel() != 0;
     const bool errored = Image.ImageError() != 0;

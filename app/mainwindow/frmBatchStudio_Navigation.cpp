@@ -152,6 +152,92 @@ void frmBatchStudio::LoadImageIntoEditor(abiImage &Image, qint16 source, bool &b
     }
 }
 
+namespace {
+
+void takeCropAndResize(abiImageSettings &own, abiImageSettings &Settings)
+{
+    own.setResize(Settings.Resize());
+    own.setResizeSelSize(Settings.ResizeSelSize());
+    own.setResizeWidthManual(Settings.ResizeWidthManual());
+    own.setResizeHeightManual(Settings.ResizeHeightManual());
+    own.setCrop(Settings.Crop());
+    own.setCropType(Settings.CropType());
+    own.setCropL(Settings.CropL());
+    own.setCropT(Settings.CropT());
+    own.setCropR(Settings.CropR());
+    own.setCropB(Settings.CropB());
+    own.setAutoCropL(Settings.AutoCropL());
+    own.setAutoCropT(Settings.AutoCropT());
+    own.setAutoCropR(Settings.AutoCropR());
+    own.setAutoCropB(Settings.AutoCropB());
+}
+
+void takeColor(abiImageSettings &own, abiImageSettings &Settings, qint32 SettingID)
+{
+    if (SettingID == 10 || SettingID == 13) {
+        own.setBrightness(Settings.Brightness());
+        own.setBrightnessLevel(Settings.BrightnessLevel());
+    }
+    if (SettingID == 12 || SettingID == 13) {
+        own.setColor(Settings.Color());
+        own.setColorRedLevel(Settings.ColorRedLevel());
+        own.setColorGreenLevel(Settings.ColorGreenLevel());
+        own.setColorBlueLevel(Settings.ColorBlueLevel());
+    }
+    if (SettingID == 11 || SettingID == 13) {
+        own.setContrast(Settings.Contrast());
+        own.setContrastLevel(Settings.ContrastLevel());
+    }
+}
+
+// Takes the group of settings named by SettingID from Settings into the image's own; a copy that
+// fails does not stop the change.
+void takeSettingGroup(abiImageSettings &own, abiImageSettings &Settings, qint32 SettingID)
+{
+    ignoreErrors([&] {
+        switch (SettingID) {
+        case 0:
+        case 15:
+            own.Equals(Settings);
+            break;
+        case 2:
+        case 3:
+            takeCropAndResize(own, Settings);
+            break;
+        case 4:
+            own.setThumbNail(Settings.ThumbNail());
+            own.setThumbNailSelSize(Settings.ThumbNailSelSize());
+            break;
+        case 5:
+            own.setCompress(Settings.Compress());
+            own.setCompressSelLevel(Settings.CompressSelLevel());
+            own.setCompressQIdxManual(Settings.CompressQIdxManual());
+            own.setCompressSubSample(Settings.CompressSubSample());
+            break;
+        case 6:
+            own.setMirror(Settings.Mirror());
+            break;
+        case 7:
+            own.setRotate(Settings.Rotate());
+            own.setRotateSelAngle(Settings.RotateSelAngle());
+            break;
+        case 9:
+            own.setProgressive(Settings.Progressive());
+            break;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            takeColor(own, Settings, SettingID);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+} // namespace
+
 void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 SettingID)
 {
     if (!m_CurrImage || !mclsImageEditor)
@@ -162,126 +248,84 @@ void frmBatchStudio::ApplySettingChange(abiImageSettings &Settings, qint32 Setti
     if (!own)
         return;
     const qint32 e = image.ImageError();
-    bool process = e == 0 || image.IOErrorSaving(e);
+    // All the settings again (15) rebuild also an image that failed to load.
+    const bool process = SettingID == 15 || e == 0 || image.IOErrorSaving(e);
+    const bool prevRotate = own->Rotate();
+    const qint16 prevAngle = own->RotateSelAngle();
+    takeSettingGroup(*own, Settings, SettingID);
+    qint32 result = applySettingGroup(image, Settings, SettingID, process, prevRotate, prevAngle);
+    // The thumbnail's settings build nothing now: the image's error stays shown.
+    if (SettingID == 4)
+        result = e;
+    if (!process) {
+        result = e;
+        class clsImageEditor &engine = *mclsImageEditor;
+        ignoreErrors([&] { engine.BroadcastPictureInfo(image); });
+        ignoreErrors([&] { UpdateSaveStatus(image, false, true); });
+    }
+    ignoreErrors([&] { ShowImageError(result); });
+}
+
+qint32 frmBatchStudio::applySettingGroup(abiImage &image, abiImageSettings &Settings, qint32 SettingID,
+                                         bool bProcess, bool prevRotate, qint16 prevAngle)
+{
+    abiImageSettings &own = *image.ImageSettings();
     qint32 result = 0;
     ::clsImageEditor &engine = *mclsImageEditor;
     auto run = [&](auto &&op) {
-        if (process)
+        if (bProcess)
             ignoreErrors([&] { result = op(); });
     };
     switch (SettingID) {
     case 0:
-        ignoreErrors([&] { own->Equals(Settings); });
+    case 15:
         run([&] { return engine.EditAll(image, true); });
         ignoreErrors([&] { SyncImageMenus(Settings); });
         break;
     case 2:
     case 3:
-        ignoreErrors([&] {
-            own->setResize(Settings.Resize());
-            own->setResizeSelSize(Settings.ResizeSelSize());
-            own->setResizeWidthManual(Settings.ResizeWidthManual());
-            own->setResizeHeightManual(Settings.ResizeHeightManual());
-            own->setCrop(Settings.Crop());
-            own->setCropType(Settings.CropType());
-            own->setCropL(Settings.CropL());
-            own->setCropT(Settings.CropT());
-            own->setCropR(Settings.CropR());
-            own->setCropB(Settings.CropB());
-            own->setAutoCropL(Settings.AutoCropL());
-            own->setAutoCropT(Settings.AutoCropT());
-            own->setAutoCropR(Settings.AutoCropR());
-            own->setAutoCropB(Settings.AutoCropB());
-        });
         ignoreErrors([&] { SyncCropTypeMenu(Settings); });
         ignoreErrors([&] { SyncResizeMenu(Settings); });
         run([&] {
-            return own->Crop() && own->CropType() == 0 ? engine.EditCropResizeAuto(image, false)
-                                                       : engine.EditCropResizeManual(image, false);
+            return own.Crop() && own.CropType() == 0 ? engine.EditCropResizeAuto(image, false)
+                                                     : engine.EditCropResizeManual(image, false);
         });
         break;
     case 4:
-        ignoreErrors([&] {
-            own->setThumbNail(Settings.ThumbNail());
-            own->setThumbNailSelSize(Settings.ThumbNailSelSize());
-        });
         ignoreErrors([&] { SyncThumbNailMenu(Settings); });
         ignoreErrors([&] { engine.MarkThumbnailEdited(image); });
-        result = e;
         break;
     case 5:
-        ignoreErrors([&] {
-            own->setCompress(Settings.Compress());
-            own->setCompressSelLevel(Settings.CompressSelLevel());
-            own->setCompressQIdxManual(Settings.CompressQIdxManual());
-            own->setCompressSubSample(Settings.CompressSubSample());
-        });
         run([&] { return engine.EditCompression(image); });
         ignoreErrors([&] { SyncCompressionMenu(Settings); });
         ignoreErrors([&] { SyncSubSampleMenu(Settings); });
         break;
     case 6:
-        ignoreErrors([&] { own->setMirror(Settings.Mirror()); });
         ignoreErrors([&] {
-            Item(u"mnuImageMirror"_s)->setChecked(own->Mirror());
-            Item(u"mnuImageRotateMirror"_s)->setChecked(own->Mirror());
+            Item(u"mnuImageMirror"_s)->setChecked(own.Mirror());
+            Item(u"mnuImageRotateMirror"_s)->setChecked(own.Mirror());
         });
         run([&] { return engine.EditMirror(image); });
         break;
-    case 7: {
-        const bool prevRotate = own->Rotate();
-        const qint16 prevAngle = own->RotateSelAngle();
-        ignoreErrors([&] {
-            own->setRotate(Settings.Rotate());
-            own->setRotateSelAngle(Settings.RotateSelAngle());
-        });
+    case 7:
         ignoreErrors([&] { SyncRotateMenu(Settings); });
         run([&] { return engine.EditRotation(image, prevRotate, prevAngle); });
         break;
-    }
     case 9:
-        ignoreErrors([&] { own->setProgressive(Settings.Progressive()); });
-        ignoreErrors([&] { Item(u"mnuImageProgressive"_s)->setChecked(own->Progressive()); });
-        if (process)
+        ignoreErrors([&] { Item(u"mnuImageProgressive"_s)->setChecked(own.Progressive()); });
+        if (bProcess)
             ignoreErrors([&] { engine.MarkEdited(image); });
         break;
     case 10:
     case 11:
     case 12:
     case 13:
-        ignoreErrors([&] {
-            if (SettingID == 10 || SettingID == 13) {
-                own->setBrightness(Settings.Brightness());
-                own->setBrightnessLevel(Settings.BrightnessLevel());
-            }
-            if (SettingID == 12 || SettingID == 13) {
-                own->setColor(Settings.Color());
-                own->setColorRedLevel(Settings.ColorRedLevel());
-                own->setColorGreenLevel(Settings.ColorGreenLevel());
-                own->setColorBlueLevel(Settings.ColorBlueLevel());
-            }
-            if (SettingID == 11 || SettingID == 13) {
-                own->setContrast(Settings.Contrast());
-                own->setContrastLevel(Settings.ContrastLevel());
-            }
-        });
         run([&] { return engine.EditColor(image); });
-        break;
-    case 15:
-        ignoreErrors([&] { own->Equals(Settings); });
-        ignoreErrors([&] { result = engine.EditAll(image, true); });
-        ignoreErrors([&] { SyncImageMenus(Settings); });
-        process = true;
         break;
     default:
         break;
     }
-    if (!process) {
-        result = e;
-        ignoreErrors([&] { engine.BroadcastPictureInfo(image); });
-        ignoreErrors([&] { UpdateSaveStatus(image, false, true); });
-    }
-    ignoreErrors([&] { ShowImageError(result); });
+    return result;
 }
 
 void frmBatchStudio::mclsImageEditor_EditComplete(abiImage &Image, bool bBitMapIsDirty, bool, bool, bool bReload)

@@ -28,7 +28,7 @@ void reportError(abiPrintCommands &window, qint32 errNo, const QString &title)
     const qint32 number = modSubMain::MapPrinterError(errNo, printerSetupContext);
     qint32 topic = 0;
     const QString message =
-        modSubMain::ImageErrorMessage(window.PrintCurrImage(), number, false, false, {}, &topic, false);
+        modSubMain::ImageErrorMessage(window.CurrImage(), number, false, false, {}, &topic, false);
     qint32 buttons = MsgBox::vbCritical | MsgBox::vbOKOnly;
     clsVisiUtilityTool::instance().HelpMsgbox(message, buttons, title, modSubMain::HelpFilePath(), topic);
 }
@@ -60,7 +60,7 @@ void PageSetup(abiPrintCommands &window)
 {
     runCommand(window, u"Page Setup"_s, [&] {
         EnsurePrintDialog(window);
-        window.PrintOptions()->ShowPageSetupDialog(window.PrintOwner(), false);
+        window.PrintOptions()->ShowPageSetupDialog(window.Window(), false);
         window.ResetMousePointer();
     });
 }
@@ -70,21 +70,21 @@ void Print(abiPrintCommands &window)
     runCommand(window, u"Print"_s, [&] {
         EnsurePrintDialog(window);
         clsPrintDialog &options = *window.PrintOptions();
-        clsBatch *batch = window.PrintBatch();
+        clsBatch *batch = window.clsBatch();
         if (!batch)
             throw ZxError(RuntimeErrors::ObjectVariableNotSet);
         options.setFromPage(1);
         options.setToPage(Conv::toInt16(qint64(batch->Images().Count())));
         bool print = false;
         {
-            frmPrintDialog dialog(window.PrintOwner());
+            frmPrintDialog dialog(window.Window());
             print = dialog.ShowDialog(options);
         }
         if (print) {
             if (options.PrintRangeOpt() != clsPrintDialog::PrintCurrentPage_pro) {
                 window.ExecuteBatch(0, true);
             } else {
-                abiImage *image = window.PrintCurrImage();
+                abiImage *image = window.CurrImage();
                 if (!image)
                     throw ZxError(RuntimeErrors::ObjectVariableNotSet);
                 QString outName, outFolder;

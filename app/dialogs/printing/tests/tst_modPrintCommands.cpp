@@ -29,10 +29,10 @@ namespace {
 class PrintingWindow : public abiPrintCommands
 {
 public:
-    QWidget *PrintOwner() override { return MainWindow(); }
+    QWidget *Window() override { return MainWindow(); }
     std::unique_ptr<clsPrintDialog> &PrintOptions() override { return options; }
-    clsBatch *PrintBatch() override { return MainWindow()->clsBatch(); }
-    abiImage *PrintCurrImage() override { return current; }
+    class clsBatch *clsBatch() const override { return MainWindow()->clsBatch(); }
+    abiImage *CurrImage() const override { return current; }
     qint32 PrintImage(abiImage &CurrImage, clsPrintDialog &PrintDlg, bool bBatch, bool bLastPage,
                       const QString &sOutName) override
     {

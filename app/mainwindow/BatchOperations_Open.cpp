@@ -1,7 +1,8 @@
-#include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/BatchOperations.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 #include <limits>
 
 #include "app/batch/clsBatch.h"
@@ -10,7 +11,7 @@
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
-#include "app/mainwindow/abiBatchShell.h"
+#include "app/mainwindow/abiBatchWindow.h"
 #include "app/model/clsImages.h"
 #include "filedialogs/FileDialog.h"
 #include "platform/MessageBoxService.h"
@@ -40,7 +41,7 @@ void showOpenError(const std::exception &e)
 
 } // namespace
 
-void frmBatchStudio::OpenBatch()
+void BatchOperations::OpenBatch()
 {
     try {
         QString action = u"open a new batch"_s;
@@ -56,7 +57,7 @@ void frmBatchStudio::OpenBatch()
             QString title;
             BackupBatch(BackupOnOpen, title);
             if (m_batchShell)
-                m_batchShell->StartNewBatch(NavFirst);
+                m_batchShell->StartNewBatch(abiBatchShell::NavFirst);
         }
         if (m_batchShell)
             m_batchShell->ShowBatchList(true);
@@ -66,7 +67,7 @@ void frmBatchStudio::OpenBatch()
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
 }
 
-bool frmBatchStudio::OpenBatchDialog(QString &Caption)
+bool BatchOperations::OpenBatchDialog(QString &Caption)
 {
     try {
         const std::shared_ptr<abiPreferences> prefs = gApp->clsOptions().Preferences();
@@ -93,7 +94,7 @@ bool frmBatchStudio::OpenBatchDialog(QString &Caption)
                 names << fd.ReturnFileName();
         }
         QCoreApplication::processEvents();
-        auto batch = std::make_unique<class clsBatch>();
+        auto batch = std::make_unique<clsBatch>();
         ignoreErrors([&] { clsFileTool::LockFolder(batch->InputFolder()); });
         gApp->setMRUInputFolder(clsFileTool::PreparePath(folder));
         batch->setInputFolder(gApp->MRUInputFolder());
@@ -108,7 +109,7 @@ bool frmBatchStudio::OpenBatchDialog(QString &Caption)
         ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
         if (batch->Images().Count() == 0 || !batch->GetBatchOutputSettings())
             return false;
-        setClsBatch(std::move(batch));
+        m_window.setClsBatch(std::move(batch));
         return true;
     } catch (const std::exception &e) {
         ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
@@ -117,7 +118,7 @@ bool frmBatchStudio::OpenBatchDialog(QString &Caption)
     }
 }
 
-void frmBatchStudio::CloseBatch()
+void BatchOperations::CloseBatch()
 {
     bool goOn = false;
     ignoreErrors([&] {
@@ -148,6 +149,6 @@ void frmBatchStudio::CloseBatch()
         if (m_batchShell)
             m_batchShell->ClearBatchList();
     });
-    setClsBatch(nullptr);
-    setWindowTitle(SettingsStore::programTitle());
+    m_window.setClsBatch(nullptr);
+    m_window.Window()->setWindowTitle(SettingsStore::programTitle());
 }

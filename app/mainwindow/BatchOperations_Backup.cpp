@@ -1,4 +1,4 @@
-#include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/BatchOperations.h"
 
 #include <algorithm>
 #include <set>
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include "app/batch/clsBatch.h"
 #include "app/batch/clsBatchLog.h"
@@ -17,7 +18,8 @@
 #include "app/core/clsOptions.h"
 #include "app/core/modSubMain.h"
 #include "app/mainwindow/BatchBackupFile.h"
-#include "app/mainwindow/abiBatchShell.h"
+#include "app/engine/clsImageEditor.h"
+#include "app/mainwindow/abiBatchWindow.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImage.h"
 #include "app/model/clsImages.h"
@@ -207,12 +209,59 @@ private:
 
 } // namespace
 
-void frmBatchStudio::setBatchShell(abiBatchShell *shell)
+namespace {
+
+// Leaving the batch (close or exit) removes what the preferences no longer want kept: the log and
+// the backup files.
+void dropUnwantedFiles(abiPreferences &prefs)
 {
-    m_batchShell = shell;
+    ignoreErrors([&] {
+        if (!prefs.EnableBatchLogging() && gBatchLog)
+            gBatchLog->DeleteLog();
+    });
+    ignoreErrors([&] {
+        if (!prefs.EnableBatchBackups()) {
+            prefs.DeleteTempFiles();
+            if (prefs.isOwnDataFile(EDataFiles::Backup, prefs.BackupFName()))
+                QFile::remove(prefs.BackupFName());
+        }
+    });
 }
 
-bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
+// Tells of a failed backup as the mode wants it; the caller may go on when True.
+bool reportBackupFailure(qint16 Mode, const QString &Title, const QString &prompt)
+{
+    bool result = false;
+    ignoreErrors([&] {
+        switch (Mode) {
+        case BatchOperations::BackupOnOpen:
+        case BatchOperations::BackupCommand:
+            MessageBoxService::msgBox(prompt + u"."_s, MsgBox::vbOKOnly | MsgBox::vbCritical | MsgBox::vbMsgBoxHelpButton,
+                                      Title, modSubMain::HelpFilePath(), 2005);
+            result = true;
+            break;
+        case BatchOperations::BackupOnClose:
+        case BatchOperations::BackupOnExit: {
+            const QString action = Mode == BatchOperations::BackupOnClose ? u"close the batch"_s
+                                                                          : u"exit the application"_s;
+            result = MessageBoxService::msgBox(prompt + u", do you want to "_s + action + u" without a backup?"_s,
+                                               MsgBox::vbYesNo | MsgBox::vbDefaultButton2 | MsgBox::vbCritical
+                                                   | MsgBox::vbMsgBoxHelpButton,
+                                               Title, modSubMain::HelpFilePath(), 2005)
+                == MsgBox::vbYes;
+            break;
+        }
+        default:
+            result = false;
+            break;
+        }
+    });
+    return result;
+}
+
+} // namespace
+
+bool BatchOperations::BackupBatch(qint16 Mode, QString &Title)
 {
     ignoreErrors([&] {
         if (m_batchShell)
@@ -223,25 +272,14 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
     const std::shared_ptr<abiPreferences> prefs = preferences();
     if (!prefs)
         return true;
-    if (Mode == 1 || Mode == 2) {
-        ignoreErrors([&] {
-            if (!prefs->EnableBatchLogging() && gBatchLog)
-                gBatchLog->DeleteLog();
-        });
-        ignoreErrors([&] {
-            if (!prefs->EnableBatchBackups()) {
-                prefs->DeleteTempFiles();
-                if (prefs->isOwnDataFile(EDataFiles::Backup, prefs->BackupFName()))
-                    QFile::remove(prefs->BackupFName());
-            }
-        });
-    }
-    class clsBatch *batch = m_clsBatch.get();
+    if (Mode == BackupOnClose || Mode == BackupOnExit)
+        dropUnwantedFiles(*prefs);
+    class clsBatch *batch = m_window.clsBatch();
     if (!batch)
         return true;
-    if (Mode >= 1 && Mode <= 4 && !batch->BackupPending())
+    if (Mode >= BackupOnClose && Mode <= BackupAfterRun && !batch->BackupPending())
         return true;
-    if (Mode == 3) {
+    if (Mode == BackupCommand) {
         bool goOn = true;
         ignoreErrors([&] { goOn = SaveCurrentImageIfNeeded(true); });
         if (!goOn)
@@ -251,72 +289,46 @@ bool frmBatchStudio::BackupBatch(qint16 Mode, QString &Title)
         batch->setBackupPending(false);
         return true;
     }
+    return writeBackup(Mode, Title, *prefs, *batch);
+}
+
+bool BatchOperations::writeBackup(qint16 Mode, const QString &Title, abiPreferences &prefs, clsBatch &batch)
+{
     QString backupName, tmpName;
     ignoreErrors([&] {
-        backupName = prefs->BackupFName();
-        tmpName = prefs->BackupFNameTmp();
+        backupName = prefs.BackupFName();
+        tmpName = prefs.BackupFNameTmp();
     });
-
-    bool result = false;
-    {
-        Hourglass busy;
-        TPath_Spec spec;
-        for (;;) {
-            try {
-                writeBackupFile(*prefs, backupName, tmpName, Mode == 4 ? batchBag(*batch) : batchAsLastSaved(*batch),
-                                spec);
-                result = true;
-                break;
-            } catch (const std::exception &e) {
-                const auto *zx = dynamic_cast<const ZxError *>(&e);
-                const qint32 number = zx ? zx->number() : RuntimeErrors::OutOfMemory;
-                const QString description = zx ? zx->description() : QString::fromLocal8Bit(e.what());
-                // After a run nothing is asked: the progress window is up, and the run's log tells of
-                // the failure.
-                if (Mode != 4 && isDeviceError(number)) {
-                    EErrorReturnCodes answer = UnrecoverableError_fop;
-                    ignoreErrors([&] {
-                        answer = gclQyrVisiToolErrors::instance().DirErrors(number, spec.Dir, spec.FName,
-                                                                            u"Batch Backup"_s, AllChoices_qyr);
-                    });
-                    if (answer == Resume_fop)
-                        continue;
-                }
-                const QString prompt = description + crlf2 + backupName + crlf2
-                    + u"A Batch-Backup could not be created"_s;
+    Hourglass busy;
+    TPath_Spec spec;
+    for (;;) {
+        try {
+            writeBackupFile(prefs, backupName, tmpName,
+                            Mode == BackupAfterRun ? batchBag(batch) : batchAsLastSaved(batch), spec);
+            batch.setBackupPending(false);
+            return true;
+        } catch (const std::exception &e) {
+            const auto *zx = dynamic_cast<const ZxError *>(&e);
+            const qint32 number = zx ? zx->number() : RuntimeErrors::OutOfMemory;
+            const QString description = zx ? zx->description() : QString::fromLocal8Bit(e.what());
+            // After a run nothing is asked: the progress window is up, and the run's log tells of
+            // the failure.
+            if (Mode != BackupAfterRun && isDeviceError(number)) {
+                EErrorReturnCodes answer = UnrecoverableError_fop;
                 ignoreErrors([&] {
-                    switch (Mode) {
-                    case 0:
-                    case 3:
-                        MessageBoxService::msgBox(prompt + u"."_s, MsgBox::vbOKOnly | MsgBox::vbCritical
-                                                      | MsgBox::vbMsgBoxHelpButton,
-                                                  Title, modSubMain::HelpFilePath(), 2005);
-                        result = true;
-                        break;
-                    case 1:
-                    case 2: {
-                        const QString action = Mode == 1 ? u"close the batch"_s : u"exit the application"_s;
-                        result = MessageBoxService::msgBox(prompt + u", do you want to "_s + action
-                                                               + u" without a backup?"_s,
-                                                           MsgBox::vbYesNo | MsgBox::vbDefaultButton2
-                                                               | MsgBox::vbCritical | MsgBox::vbMsgBoxHelpButton,
-                                                           Title, modSubMain::HelpFilePath(), 2005)
-                            == MsgBox::vbYes;
-                        break;
-                    }
-                    default:
-                        result = false;
-                        break;
-                    }
+                    answer = gclQyrVisiToolErrors::instance().DirErrors(number, spec.Dir, spec.FName,
+                                                                        u"Batch Backup"_s, AllChoices_qyr);
                 });
-                // A failed write leaves the batch pending, whatever the user chose.
-                batch->setBackupPending(true);
-                return result;
+                if (answer == Resume_fop)
+                    continue;
             }
+            const bool result = reportBackupFailure(
+                Mode, Title, description + crlf2 + backupName + crlf2 + u"A Batch-Backup could not be created"_s);
+            // A failed write leaves the batch pending, whatever the user chose.
+            batch.setBackupPending(true);
+            return result;
         }
     }
-    batch->setBackupPending(!result);
-    return result;
 }
 
 namespace {
@@ -326,13 +338,13 @@ constexpr qint64 kQuietBackupSpacingMs = 1000;
 constexpr int kQuietBackupRetryMs = 250;
 } // namespace
 
-void frmBatchStudio::QueueQuietBackup()
+void BatchOperations::QueueQuietBackup()
 {
     if (!tmrQuietBackup) {
-        tmrQuietBackup = new QTimer(this);
+        tmrQuietBackup = new QTimer(m_window.Window());
         tmrQuietBackup->setObjectName(u"tmrQuietBackup"_s);
         tmrQuietBackup->setSingleShot(true);
-        connect(tmrQuietBackup, &QTimer::timeout, this, [this] { tmrQuietBackup_Timer(); });
+        QObject::connect(tmrQuietBackup, &QTimer::timeout, tmrQuietBackup, [this] { tmrQuietBackup_Timer(); });
     }
     m_quietBackupWanted = true;
     qint64 wait = 0;
@@ -344,19 +356,22 @@ void frmBatchStudio::QueueQuietBackup()
     tmrQuietBackup->start(int(wait));
 }
 
-bool frmBatchStudio::QuietBackupMayRun() const
+bool BatchOperations::QuietBackupMayRun() const
 {
-    if (m_quietBackupHolds > 0 || m_bBatchRunning || !m_UIEnabled || m_LoadingNewImage)
+    if (m_quietBackupHolds > 0 || m_bBatchRunning || !m_window.UIEnabled() || m_window.LoadingNewImage())
         return false;
     // A box or a dialog may be up over a step half done; a timer fires in its event loop too.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
     bool busy = false;
-    ignoreErrors([&] { busy = mclsImageEditor && mclsImageEditor->GetCacheBusy(); });
+    ignoreErrors([&] {
+        const clsImageEditor *mclsImageEditor = m_window.clsImageEditor();
+        busy = mclsImageEditor && mclsImageEditor->GetCacheBusy();
+    });
     return !busy;
 }
 
-void frmBatchStudio::tmrQuietBackup_Timer()
+void BatchOperations::tmrQuietBackup_Timer()
 {
     if (!m_quietBackupWanted)
         return;
@@ -369,9 +384,9 @@ void frmBatchStudio::tmrQuietBackup_Timer()
     m_lastQuietBackup.start();
 }
 
-void frmBatchStudio::QuietBackup()
+void BatchOperations::QuietBackup()
 {
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     const std::shared_ptr<abiPreferences> prefs = preferences();
     if (!batch || !prefs || !batch->BackupPending())
         return;
@@ -388,7 +403,7 @@ void frmBatchStudio::QuietBackup()
     }
 }
 
-void frmBatchStudio::RestoreBatch()
+void BatchOperations::RestoreBatch()
 {
     ScreenPointer::setMousePointer(ScreenPointer::vbHourglass);
     ignoreErrors([&] {
@@ -401,11 +416,11 @@ void frmBatchStudio::RestoreBatch()
     ignoreErrors([&] { restored = ReadBatchBackup(); });
     if (restored) {
         const QString folder = restored->InputFolder();
-        setClsBatch(std::move(restored));
+        m_window.setClsBatch(std::move(restored));
         ignoreErrors([&] { clsFileTool::LockFolder(folder); });
         ignoreErrors([&] {
             if (m_batchShell)
-                m_batchShell->StartNewBatch(NavCurrent);
+                m_batchShell->StartNewBatch(abiBatchShell::NavCurrent);
         });
     }
     ignoreErrors([&] {
@@ -415,7 +430,7 @@ void frmBatchStudio::RestoreBatch()
     ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
 }
 
-std::unique_ptr<clsBatch> frmBatchStudio::ReadBatchBackup()
+std::unique_ptr<clsBatch> BatchOperations::ReadBatchBackup()
 {
     const std::shared_ptr<abiPreferences> prefs = preferences();
     const QString path = prefs ? prefs->BackupFName() : QString();
@@ -462,7 +477,7 @@ std::unique_ptr<clsBatch> frmBatchStudio::ReadBatchBackup()
     }
 }
 
-bool frmBatchStudio::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch)
+bool BatchOperations::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &RestoredBatch)
 {
     const QString title = u"Restore Backup"_s;
     auto say = [&](const QString &text, qint32 style) {

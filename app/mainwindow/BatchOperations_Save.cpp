@@ -1,4 +1,4 @@
-#include "app/mainwindow/frmBatchStudio.h"
+#include "app/mainwindow/BatchOperations.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@
 #include "filedialogs/FileDialog.h"
 #include "platform/ScreenPointer.h"
 #include "platform/ZxError.h"
-#include "app/mainwindow/abiBatchShell.h"
+#include "app/mainwindow/abiBatchWindow.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsImages.h"
 #include "platform/MessageBoxService.h"
@@ -42,9 +42,9 @@ bool cannotBeSaved(const abiImage &img)
 
 } // namespace
 
-bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish)
+bool BatchOperations::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinish)
 {
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     if (!batch)
         return true;
     clsImages &images = batch->Images();
@@ -121,7 +121,7 @@ bool frmBatchStudio::ConfirmLeaveBatch(QString &sAction, bool bProceedAfterFinis
     }
 }
 
-bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
+bool BatchOperations::AskSaveChangedImage(bool bAutoSave, bool bReload)
 {
     ignoreErrors([] { QCoreApplication::processEvents(); });
     switch (MessageBoxService::msgBox(u"The current image has changed.\r\n\r\nDo you want to save the changes?"_s,
@@ -137,10 +137,10 @@ bool frmBatchStudio::AskSaveChangedImage(bool bAutoSave, bool bReload)
     }
 }
 
-bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
+bool BatchOperations::SaveCurrentImageIfNeeded(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     if (!batch)
         return true;
     abiImage *cur = batch->Images().Item(batch->Images().ImageNo());
@@ -155,10 +155,10 @@ bool frmBatchStudio::SaveCurrentImageIfNeeded(bool bReload)
     return SaveImageAuto(bReload, m_bBatchRunning);
 }
 
-bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
+bool BatchOperations::SaveImageAuto(bool bReload, bool bBatch)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
@@ -201,10 +201,10 @@ bool frmBatchStudio::SaveImageAuto(bool bReload, bool bBatch)
     return ReportSaveError(err, tnErr, bReload);
 }
 
-bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload)
+bool BatchOperations::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool bReload)
 {
     ignoreErrors([] { QCoreApplication::processEvents(); });
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur)
         return false;
@@ -246,10 +246,10 @@ bool frmBatchStudio::ReportSaveError(qint32 errImage, qint32 errThumbNail, bool 
     return false;
 }
 
-bool frmBatchStudio::SaveImageManual(bool bReload)
+bool BatchOperations::SaveImageManual(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
@@ -280,10 +280,10 @@ bool frmBatchStudio::SaveImageManual(bool bReload)
     return ReportSaveError(err, tnErr, bReload);
 }
 
-bool frmBatchStudio::SaveImageAs(bool bReload)
+bool BatchOperations::SaveImageAs(bool bReload)
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || cannotBeSaved(*cur) || !m_batchShell)
         return true;
@@ -341,9 +341,9 @@ bool frmBatchStudio::SaveImageAs(bool bReload)
     return result;
 }
 
-bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption)
+bool BatchOperations::SaveDialog(QString &sOutFname, QString &sOutFolder, const QString &sCaption)
 {
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     bool result = false;
     try {
@@ -389,10 +389,10 @@ bool frmBatchStudio::SaveDialog(QString &sOutFname, QString &sOutFolder, const Q
     return result;
 }
 
-void frmBatchStudio::SaveImageCommand()
+void BatchOperations::SaveImageCommand()
 {
     const QuietBackupHold hold(*this);
-    class clsBatch *batch = m_clsBatch.get();
+    class clsBatch *batch = m_window.clsBatch();
     abiImage *cur = batch ? batch->Images().Item(batch->Images().ImageNo()) : nullptr;
     if (!cur || !m_batchShell)
         return;
@@ -407,7 +407,7 @@ void frmBatchStudio::SaveImageCommand()
     if (manual && sets.MoveNextAfterSave() && !batch->Images().IsLastImage()) {
         if (dirty && !SaveImageManual(false))
             return;
-        ignoreErrors([&] { m_batchShell->NavigateTo(NavNext, 0); });
+        ignoreErrors([&] { m_batchShell->NavigateTo(abiBatchShell::NavNext, 0); });
     } else if (manual && dirty) {
         SaveImageManual(true);
     } else if (dirty) {
