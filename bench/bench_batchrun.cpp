@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-frmBatchStudio *form() { return gApp->MainForm(); }
+frmBatchStudio *form() { return static_cast<frmBatchStudio *>(gApp->MainForm()); }
 
 double peakMB()
 {
