@@ -82,6 +82,8 @@ public:
     // Starts decoding an upcoming image's input in the background, as its settings will build it;
     // never fails (the later load decodes the file itself when this could not).
     virtual void PrefetchInput(abiImage &Image) = 0;
+    // Stops what is prepared ahead for a run and drops it (the run ended or was cancelled).
+    virtual void DiscardPrepared() {}
     // ---- Saving and printing ----
     virtual qint32 SaveImage(abiImage &Image, const QString &OutputPath, bool bReload, bool bBatch,
                              bool bUpdateDirty) = 0;

@@ -63,6 +63,7 @@ public:
     // and the same defaults.
     void PrefetchInput(const QString &path) override { m_editor.PrefetchInput(path, m_editor.lastBuildReduction()); }
     void PrefetchInput(abiImage &Image) override { m_editor.PrefetchInput(Image); }
+    void DiscardPrepared() override { m_editor.DiscardPrepared(); }
     // ---- Toolbar (frmBatchStudio_Toolbar.cpp, _EditMenu.cpp) ----
     void StartCropAndResizeMode() override { m_editor.StartCropAndResizeMode(); }
     bool CopyToClipboard(const PicRect &Selection, bool bWithSelection) override

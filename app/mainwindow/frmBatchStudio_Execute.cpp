@@ -30,8 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How many of the run's next images are decoded ahead (the engine bounds it by its memory budget).
-constexpr qint16 kDecodedAheadInRun = 4;
+// How many of the run's next images are offered to be prepared ahead (the engine's queue takes
+// what its workers and its memory budget hold).
+constexpr qint16 kDecodedAheadInRun = 64;
 
 bool wantsThumb(const abiImage &img)
 {
@@ -254,6 +255,9 @@ bool frmBatchStudio::ExecuteBatch(qint16 Option, bool bPrint)
             if (cancel)
                 break;
         }
+        // What was prepared for pictures the run did not reach is not used.
+        if (mclsImageEditor)
+            mclsImageEditor->DiscardPrepared();
         if (bPrint && m_batchShell)
             ignoreErrors([&] { m_batchShell->EndPrintJob(); });
 

@@ -873,6 +873,10 @@ StripDecoding::StripDecoding(qint64 minPixels) : m_saved(tDecodeStripPixels) { t
 
 StripDecoding::~StripDecoding() { tDecodeStripPixels = m_saved; }
 
+CoreHeld::CoreHeld() { ++gStripThreads; }
+
+CoreHeld::~CoreHeld() { --gStripThreads; }
+
 int reductionFor(int width, int height, int minWidth, int minHeight)
 {
     int r = 0;

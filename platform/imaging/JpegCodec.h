@@ -72,6 +72,17 @@ private:
     qint64 m_saved;
 };
 
+// While one lives, the calling thread counts as a core busy with a decode (a worker preparing
+// pictures ahead), so that decodes split into strips only on the cores left.
+class IMAGING_EXPORT CoreHeld
+{
+public:
+    CoreHeld();
+    ~CoreHeld();
+    CoreHeld(const CoreHeld &) = delete;
+    CoreHeld &operator=(const CoreHeld &) = delete;
+};
+
 
 // The largest reduction 0-3 whose decoded picture is still at least minWidth x minHeight. The
 // codec's scaled decoding filters like a box; asking for twice the final size keeps a following
