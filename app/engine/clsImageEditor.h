@@ -214,6 +214,10 @@ public:
     static void setResampleAhead(bool on);
     // Builds that took a resample made ahead.
     int resamplesMadeAhead() const { return m_madeResamplesUsed; }
+    // Thumbnails whose fitting was made ahead (their encoding counts among the resamples).
+    int thumbnailsMadeAhead() const { return m_thumbnailsAheadUsed; }
+    // Off: nothing is prepared ahead on the workers (tests compare runs both ways).
+    static void setWorkersAhead(bool on);
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -349,7 +353,8 @@ private:
         qint64 sourceKey = 0;
         QImage picture;
     };
-    std::vector<MadeResample> m_madeResamples, m_madeThumbnails;
+    // Apart by kind: a shrink and a resample of the same picture can have the same size.
+    std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeThumbnails;
     void keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture);
     const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
     // The thumbnail fitted ahead from the control's picture into size, if one was.
@@ -370,6 +375,7 @@ private:
     // The parameters Compress2 gives the encoder for the image's output while saving.
     JpegCodec::EncodeParams outputParams(abiImage &img) const;
     int m_madeResamplesUsed = 0;
+    int m_thumbnailsAheadUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);
     void keepPrefetched(Prefetched &p);

@@ -175,11 +175,14 @@ std::size_t aheadLimit() { return std::size_t(2 * workers().maxThreadCount()); }
 } // namespace
 
 namespace {
+bool gWorkersAhead = true;
 bool gResampleAhead = true;
 constexpr std::size_t kResamplesKept = 8;
 } // namespace
 
 void clsImageEditor::setResampleAhead(bool on) { gResampleAhead = on; }
+
+void clsImageEditor::setWorkersAhead(bool on) { gWorkersAhead = on; }
 
 const QImage *clsImageEditor::madeResample(const ImagingCtl &ctl, int width, int height) const
 {
@@ -196,7 +199,7 @@ const QImage *clsImageEditor::madeShrink(const QImage &from, const QSize &size) 
 {
     if (referenceMode())
         return nullptr;
-    for (const MadeResample &m : m_madeResamples)
+    for (const MadeResample &m : m_madeShrinks)
         if (m.sourceKey == from.cacheKey() && m.picture.size() == size)
             return &m.picture;
     return nullptr;
@@ -345,7 +348,8 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
 bool clsImageEditor::startAhead(AheadJob job)
 {
     job.id = DecodedInputMemo::identityOf(job.path);
-    if (referenceMode() || !job.id.valid() || m_memo.find(job.id, job.reduction) || m_prefetches.size() >= aheadLimit())
+    if (!gWorkersAhead || referenceMode() || !job.id.valid() || m_memo.find(job.id, job.reduction)
+        || m_prefetches.size() >= aheadLimit())
         return false;
     for (const Prefetched &p : m_prefetches)
         if (p.path == job.path && p.id == job.id && p.reduction == job.reduction)
@@ -435,6 +439,8 @@ void clsImageEditor::DiscardPrepared()
     m_aheadDropped = std::make_shared<std::atomic<bool>>(false);
     m_prefetches.clear();
     m_madeResamples.clear();
+    m_madeShrinks.clear();
+    m_madeThumbnails.clear();
     m_madeEncodings.clear();
 }
 
@@ -467,7 +473,7 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     keepEncoded(ahead.resampled.cacheKey(), p.encodeAs, ahead.encoded);
     keepEncoded(ahead.thumbnail.cacheKey(), p.thumbnailAs, ahead.thumbnailEncoded);
     keepMade(m_madeResamples, e.picture.cacheKey(), ahead.resampled);
-    keepMade(m_madeResamples, e.picture.cacheKey(), ahead.shrunk);
+    keepMade(m_madeShrinks, e.picture.cacheKey(), ahead.shrunk);
     keepMade(m_madeThumbnails, ahead.thumbnailFrom, ahead.thumbnail);
 }
 

@@ -410,10 +410,12 @@ void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, f
             const int w = Conv::toInt16(double(ScaledWidth)), h = Conv::toInt16(double(ScaledHeight));
             // A thumbnail a worker fitted from this very picture is the one made here.
             const QImage *made = bForceResample ? madeThumbnail(ImageCtl, QSize(w, h)) : nullptr;
-            if (made)
+            if (made) {
                 ++m_madeResamplesUsed;
-            else
+                ++m_thumbnailsAheadUsed;
+            } else {
                 averageDownForResample(ImageCtl, w, h);
+            }
             const bool ok = LogicalPicture::resample(ImageCtl, w, h, made);
             qint32 context = 36;
             RaiseImxError(ok ? qint16(0) : ImageCtl.LastError(), CurrImage, context, QStringLiteral("CropAndResize2"));
