@@ -287,9 +287,6 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const st
     Ahead ahead;
     if (dropped)
         return ahead;
-    // Every worker holds a core while it runs, so that a decode splits into strips only on cores
-    // no other picture of the queue is decoded on.
-    const JpegCodec::CoreHeld core;
     DecodedInputMemo::Entry &e = ahead.entry;
     PictureCodec::FileInfo info;
     QImage picture;
@@ -336,13 +333,8 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
         keepPrefetched(*it);
         it = m_prefetches.erase(it);
     }
-    AheadJob job;
-    job.path = path;
-    job.reduction = reduction;
-    job.resampleTo = resampleTo;
-    job.shrinkTo = shrinkTo;
-    job.encodeAs = encodeAs;
-    startAhead(job);
+    startAhead({.path = path, .reduction = reduction, .id = {}, .resampleTo = resampleTo, .shrinkTo = shrinkTo,
+                .encodeAs = encodeAs, .thumbnailTo = {}, .thumbnailAs = std::nullopt, .order = 0});
 }
 
 bool clsImageEditor::startAhead(AheadJob job)
@@ -373,7 +365,9 @@ bool clsImageEditor::startAhead(AheadJob job)
     workers().start([promise, job, dropped = m_aheadDropped] {
         Ahead ahead;
         try {
-            ahead = prepareAhead(job, *dropped);
+            // Each worker counts as a busy core, so that a decode splits into strips only on the
+            // cores no other picture of the queue is decoded on.
+            JpegCodec::onBusyCore([&] { ahead = prepareAhead(job, *dropped); });
         } catch (...) {
             ahead = {};
         }

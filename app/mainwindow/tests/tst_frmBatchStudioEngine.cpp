@@ -55,6 +55,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The two folders hold the same count of files, of the same names and bytes.
+void expectTheSameFiles(const QString &with, const QString &without, qsizetype count)
+{
+    const QStringList written = QDir(without).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), count);
+    EXPECT_EQ(QDir(with).entryList(QDir::Files, QDir::Name), written);
+    for (const QString &name : written) {
+        QFile a(with + name), b(without + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
+    }
+}
+
 TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanelIsDocked)
 {
     ASSERT_NE(engine(), nullptr);
@@ -190,14 +203,7 @@ TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEvent
     EXPECT_GE(used, 5);   // all but the first picture, shown before its decode ahead could be taken
     EXPECT_EQ(unused, 0);
     EXPECT_EQ(with, without);
-    const QStringList written = QDir(folder + u"without/"_s).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written.size(), 2 * names.size());
-    EXPECT_EQ(QDir(folder + u"with/"_s).entryList(QDir::Files, QDir::Name), written);
-    for (const QString &name : written) {
-        QFile a(folder + u"with/"_s + name), b(folder + u"without/"_s + name);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
-    }
+    expectTheSameFiles(folder + u"with/"_s, folder + u"without/"_s, 2 * names.size());
 }
 
 TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
@@ -625,14 +631,7 @@ TEST_F(PreparedRun, WritesTheFilesTheLogAndTheEventsOfARunWithoutWorkers)
     EXPECT_EQ(none, 0);
     EXPECT_EQ(withEvents, events);
     EXPECT_EQ(withLog, text);
-    const QStringList written = QDir(folder + u"without/"_s).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written.size(), 2 * names.size());
-    EXPECT_EQ(QDir(folder + u"with/"_s).entryList(QDir::Files, QDir::Name), written);
-    for (const QString &name : written) {
-        QFile a(folder + u"with/"_s + name), b(folder + u"without/"_s + name);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
-    }
+    expectTheSameFiles(folder + u"with/"_s, folder + u"without/"_s, 2 * names.size());
 }
 
 // Cancel after the second picture: what the workers prepared for the pictures not reached is
