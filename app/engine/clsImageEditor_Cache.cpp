@@ -389,8 +389,9 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
     EngineSupport::quietly([&] {
         job.path = CurrImage.InputFName(QStringLiteral("?"));
         job.order = std::max<int>(1, CurrImage.ImageNo());
+        // Asked already in this run; a decode for the window's move may be at another reduction.
         for (const Prefetched &p : m_prefetches)
-            if (p.path == job.path)
+            if (p.order > 0 && p.path == job.path)
                 return job.path.clear();
         job.reduction = planReduction(0, CurrImage, job.path);
         const abiImageSettings &s = settingsOf(CurrImage);
