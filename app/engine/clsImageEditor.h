@@ -312,7 +312,8 @@ private:
     struct Ahead
     {
         DecodedInputMemo::Entry entry;
-        QImage resampled;
+        QImage resampled;        // a reduced build's resample, before the turns
+        QImage fitted;           // a full-size build's output, fitted as the crop-and-size step does
         QImage shrunk;           // the decoded picture at the thumbnail's reduction
         QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
         QImage thumbnail;        // fitted into the thumbnail's box from the picture its build loads
@@ -331,6 +332,8 @@ private:
         QSize thumbnailTo;
         std::optional<JpegCodec::EncodeParams> thumbnailAs;
         int order = 0;           // the image's place in a run (0: not a run's)
+        QImage decoded;          // the memo's decode of the file, when it holds one
+        QSize decodedFull;
     };
     static Ahead prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped);
     bool startAhead(AheadJob job);
@@ -354,11 +357,12 @@ private:
         QImage picture;
     };
     // Apart by kind: a shrink and a resample of the same picture can have the same size.
-    std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeThumbnails;
+    std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeFits;
     void keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture);
     const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
-    // The thumbnail fitted ahead from the control's picture into size, if one was.
-    const QImage *madeThumbnail(const ImagingCtl &ctl, const QSize &size) const;
+    // The control's picture fitted ahead into size as the crop-and-size step fits it, if it was (a
+    // thumbnail, a full-size build's output).
+    const QImage *madeFit(const ImagingCtl &ctl, const QSize &size) const;
     const QImage *madeShrink(const QImage &from, const QSize &size) const;
     // Encodings made ahead, by the picture and the parameters they were made with.
     struct MadeEncoding

@@ -252,11 +252,11 @@ JpegCodec::EncodeParams clsImageEditor::thumbnailParams(abiImage &img) const
     return p;
 }
 
-const QImage *clsImageEditor::madeThumbnail(const ImagingCtl &ctl, const QSize &size) const
+const QImage *clsImageEditor::madeFit(const ImagingCtl &ctl, const QSize &size) const
 {
     if (referenceMode())
         return nullptr;
-    for (const MadeResample &m : m_madeThumbnails)
+    for (const MadeResample &m : m_madeFits)
         if (m.sourceKey == ctl.Picture().cacheKey() && m.picture.size() == size)
             return &m.picture;
     return nullptr;
@@ -278,6 +278,13 @@ QImage averagedDown(const QImage &picture, int width, int height)
     return small.isNull() ? picture : small;
 }
 
+// As the crop-and-size step resamples a picture it has not cropped.
+QImage fittedInto(const QImage &picture, const QSize &to)
+{
+    const QImage averaged = averagedDown(picture, to.width(), to.height());
+    return averaged.size() == to ? averaged : PixelOps::resample(averaged, to.width(), to.height());
+}
+
 } // namespace
 
 // What one worker makes ahead; a failure leaves the result empty, so that the build on the
@@ -288,21 +295,29 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const st
     if (dropped)
         return ahead;
     DecodedInputMemo::Entry &e = ahead.entry;
-    PictureCodec::FileInfo info;
-    QImage picture;
-    if (PictureCodec::loadFile(job.path, job.reduction, 0, picture, info) != 0)
-        return {};
-    QSize full = info.storedSize;
-    if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-        full.transpose();
+    QImage picture = job.decoded;
+    QSize full = job.decodedFull;
+    if (picture.isNull()) {
+        PictureCodec::FileInfo info;
+        if (PictureCodec::loadFile(job.path, job.reduction, 0, picture, info) != 0)
+            return {};
+        full = info.storedSize;
+        if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+            full.transpose();
+    }
     e = {job.id, job.reduction, picture, full.isValid() ? full : picture.size()};
     // The output's resample as the build will ask for it (the build checks that it asks for this
-    // size of this picture before it takes it).
+    // size of this picture before it takes it): a reduced build's resample comes before the turns,
+    // a full-size one is fitted as the crop-and-size step fits.
     if (!dropped && job.resampleTo.isValid() && job.resampleTo != picture.size()
-        && picture.format() == QImage::Format_RGB32)
-        ahead.resampled = PixelOps::resample(picture, job.resampleTo.width(), job.resampleTo.height());
-    if (!dropped && job.encodeAs && !ahead.resampled.isNull()
-        && JpegCodec::encode(ahead.resampled, *job.encodeAs, ahead.encoded) != 0)
+        && picture.format() == QImage::Format_RGB32) {
+        if (job.reduction > 0)
+            ahead.resampled = PixelOps::resample(picture, job.resampleTo.width(), job.resampleTo.height());
+        else
+            ahead.fitted = fittedInto(picture, job.resampleTo);
+    }
+    const QImage &output = job.reduction > 0 ? ahead.resampled : ahead.fitted;
+    if (!dropped && job.encodeAs && !output.isNull() && JpegCodec::encode(output, *job.encodeAs, ahead.encoded) != 0)
         ahead.encoded.clear();
     if (!dropped && job.shrinkTo > job.reduction)
         ahead.shrunk = shrunkBy(picture, 1 << (job.shrinkTo - job.reduction));
@@ -310,8 +325,7 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const st
     const QImage from = job.shrinkTo > job.reduction ? ahead.shrunk : picture;
     const QSize to = job.thumbnailTo;
     if (!dropped && to.isValid() && !from.isNull() && from.format() == QImage::Format_RGB32 && from.size() != to) {
-        const QImage averaged = averagedDown(from, to.width(), to.height());
-        ahead.thumbnail = averaged.size() == to ? averaged : PixelOps::resample(averaged, to.width(), to.height());
+        ahead.thumbnail = fittedInto(from, to);
         ahead.thumbnailFrom = from.cacheKey();
         if (job.thumbnailAs && !ahead.thumbnail.isNull()
             && JpegCodec::encode(ahead.thumbnail, *job.thumbnailAs, ahead.thumbnailEncoded) != 0)
@@ -334,15 +348,22 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
         it = m_prefetches.erase(it);
     }
     startAhead({.path = path, .reduction = reduction, .id = {}, .resampleTo = resampleTo, .shrinkTo = shrinkTo,
-                .encodeAs = encodeAs, .thumbnailTo = {}, .thumbnailAs = std::nullopt, .order = 0});
+                .encodeAs = encodeAs, .thumbnailTo = {}, .thumbnailAs = std::nullopt, .order = 0, .decoded = {}, .decodedFull = {}});
 }
 
 bool clsImageEditor::startAhead(AheadJob job)
 {
     job.id = DecodedInputMemo::identityOf(job.path);
-    if (!gWorkersAhead || referenceMode() || !job.id.valid() || m_memo.find(job.id, job.reduction)
-        || m_prefetches.size() >= aheadLimit())
+    if (!gWorkersAhead || referenceMode() || !job.id.valid() || m_prefetches.size() >= aheadLimit())
         return false;
+    // A run's picture whose decode the memo holds (a re-run) has the rest made from that decode.
+    const bool makes = job.resampleTo.isValid() || job.thumbnailTo.isValid() || job.shrinkTo > job.reduction;
+    if (const auto held = m_memo.find(job.id, job.reduction)) {
+        if (job.order <= 0 || !makes || held->reduction != job.reduction)
+            return false;
+        job.decoded = held->picture;
+        job.decodedFull = held->fullSize;
+    }
     for (const Prefetched &p : m_prefetches)
         if (p.path == job.path && p.id == job.id && p.reduction == job.reduction)
             return false;
@@ -351,7 +372,7 @@ bool clsImageEditor::startAhead(AheadJob job)
     const QSize stored = storedSizeOf(job.path, job.id);
     if (stored.isEmpty())
         return false;   // the load reports what is wrong with the file
-    const qint64 bytes = (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction);
+    const qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
         pending += p.bytes;
@@ -373,7 +394,7 @@ bool clsImageEditor::startAhead(AheadJob job)
         }
         promise->set_value(std::move(ahead));
     });
-    ++m_aheadDecodes;
+    m_aheadDecodes += job.decoded.isNull() ? 1 : 0;
     m_prefetches.push_back({job.path, job.reduction, job.id, entry, bytes,
                             job.encodeAs.value_or(JpegCodec::EncodeParams{}),
                             job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order});
@@ -398,9 +419,9 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         // The thumbnail's build takes the output's decode shrunk to its own reduction.
         if (gResampleAhead && s.ThumbNail())
             job.shrinkTo = planReduction(10, CurrImage, job.path);
-        // A reduced build without crop, turn or mirror resamples the decoded picture to the output's
-        // size first; a worker makes that resample too.
-        if (!gResampleAhead || job.reduction == 0 || s.Crop() || s.Rotate() || s.Mirror())
+        // A build without crop, turn or mirror resamples the decoded picture to the output's size
+        // (a reduced one first, a full-size one after the colour); a worker makes that resample too.
+        if (!gResampleAhead || s.Crop() || s.Rotate() || s.Mirror() || (job.reduction == 0 && !s.Resize()))
             return;
         const QSize full = jpegSizeOf(job.path, DecodedInputMemo::identityOf(job.path));
         const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
@@ -435,7 +456,7 @@ void clsImageEditor::DiscardPrepared()
     m_prefetches.clear();
     m_madeResamples.clear();
     m_madeShrinks.clear();
-    m_madeThumbnails.clear();
+    m_madeFits.clear();
     m_madeEncodings.clear();
 }
 
@@ -465,11 +486,12 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
-    keepEncoded(ahead.resampled.cacheKey(), p.encodeAs, ahead.encoded);
+    keepEncoded((p.reduction > 0 ? ahead.resampled : ahead.fitted).cacheKey(), p.encodeAs, ahead.encoded);
     keepEncoded(ahead.thumbnail.cacheKey(), p.thumbnailAs, ahead.thumbnailEncoded);
     keepMade(m_madeResamples, e.picture.cacheKey(), ahead.resampled);
     keepMade(m_madeShrinks, e.picture.cacheKey(), ahead.shrunk);
-    keepMade(m_madeThumbnails, ahead.thumbnailFrom, ahead.thumbnail);
+    keepMade(m_madeFits, e.picture.cacheKey(), ahead.fitted);
+    keepMade(m_madeFits, ahead.thumbnailFrom, ahead.thumbnail);
 }
 
 void clsImageEditor::takePrefetched(const QString &path)

@@ -408,11 +408,11 @@ void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, f
         }
         if (s.Resize() || bForceResample) {
             const int w = Conv::toInt16(double(ScaledWidth)), h = Conv::toInt16(double(ScaledHeight));
-            // A thumbnail a worker fitted from this very picture is the one made here.
-            const QImage *made = bForceResample ? madeThumbnail(ImageCtl, QSize(w, h)) : nullptr;
+            // A fit a worker made from this very picture is the one made here.
+            const QImage *made = madeFit(ImageCtl, QSize(w, h));
             if (made) {
                 ++m_madeResamplesUsed;
-                ++m_thumbnailsAheadUsed;
+                m_thumbnailsAheadUsed += bForceResample ? 1 : 0;
             } else {
                 averageDownForResample(ImageCtl, w, h);
             }
