@@ -26,6 +26,7 @@
 #include "app/engine/clsImageEditor.h"
 #include "testsupport/SandboxHome.h"
 #include "app/mainwindow/MainWindowParts.h"
+#include "app/mainwindow/ProgramParts.h"
 #include "app/mainwindow/frmBatchStudio.h"
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/clsImageSettings.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     const auto sandbox = sandboxHome();
     int qargc = 1;
     QApplication app(qargc, argv);
+    installProgramParts();
     QTemporaryDir work;
     Twips::setDpiOverride(96);
     gApp = std::make_unique<clsApplication>();

@@ -70,10 +70,12 @@ QList<DecodedInputMemo::Entry> DecodedInputMemo::entriesOf(const Identity &id) c
     return found;
 }
 
-void DecodedInputMemo::trim()
+void DecodedInputMemo::trim() { makeRoom(0); }
+
+void DecodedInputMemo::makeRoom(qint64 more)
 {
     // The newest entry stays even when it alone exceeds the budget: it is the picture in use.
-    while (m_bytes > m_budget && m_entries.size() > 1) {
+    while (m_bytes + more > m_budget && m_entries.size() > 1) {
         m_bytes -= m_entries.last().picture.sizeInBytes();
         m_entries.removeLast();
     }

@@ -50,6 +50,9 @@ public:
     std::optional<QRect> autoCropRect(const Identity &id, float tolerance, int seedX, int seedY) const;
     void insertAutoCropRect(const Identity &id, float tolerance, int seedX, int seedY, const QRect &rect);
     void clear();
+    // Lets the least recently used entries go, all but the newest, until the memo and more bytes
+    // (pictures about to come in) fit the budget together.
+    void makeRoom(qint64 more);
 
     qint64 bytes() const { return m_bytes; }
     // Of the most recently used entry (the picture in use), 0 when empty.

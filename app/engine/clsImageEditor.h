@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <optional>
@@ -195,15 +196,20 @@ public:
     // Headers of input files read for planning (each file is read once while it stays the same file).
     int headerReads() const { return m_headerReads; }
     // Decodes an upcoming input on a worker thread into the memo, at the given load reduction; the
-    // next load of that file takes the result when the file is still the same file. Up to four
-    // inputs are decoded ahead at once, together with the memo within its budget; beyond that, and
-    // in reference mode, nothing is done (the load decodes the file itself).
+    // next load of that file takes the result when the file is still the same file. The queue ahead
+    // holds twice the workers, together with the memo within its budget; beyond that, and in
+    // reference mode, nothing is done (the load decodes the file itself).
     virtual void PrefetchInput(const QString &path, int reduction = 0, const QSize &resampleTo = {},
                                int shrinkTo = 0,
                                const std::optional<JpegCodec::EncodeParams> &encodeAs = std::nullopt);
     // As PrefetchInput for an upcoming image of a batch run, at the reduction its output's build will
     // plan from its settings (a mismatch would make the build decode the file again).
     virtual void PrefetchInput(abiImage &CurrImage);
+    // Stops the workers' jobs for a batch run and drops what they made, so that none of it is
+    // taken (a cancelled or ended run).
+    virtual void DiscardPrepared();
+    // Jobs queued or finished ahead and not yet taken.
+    int preparedAhead() const { return int(m_prefetches.size()); }
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
     // Off: a save always makes its output again, never writes the shown output's bytes (tests).
@@ -214,6 +220,10 @@ public:
     static void setResampleAhead(bool on);
     // Builds that took a resample made ahead.
     int resamplesMadeAhead() const { return m_madeResamplesUsed; }
+    // Thumbnails whose fitting was made ahead (their encoding counts among the resamples).
+    int thumbnailsMadeAhead() const { return m_thumbnailsAheadUsed; }
+    // Off: nothing is prepared ahead on the workers (tests compare runs both ways).
+    static void setWorkersAhead(bool on);
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -308,10 +318,33 @@ private:
     struct Ahead
     {
         DecodedInputMemo::Entry entry;
-        QImage resampled;
+        QImage resampled;        // a reduced build's resample, before the turns
+        QImage fitted;           // a full-size build's output, fitted as the crop-and-size step does
         QImage shrunk;           // the decoded picture at the thumbnail's reduction
         QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
+        QImage thumbnail;        // fitted into the thumbnail's box from the picture its build loads
+        qint64 thumbnailFrom = 0;
+        QByteArray thumbnailEncoded;
     };
+    // What a worker is asked to make, from the image's settings as they were when it was asked.
+    struct AheadJob
+    {
+        QString path;
+        int reduction = 0;
+        DecodedInputMemo::Identity id;
+        QSize resampleTo;
+        int shrinkTo = 0;
+        std::optional<JpegCodec::EncodeParams> encodeAs;
+        QSize thumbnailTo;
+        std::optional<JpegCodec::EncodeParams> thumbnailAs;
+        int order = 0;           // the image's place in a run (0: not a run's)
+        QImage decoded;          // the memo's decode of the file, when it holds one
+        QSize decodedFull;
+    };
+    static Ahead prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped);
+    bool startAhead(AheadJob job);
+    // Set when what the workers make is no longer wanted; a new one for the jobs after.
+    std::shared_ptr<std::atomic<bool>> m_aheadDropped = std::make_shared<std::atomic<bool>>(false);
     struct Prefetched
     {
         QString path;
@@ -319,7 +352,8 @@ private:
         DecodedInputMemo::Identity id;
         std::shared_future<Ahead> entry;
         qint64 bytes = 0;        // the decoded picture, judged from the header
-        JpegCodec::EncodeParams encodeAs;
+        JpegCodec::EncodeParams encodeAs, thumbnailAs;
+        int order = 0;
     };
     // Resamples made ahead, by the picture they were made from (its cache key, so only that very
     // picture takes one: the result is the one PixelOps::resample gives it at that size).
@@ -328,8 +362,13 @@ private:
         qint64 sourceKey = 0;
         QImage picture;
     };
-    std::vector<MadeResample> m_madeResamples;
+    // Apart by kind: a shrink and a resample of the same picture can have the same size.
+    std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeFits;
+    void keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture);
     const QImage *madeResample(const ImagingCtl &ctl, int width, int height) const;
+    // The control's picture fitted ahead into size as the crop-and-size step fits it, if it was (a
+    // thumbnail, a full-size build's output).
+    const QImage *madeFit(const ImagingCtl &ctl, const QSize &size) const;
     const QImage *madeShrink(const QImage &from, const QSize &size) const;
     // Encodings made ahead, by the picture and the parameters they were made with.
     struct MadeEncoding
@@ -340,9 +379,13 @@ private:
     };
     std::vector<MadeEncoding> m_madeEncodings;
     const QByteArray *madeEncoding(const ImagingCtl &ctl) const;
+    void keepEncoded(qint64 sourceKey, const JpegCodec::EncodeParams &params, const QByteArray &bytes);
+    // As Compress2 gives them to the encoder for the image's thumbnail while saving.
+    JpegCodec::EncodeParams thumbnailParams(abiImage &img) const;
     // The parameters Compress2 gives the encoder for the image's output while saving.
     JpegCodec::EncodeParams outputParams(abiImage &img) const;
     int m_madeResamplesUsed = 0;
+    int m_thumbnailsAheadUsed = 0;
     std::vector<Prefetched> m_prefetches;
     void takePrefetched(const QString &path);
     void keepPrefetched(Prefetched &p);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <cmath>
@@ -157,9 +158,6 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
 }
 
 namespace {
-// Inputs decoded ahead at once.
-constexpr std::size_t kDecodedAhead = 4;
-
 // The engine's one pool of workers, the size of the cores, for every decode ahead.
 QThreadPool &workers()
 {
@@ -170,14 +168,21 @@ QThreadPool &workers()
     }();
     return *pool;
 }
+
+// The queue ahead: twice the workers, so that none waits while the user-interface thread takes the
+// results in order; the pictures in it stay within the memo's budget besides.
+std::size_t aheadLimit() { return std::size_t(2 * workers().maxThreadCount()); }
 } // namespace
 
 namespace {
+bool gWorkersAhead = true;
 bool gResampleAhead = true;
 constexpr std::size_t kResamplesKept = 8;
 } // namespace
 
 void clsImageEditor::setResampleAhead(bool on) { gResampleAhead = on; }
+
+void clsImageEditor::setWorkersAhead(bool on) { gWorkersAhead = on; }
 
 const QImage *clsImageEditor::madeResample(const ImagingCtl &ctl, int width, int height) const
 {
@@ -194,7 +199,7 @@ const QImage *clsImageEditor::madeShrink(const QImage &from, const QSize &size) 
 {
     if (referenceMode())
         return nullptr;
-    for (const MadeResample &m : m_madeResamples)
+    for (const MadeResample &m : m_madeShrinks)
         if (m.sourceKey == from.cacheKey() && m.picture.size() == size)
             return &m.picture;
     return nullptr;
@@ -236,19 +241,105 @@ JpegCodec::EncodeParams clsImageEditor::outputParams(abiImage &img) const
     return p;
 }
 
+JpegCodec::EncodeParams clsImageEditor::thumbnailParams(abiImage &img) const
+{
+    const abiImageSettings &s = settingsOf(img);
+    JpegCodec::EncodeParams p;
+    p.lumFactor = std::clamp(int(mCompFactors->LumFactor(s.ThumbNailCompIdx())), 0, 255);
+    p.chromFactor = std::clamp(int(mCompFactors->ChromFactor(s.ThumbNailCompIdx())), 0, 255);
+    p.subSampling = std::clamp(int(s.ThumbNailSubSample()), 0, 2);
+    p.progressive = s.ThumbNailProgressive();
+    return p;
+}
+
+const QImage *clsImageEditor::madeFit(const ImagingCtl &ctl, const QSize &size) const
+{
+    if (referenceMode())
+        return nullptr;
+    for (const MadeResample &m : m_madeFits)
+        if (m.sourceKey == ctl.Picture().cacheKey() && m.picture.size() == size)
+            return &m.picture;
+    return nullptr;
+}
+
+namespace {
+// A shrink by four or more first averages the picture down by a power of two that keeps at least
+// twice the target (the thumbnail's build does the same before its resample).
+QImage averagedDown(const QImage &picture, int width, int height)
+{
+    int f = 1;
+    while (picture.width() / (2 * f) >= 2 * width && picture.height() / (2 * f) >= 2 * height)
+        f *= 2;
+    if (f < 4)
+        return picture;
+    const QImage small = picture.scaled(picture.width() / f, picture.height() / f, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    return small.isNull() ? picture : small;
+}
+
+// As the crop-and-size step resamples a picture it has not cropped.
+QImage fittedInto(const QImage &picture, const QSize &to)
+{
+    const QImage averaged = averagedDown(picture, to.width(), to.height());
+    return averaged.size() == to ? averaged : PixelOps::resample(averaged, to.width(), to.height());
+}
+
+} // namespace
+
+// What one worker makes ahead; a failure leaves the result empty, so that the build on the
+// user-interface thread makes it itself and reports what is wrong.
+clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped)
+{
+    Ahead ahead;
+    if (dropped)
+        return ahead;
+    DecodedInputMemo::Entry &e = ahead.entry;
+    QImage picture = job.decoded;
+    QSize full = job.decodedFull;
+    if (picture.isNull()) {
+        PictureCodec::FileInfo info;
+        if (PictureCodec::loadFile(job.path, job.reduction, 0, picture, info) != 0)
+            return {};
+        full = info.storedSize;
+        if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+            full.transpose();
+    }
+    e = {job.id, job.reduction, picture, full.isValid() ? full : picture.size()};
+    // The output's resample as the build will ask for it (the build checks that it asks for this
+    // size of this picture before it takes it): a reduced build's resample comes before the turns,
+    // a full-size one is fitted as the crop-and-size step fits.
+    if (!dropped && job.resampleTo.isValid() && job.resampleTo != picture.size()
+        && picture.format() == QImage::Format_RGB32) {
+        if (job.reduction > 0)
+            ahead.resampled = PixelOps::resample(picture, job.resampleTo.width(), job.resampleTo.height());
+        else
+            ahead.fitted = fittedInto(picture, job.resampleTo);
+    }
+    const QImage &output = job.reduction > 0 ? ahead.resampled : ahead.fitted;
+    if (!dropped && job.encodeAs && !output.isNull() && JpegCodec::encode(output, *job.encodeAs, ahead.encoded) != 0)
+        ahead.encoded.clear();
+    if (!dropped && job.shrinkTo > job.reduction)
+        ahead.shrunk = shrunkBy(picture, 1 << (job.shrinkTo - job.reduction));
+    // The thumbnail from the picture its build loads, fitted and encoded as its save does.
+    const QImage from = job.shrinkTo > job.reduction ? ahead.shrunk : picture;
+    const QSize to = job.thumbnailTo;
+    if (!dropped && to.isValid() && !from.isNull() && from.format() == QImage::Format_RGB32 && from.size() != to) {
+        ahead.thumbnail = fittedInto(from, to);
+        ahead.thumbnailFrom = from.cacheKey();
+        if (job.thumbnailAs && !ahead.thumbnail.isNull()
+            && JpegCodec::encode(ahead.thumbnail, *job.thumbnailAs, ahead.thumbnailEncoded) != 0)
+            ahead.thumbnailEncoded.clear();
+    }
+    return dropped ? Ahead{} : ahead;
+}
+
 void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSize &resampleTo, int shrinkTo,
                                    const std::optional<JpegCodec::EncodeParams> &encodeAs)
 {
-    const auto id = DecodedInputMemo::identityOf(path);
-    if (referenceMode() || !id.valid() || m_memo.find(id, reduction))
-        return;
-    for (const Prefetched &p : m_prefetches)
-        if (p.path == path && p.id == id && p.reduction == reduction)
-            return;
-    // Finished results make room by moving into the memo, where the next load of their file finds
-    // them (a batch run asks for the next pictures before it saves the current one, whose decode is
-    // among them); a worker still running is never waited for here.
-    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= kDecodedAhead;) {
+    // A move to another picture passes over what was decoded for the pictures not visited: finished
+    // results make room by moving into the memo, where the next load of their file finds them.
+    for (auto it = m_prefetches.begin(); it != m_prefetches.end() && m_prefetches.size() >= aheadLimit();) {
         if (it->entry.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++it;
             continue;
@@ -256,81 +347,135 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
         keepPrefetched(*it);
         it = m_prefetches.erase(it);
     }
-    if (m_prefetches.size() >= kDecodedAhead)
-        return;
+    startAhead({.path = path, .reduction = reduction, .id = {}, .resampleTo = resampleTo, .shrinkTo = shrinkTo,
+                .encodeAs = encodeAs, .thumbnailTo = {}, .thumbnailAs = std::nullopt, .order = 0, .decoded = {}, .decodedFull = {}});
+}
+
+bool clsImageEditor::startAhead(AheadJob job)
+{
+    job.id = DecodedInputMemo::identityOf(job.path);
+    if (!gWorkersAhead || referenceMode() || !job.id.valid() || m_prefetches.size() >= aheadLimit())
+        return false;
+    // A run's picture whose decode the memo holds (a re-run) has the rest made from that decode.
+    const bool makes = job.resampleTo.isValid() || job.thumbnailTo.isValid() || job.shrinkTo > job.reduction;
+    if (const auto held = m_memo.find(job.id, job.reduction)) {
+        if (job.order <= 0 || !makes || held->reduction != job.reduction)
+            return false;
+        job.decoded = held->picture;
+        job.decodedFull = held->fullSize;
+    }
+    for (const Prefetched &p : m_prefetches)
+        if (p.path == job.path && p.id == job.id && p.reduction == job.reduction)
+            return false;
     // The decoded pictures ahead and the picture in use stay within the memo's budget together
     // (older entries make room when the results come in).
-    const QSize stored = storedSizeOf(path, id);
+    const QSize stored = storedSizeOf(job.path, job.id);
     if (stored.isEmpty())
-        return;   // the load reports what is wrong with the file
-    const qint64 bytes = (qint64(stored.width()) * stored.height() * 4) >> (2 * reduction);
+        return false;   // the load reports what is wrong with the file
+    const qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
         pending += p.bytes;
     if (m_memo.newestBytes() + pending > m_memo.budget())
-        return;
-    // The worker only decodes; the memo is touched on this thread when the result is taken.
+        return false;
+    m_memo.makeRoom(pending);
+    // The worker only makes pictures and bytes; the memo is touched on this thread when the result
+    // is taken.
     auto promise = std::make_shared<std::promise<Ahead>>();
     std::shared_future<Ahead> entry = promise->get_future().share();
-    workers().start([promise, path, reduction, id, resampleTo, shrinkTo, encodeAs] {
+    workers().start([promise, job, dropped = m_aheadDropped] {
         Ahead ahead;
-        DecodedInputMemo::Entry &e = ahead.entry;
-        // A failure leaves the result empty: the load then decodes the file itself and reports it.
         try {
-            PictureCodec::FileInfo info;
-            QImage picture;
-            if (PictureCodec::loadFile(path, reduction, 0, picture, info) == 0) {
-                QSize full = info.storedSize;
-                if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-                    full.transpose();
-                e = {id, reduction, picture, full.isValid() ? full : picture.size()};
-                // The output's resample as the build will ask for it (the build checks that it
-                // asks for this size of this picture before it takes it).
-                if (resampleTo.isValid() && resampleTo != picture.size()
-                    && picture.format() == QImage::Format_RGB32)
-                    ahead.resampled = PixelOps::resample(picture, resampleTo.width(), resampleTo.height());
-                if (encodeAs && !ahead.resampled.isNull()
-                    && JpegCodec::encode(ahead.resampled, *encodeAs, ahead.encoded) != 0)
-                    ahead.encoded.clear();
-                if (shrinkTo > reduction)
-                    ahead.shrunk = shrunkBy(picture, 1 << (shrinkTo - reduction));
-            }
+            // Each worker counts as a busy core, so that a decode splits into strips only on the
+            // cores no other picture of the queue is decoded on.
+            JpegCodec::onBusyCore([&] { ahead = prepareAhead(job, *dropped); });
         } catch (...) {
             ahead = {};
         }
         promise->set_value(std::move(ahead));
     });
-    ++m_aheadDecodes;
-    m_prefetches.push_back({path, reduction, id, entry, bytes, encodeAs.value_or(JpegCodec::EncodeParams{})});
+    m_aheadDecodes += job.decoded.isNull() ? 1 : 0;
+    m_prefetches.push_back({job.path, job.reduction, job.id, entry, bytes,
+                            job.encodeAs.value_or(JpegCodec::EncodeParams{}),
+                            job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order});
+    return true;
 }
 
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
 {
-    QString input;
-    int reduction = 0, thumbnail = 0;
-    QSize resampleTo;
-    std::optional<JpegCodec::EncodeParams> encodeAs;
+    // A run asks for every picture ahead of the one it saves; a full queue answers at once.
+    if (m_prefetches.size() >= aheadLimit())
+        return;
+    AheadJob job;
     EngineSupport::quietly([&] {
-        input = CurrImage.InputFName(QStringLiteral("?"));
-        reduction = planReduction(0, CurrImage, input);
-        // The thumbnail's build takes the output's decode shrunk to its own reduction.
-        if (gResampleAhead && settingsOf(CurrImage).ThumbNail())
-            thumbnail = planReduction(10, CurrImage, input);
-        // A reduced build without crop, turn or mirror resamples the decoded picture to the output's
-        // size first; a worker makes that resample too.
+        job.path = CurrImage.InputFName(QStringLiteral("?"));
+        job.order = std::max<int>(1, CurrImage.ImageNo());
+        // Asked already in this run; a decode for the window's move may be at another reduction.
+        for (const Prefetched &p : m_prefetches)
+            if (p.order > 0 && p.path == job.path)
+                return job.path.clear();
+        job.reduction = planReduction(0, CurrImage, job.path);
         const abiImageSettings &s = settingsOf(CurrImage);
-        if (!gResampleAhead || reduction == 0 || s.Crop() || s.Rotate() || s.Mirror())
+        // The thumbnail's build takes the output's decode shrunk to its own reduction.
+        if (gResampleAhead && s.ThumbNail())
+            job.shrinkTo = planReduction(10, CurrImage, job.path);
+        // A build without crop, turn or mirror resamples the decoded picture to the output's size
+        // (a reduced one first, a full-size one after the colour); a worker makes that resample too.
+        if (!gResampleAhead || s.Crop() || s.Rotate() || s.Mirror() || (job.reduction == 0 && !s.Resize()))
             return;
-        const QSize full = jpegSizeOf(input, DecodedInputMemo::identityOf(input));
+        const QSize full = jpegSizeOf(job.path, DecodedInputMemo::identityOf(job.path));
         const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
                                                                    float(full.height()), false);
-        resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
-        // Without colour the resampled picture is the output: it is encoded ahead too.
-        if (!s.Brightness() && !s.Contrast() && !s.Color() && mCompFactors)
-            encodeAs = outputParams(CurrImage);
+        job.resampleTo = QSize(Conv::toInt16(double(g.scaledWidth)), Conv::toInt16(double(g.scaledHeight)));
+        if (job.resampleTo.isEmpty())
+            job.resampleTo = {};
+        // Without colour the resampled picture is the output, and the thumbnail is fitted from the
+        // decode as it is: both are encoded ahead too.
+        if (s.Brightness() || s.Contrast() || s.Color() || !mCompFactors)
+            return;
+        job.encodeAs = outputParams(CurrImage);
+        if (!s.ThumbNail())
+            return;
+        const auto t = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(full.width()),
+                                                                   float(full.height()), true);
+        job.thumbnailTo = QSize(Conv::toInt16(double(t.scaledWidth)), Conv::toInt16(double(t.scaledHeight)));
+        if (job.thumbnailTo.isEmpty())
+            job.thumbnailTo = {};
+        job.thumbnailAs = thumbnailParams(CurrImage);
     });
-    if (!input.isEmpty())
-        PrefetchInput(input, reduction, resampleTo.isEmpty() ? QSize() : resampleTo, thumbnail, encodeAs);
+    if (!job.path.isEmpty())
+        startAhead(std::move(job));
+}
+
+void clsImageEditor::DiscardPrepared()
+{
+    // Workers not started yet return at once; those running stop at their next step. Nothing they
+    // made is taken.
+    *m_aheadDropped = true;
+    m_aheadDropped = std::make_shared<std::atomic<bool>>(false);
+    m_prefetches.clear();
+    m_madeResamples.clear();
+    m_madeShrinks.clear();
+    m_madeFits.clear();
+    m_madeEncodings.clear();
+}
+
+void clsImageEditor::keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    if (made.size() >= kResamplesKept)
+        made.erase(made.begin());
+    made.push_back({sourceKey, picture});
+}
+
+void clsImageEditor::keepEncoded(qint64 sourceKey, const JpegCodec::EncodeParams &params, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (m_madeEncodings.size() >= kResamplesKept)
+        m_madeEncodings.erase(m_madeEncodings.begin());
+    m_madeEncodings.push_back({sourceKey, params, bytes});
 }
 
 void clsImageEditor::keepPrefetched(Prefetched &p)
@@ -341,29 +486,33 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
-    if (!ahead.encoded.isEmpty()) {
-        if (m_madeEncodings.size() >= kResamplesKept)
-            m_madeEncodings.erase(m_madeEncodings.begin());
-        m_madeEncodings.push_back({ahead.resampled.cacheKey(), p.encodeAs, ahead.encoded});
-    }
-    for (const QImage &made : {ahead.resampled, ahead.shrunk}) {
-        if (made.isNull())
-            continue;
-        if (m_madeResamples.size() >= kResamplesKept)
-            m_madeResamples.erase(m_madeResamples.begin());
-        m_madeResamples.push_back({e.picture.cacheKey(), made});
-    }
+    keepEncoded((p.reduction > 0 ? ahead.resampled : ahead.fitted).cacheKey(), p.encodeAs, ahead.encoded);
+    keepEncoded(ahead.thumbnail.cacheKey(), p.thumbnailAs, ahead.thumbnailEncoded);
+    keepMade(m_madeResamples, e.picture.cacheKey(), ahead.resampled);
+    keepMade(m_madeShrinks, e.picture.cacheKey(), ahead.shrunk);
+    keepMade(m_madeFits, e.picture.cacheKey(), ahead.fitted);
+    keepMade(m_madeFits, ahead.thumbnailFrom, ahead.thumbnail);
 }
 
 void clsImageEditor::takePrefetched(const QString &path)
 {
-    for (auto it = m_prefetches.begin(); it != m_prefetches.end(); ++it) {
-        if (it->path != path)
-            continue;
-        keepPrefetched(*it);
-        m_prefetches.erase(it);
+    const auto it = std::find_if(m_prefetches.begin(), m_prefetches.end(),
+                                 [&](const Prefetched &p) { return p.path == path; });
+    if (it == m_prefetches.end())
         return;
-    }
+    keepPrefetched(*it);
+    // A run goes through its images in order: what was made for the images before this one was
+    // passed over (one that failed before its load) and makes room.
+    const int order = it->order;
+    m_prefetches.erase(it);
+    if (order <= 0)
+        return;
+    m_prefetches.erase(std::remove_if(m_prefetches.begin(), m_prefetches.end(),
+                                      [order](const Prefetched &p) {
+                                          return p.order > 0 && p.order < order
+                                              && p.entry.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                                      }),
+                       m_prefetches.end());
 }
 
 void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, bool useMemo, qint16 &code)

@@ -407,9 +407,16 @@ void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, f
             RaiseImxError(code, CurrImage, context, QStringLiteral("CropAndResize2"));
         }
         if (s.Resize() || bForceResample) {
-            averageDownForResample(ImageCtl, Conv::toInt16(double(ScaledWidth)), Conv::toInt16(double(ScaledHeight)));
-            const bool ok = LogicalPicture::resample(ImageCtl, Conv::toInt16(double(ScaledWidth)),
-                                                     Conv::toInt16(double(ScaledHeight)));
+            const int w = Conv::toInt16(double(ScaledWidth)), h = Conv::toInt16(double(ScaledHeight));
+            // A fit a worker made from this very picture is the one made here.
+            const QImage *made = madeFit(ImageCtl, QSize(w, h));
+            if (made) {
+                ++m_madeResamplesUsed;
+                m_thumbnailsAheadUsed += bForceResample ? 1 : 0;
+            } else {
+                averageDownForResample(ImageCtl, w, h);
+            }
+            const bool ok = LogicalPicture::resample(ImageCtl, w, h, made);
             qint32 context = 36;
             RaiseImxError(ok ? qint16(0) : ImageCtl.LastError(), CurrImage, context, QStringLiteral("CropAndResize2"));
         }

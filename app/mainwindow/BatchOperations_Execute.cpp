@@ -32,8 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How many of the run's next images are decoded ahead (the engine bounds it by its memory budget).
-constexpr qint16 kDecodedAheadInRun = 4;
+// How many of the run's next images are offered to be prepared ahead (the engine's queue takes
+// what its workers and its memory budget hold).
+constexpr qint16 kDecodedAheadInRun = 64;
 
 bool wantsThumb(const abiImage &img)
 {
@@ -169,6 +170,9 @@ bool BatchOperations::ExecuteBatch(qint16 Option, bool bPrint)
     } catch (const std::exception &e) {
         failRun(run, e);
     }
+    // What was prepared for pictures the run did not reach is not used.
+    if (clsImageEditor *engine = m_window.clsImageEditor())
+        engine->DiscardPrepared();
     m_bBatchRunning = false;
     ignoreErrors([] {
         if (gBatchLog)

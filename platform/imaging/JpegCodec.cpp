@@ -893,6 +893,18 @@ StripDecoding::StripDecoding(qint64 minPixels) : m_saved(tDecodeStripPixels) { t
 
 StripDecoding::~StripDecoding() { tDecodeStripPixels = m_saved; }
 
+void onBusyCore(const std::function<void()> &work)
+{
+    ++gStripThreads;
+    try {
+        work();
+    } catch (...) {
+        --gStripThreads;
+        throw;
+    }
+    --gStripThreads;
+}
+
 int reductionFor(int width, int height, int minWidth, int minHeight)
 {
     int r = 0;

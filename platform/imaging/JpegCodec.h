@@ -10,6 +10,7 @@ class QIODevice;
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 // JPEG decoding and encoding through libjpeg. Every function returns an ImxError code and never
 // throws; damaged data gives ImxError::ReadError and never crashes. Decoded pictures are
@@ -72,6 +73,9 @@ private:
     qint64 m_saved;
 };
 
+// Runs work with the calling thread counted as a core busy with a decode (a worker preparing
+// pictures ahead), so that decodes split into strips only on the cores left.
+IMAGING_EXPORT void onBusyCore(const std::function<void()> &work);
 
 // The largest reduction 0-3 whose decoded picture is still at least minWidth x minHeight. The
 // codec's scaled decoding filters like a box; asking for twice the final size keeps a following

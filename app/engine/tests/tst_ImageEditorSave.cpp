@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -475,6 +477,68 @@ TEST_F(Thumbnails, ABatchThumbnailReusesTheOutputsDecode)
     EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
     EXPECT_EQ(engine.fileDecodes(), decodes);
     EXPECT_TRUE(JpegProbe::of(tn).ok);
+}
+
+// A batch save after its worker's job: the bytes written without workers, and the job's pictures
+// and encodings taken only while the file and the settings are those the job was made from.
+TEST_F(Save, WhatWasPreparedAheadIsUsedOnlyForTheSameFileAndSettings)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode prepares nothing ahead";
+    options->UserDefSettingValues().setThumbNailWidth(1, 100);
+    options->UserDefSettingValues().setThumbNailHeight(1, 100);
+    // A reduced build and one at full size.
+    QSize input;
+    const auto base = [&] {
+        img.input = writeJpeg("ahead.jpg", TestImages::photoLike(input.width(), input.height()));
+        s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
+        s().setCompress(false), s().setThumbNail(true), s().setThumbNailSelSize(1), s().setThumbNailCompIdx(2);
+    };
+    const auto save = [&] {
+        EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+        EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+        return std::pair{bytesOf(out), bytesOf(tn)};
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool taken;   // the thumbnail fitted ahead
+        bool held = false;   // saved once before: the memo holds the decode (a re-run)
+    } cases[] = {
+        {"unchanged", [] {}, true},
+        {"decode in the memo", [] {}, true, true},
+        {"output compressed", [&] { s().setCompress(true), s().setCompressSelLevel(3), s().setCompressQIdxManual(9); }, true},
+        {"thumbnail compression", [&] { s().setThumbNailCompIdx(7); }, true},
+        {"thumbnail box", [&] { options->UserDefSettingValues().setThumbNailWidth(1, 80); }, false},
+        {"file rewritten", [&] { writeJpeg("ahead.jpg", TestImages::corners(input.width(), input.height())); }, false},
+    };
+    // Each way from a file just written (a new identity), as in a run.
+    const auto saveAfter = [&](auto &c, bool ahead) {
+        options->UserDefSettingValues().setThumbNailWidth(1, 100);
+        base();
+        engine.memo().clear();
+        if (c.held)
+            save();
+        if (ahead)
+            engine.PrefetchInput(img);
+        c.change();
+        return save();
+    };
+    for (const QSize size : {QSize(1600, 1200), QSize(320, 240)}) {
+        input = size;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(size.width()));
+            const int thumbnails = engine.thumbnailsMadeAhead();
+            const auto ahead = saveAfter(c, true);
+            EXPECT_EQ(engine.thumbnailsMadeAhead() - thumbnails, c.taken ? 1 : 0);
+            EXPECT_EQ(engine.preparedAhead(), 0);
+            const auto made = saveAfter(c, false);
+            EXPECT_FALSE(made.first.isEmpty());
+            EXPECT_TRUE(ahead.first == made.first);
+            EXPECT_TRUE(ahead.second == made.second);
+        }
+    }
 }
 
 TEST_F(Thumbnails, InMemoryThumbnailsRecordTheirSizes)

@@ -250,8 +250,8 @@ TEST_F(ExecuteBatchAhead, TheRunDecodesTheNextImagesAheadWithTheirSettings)
     const QStringList runs = shell.calls.filter(QRegularExpression(u"^(Prefetch|SaveImage)"_s));
     ASSERT_FALSE(runs.isEmpty());
     SCOPED_TRACE(qPrintable(runs.join(u' ')));
-    EXPECT_EQ(runs.mid(0, 5), (QStringList{u"Prefetch(2,1)"_s, u"Prefetch(3,1)"_s, u"Prefetch(5,1)"_s,
-                                           u"SaveImage(1,batch)"_s, u"Prefetch(3,1)"_s}));
+    EXPECT_EQ(runs.mid(0, 6), (QStringList{u"Prefetch(2,1)"_s, u"Prefetch(3,1)"_s, u"Prefetch(5,1)"_s,
+                                           u"Prefetch(6,1)"_s, u"SaveImage(1,batch)"_s, u"Prefetch(3,1)"_s}));
     EXPECT_FALSE(runs.contains(u"Prefetch(4,1)"_s));
     EXPECT_FALSE(runs.contains(u"Prefetch(1,1)"_s));
     EXPECT_TRUE(runs.contains(u"Prefetch(6,1)"_s));

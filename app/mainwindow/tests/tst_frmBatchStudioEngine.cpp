@@ -27,6 +27,7 @@
 #include "app/core/abiPreferences.h"
 #include "app/core/clsApplication.h"
 #include "app/core/clsOptions.h"
+#include "app/core/frmProgress.h"
 #include "app/core/modSubMain.h"
 #include "app/engine/clsImageEditor.h"
 #include "app/model/abiImageSettingValues.h"
@@ -53,6 +54,19 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The two folders hold the same count of files, of the same names and bytes.
+void expectTheSameFiles(const QString &with, const QString &without, qsizetype count)
+{
+    const QStringList written = QDir(without).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written.size(), count);
+    EXPECT_EQ(QDir(with).entryList(QDir::Files, QDir::Name), written);
+    for (const QString &name : written) {
+        QFile a(with + name), b(without + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
+    }
+}
 
 TEST_F(RealEngineWindow, TheEngineWorksOnTheWindowsHiddenControlsAndTheRealPanelIsDocked)
 {
@@ -189,14 +203,7 @@ TEST_F(RealEngineBase, ARunWithResamplesMadeAheadWritesTheFilesAndRaisesTheEvent
     EXPECT_GE(used, 5);   // all but the first picture, shown before its decode ahead could be taken
     EXPECT_EQ(unused, 0);
     EXPECT_EQ(with, without);
-    const QStringList written = QDir(folder + u"without/"_s).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written.size(), 2 * names.size());
-    EXPECT_EQ(QDir(folder + u"with/"_s).entryList(QDir::Files, QDir::Name), written);
-    for (const QString &name : written) {
-        QFile a(folder + u"with/"_s + name), b(folder + u"without/"_s + name);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name);
-    }
+    expectTheSameFiles(folder + u"with/"_s, folder + u"without/"_s, 2 * names.size());
 }
 
 TEST_F(RealEngineWindow, APictureWhoseFileWentShowsTheNoticeInItsPlace)
@@ -568,6 +575,90 @@ TEST_F(LoggedRun, AThumbnailNameTooLongForItsFolderIsLoggedAsSuch)
     EXPECT_EQ(QFileInfo(out + name).size(), image(2).NewFileSize());
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{name, u"short(TN).jpg"_s, u"short.jpg"_s}));
+}
+
+// Runs of pictures fitted into 200 x 150 with their thumbnails, each made ahead on the workers.
+class PreparedRun : public LoggedRun
+{
+protected:
+    void SetUp() override
+    {
+        LoggedRun::SetUp();
+        for (int i = 0; i < 8; ++i) {
+            names << QStringLiteral("w%1.jpg").arg(i + 1);
+            ASSERT_TRUE(TestImages::photoLike(1200 + 16 * i, 900).save(folder + names.last(), "JPEG", 90));
+        }
+        clsOptions &options = gApp->clsOptions();
+        options.UserDefSettingValues().setResizeWidth(2, 200);
+        options.UserDefSettingValues().setResizeHeight(2, 150);
+        options.UserDefSettings().setResize(true);
+        options.UserDefSettings().setResizeSelSize(2);
+        clsImageEditor &editor = *engine();
+        QObject::connect(&editor, &clsImageEditor::EditComplete, [this](abiImage &i, bool d, bool s, bool t, bool r) {
+            events << QStringLiteral("EditComplete %1 %2%3%4%5").arg(i.ImageNo()).arg(d).arg(s).arg(t).arg(r);
+        });
+        QObject::connect(&editor, &clsImageEditor::SettingChange, [this](abiImageSettings &, qint32 id) {
+            events << QStringLiteral("SettingChange %1").arg(id);
+        });
+    }
+    void TearDown() override
+    {
+        clsImageEditor::setWorkersAhead(true);
+        LoggedRun::TearDown();
+    }
+    QStringList names, events;
+};
+
+// With the workers and without them: the same files byte for byte, the same log and the same events in
+// the same order.
+TEST_F(PreparedRun, WritesTheFilesTheLogAndTheEventsOfARunWithoutWorkers)
+{
+    clsImageEditor &editor = *engine();
+    const auto runWay = [&](bool workers, const QString &out) {
+        clsImageEditor::setWorkersAhead(workers);
+        QDir().mkpath(out);
+        events.clear();
+        const int thumbnails = editor.thumbnailsMadeAhead();
+        run(names, out);
+        QString text = log();
+        text.replace(out, u"OUT/"_s);
+        return std::tuple{events, text, editor.thumbnailsMadeAhead() - thumbnails};
+    };
+    const auto [withEvents, withLog, taken] = runWay(true, folder + u"with/"_s);
+    const auto [events, text, none] = runWay(false, folder + u"without/"_s);
+    // All but the first two, which the window decoded to show them before the run.
+    EXPECT_GE(taken, int(names.size()) - 2);
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(withEvents, events);
+    EXPECT_EQ(withLog, text);
+    expectTheSameFiles(folder + u"with/"_s, folder + u"without/"_s, 2 * names.size());
+}
+
+// Cancel after the second picture: what the workers prepared for the pictures not reached is
+// dropped, so that nothing of it is kept for a later load.
+TEST_F(PreparedRun, ACancelledRunKeepsNothingItsWorkersPrepared)
+{
+    clsImageEditor &editor = *engine();
+    QObject::connect(&editor, &clsImageEditor::EditComplete, [](abiImage &i, bool, bool saving, bool, bool) {
+        if (!saving || i.ImageNo() != 2)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmProgress *>(w) && w->isVisible())
+                w->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+    });
+    openPictures(names);
+    const QString out = folder + u"out/"_s;
+    QDir().mkpath(out);
+    form->clsBatch()->setOutPutFolder(out);
+    form->clsBatch()->setTNOutPutFolder(out);
+    form->NavigateTo(0, 0);
+    MessageBoxAnswers none;
+    EXPECT_FALSE(form->ExecuteBatch(3));
+    EXPECT_FALSE(QFile::exists(out + u"w3.jpg"_s));
+    // The window shows the last picture saved and decodes the next one ahead for the move: no more.
+    EXPECT_LE(editor.preparedAhead(), 1);
+    for (int i = 4; i <= int(names.size()); ++i)
+        EXPECT_TRUE(editor.memo().entriesOf(DecodedInputMemo::identityOf(folder + names[i - 1])).isEmpty()) << i;
 }
 
 } // namespace
