@@ -151,7 +151,8 @@ void inModal(std::function<void(QWidget &)> script)
         if (!dlg)
             return;
         dlg->activateWindow();
-        QTest::qWaitForWindowActive(dlg);
+        // Offscreen windows may never become active; the script runs on the dialog either way.
+        (void)QTest::qWaitForWindowActive(dlg);
         QCoreApplication::processEvents();
         script(*dlg);
         if (QApplication::activeModalWidget() == dlg)
