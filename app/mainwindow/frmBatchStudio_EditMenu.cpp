@@ -111,7 +111,7 @@ void frmBatchStudio::mnuImageCompSideBySide_Click()
 
 void frmBatchStudio::tmrSideBySideLauncher_Timer()
 {
-    ignoreErrors([&] { tmrSideBySideLauncher->stop(); });
+    tmrSideBySideLauncher->stop();
     SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {

@@ -128,7 +128,7 @@ void frmBatchStudio::setUIEnabled(bool v)
     }
     for (const char *name : topMenus)
         setItemEnabled(QString::fromLatin1(name), v);
-    ignoreErrors([&] { m_ctlBatchSettings->setDefTabCtlsEnabled(v); });
+    m_ctlBatchSettings->setDefTabCtlsEnabled(v);
     ignoreErrors([&] { m_ctlBatchSettings->setSettingsEnabled(v); });
     if (v) {
         ignoreErrors([&] { EnableBatchUI(m_clsBatch ? &m_clsBatch->Images() : nullptr); });
@@ -222,11 +222,9 @@ void frmBatchStudio::mlbErrorLabel_MouseDown(qint16 Button, qint16, float, float
 void frmBatchStudio::ctlBatchSettings_HideChanged(bool bHidden)
 {
     if (bHidden) {
-        ignoreErrors([&] { Item(u"mnuViewBatchSettings"_s)->setChecked(false); });
-        ignoreErrors([&] {
-            if (m_splitter)
-                m_splitter->setEnabled(false);
-        });
+        Item(u"mnuViewBatchSettings"_s)->setChecked(false);
+        if (m_splitter)
+            m_splitter->setEnabled(false);
     }
     ignoreErrors([&] { Form_Resize(); });
 }
@@ -244,15 +242,13 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
         setButtonEnabled(u"SaveImage"_s, save);
         setItemEnabled(u"mnuFileSaveImage"_s, save);
     }
-    ignoreErrors([&] {
-        QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
-        if (tnError)
-            text += u"/TnErrored"_s;
-        StatusPanel *panel = Panel(u"SaveStatus"_s);
-        panel->setText(text + u"  "_s);
-        panel->setPicture(errored || tnError ? style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16)
-                                             : QPixmap());
-    });
+    QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
+    if (tnError)
+        text += u"/TnErrored"_s;
+    StatusPanel *panel = Panel(u"SaveStatus"_s);
+    panel->setText(text + u"  "_s);
+    panel->setPicture(errored || tnError ? style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16)
+                                         : QPixmap());
     if (bBitMapIsDirty && m_clsBatch)
         m_clsBatch->setBackupPending(true);
     ignoreErrors([&] { SetBatchListItemState(errored ? Errored_reg : bBitMapIsDirty ? UnSaved_reg : Saved_reg); });

@@ -88,10 +88,8 @@ void frmBatchStudio::mnuViewStatusBar_Click(bool checked)
 void frmBatchStudio::mnuViewBatchSettings_Click(bool checked)
 {
     ignoreErrors([&] { m_ctlBatchSettings->setHide(!checked); });
-    ignoreErrors([&] {
-        if (m_splitter)
-            m_splitter->setEnabled(checked);
-    });
+    if (m_splitter)
+        m_splitter->setEnabled(checked);
 }
 
 void frmBatchStudio::ShowLauncherError(const std::exception &e)

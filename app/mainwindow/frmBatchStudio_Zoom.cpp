@@ -124,7 +124,7 @@ void frmBatchStudio::tglZoom_MouseUp(qint16 Button, qint16, float, float)
 {
     if (Button != 1)
         return;
-    ignoreErrors([&] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); });
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
     ignoreErrors([&] { popupBelow(Menu(u"mnuViewZoom"_s), tglZoom); });
     ignoreErrors([&] { tglZoom->setValue(false); });
     m_LeftButtonDown = false;
