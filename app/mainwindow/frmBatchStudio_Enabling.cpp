@@ -200,7 +200,7 @@ void frmBatchStudio::ShowErrorLabel(qint32 helpContextId, const QString &text)
 {
     ignoreErrors([&] { mlbErrorLabel->setProperty("HelpContextID", helpContextId); });
     ignoreErrors([&] { mlbErrorLabel->setCaption(text); });
-    ignoreErrors([&] { PlaceErrorLabel(); });
+    PlaceErrorLabel();
     ignoreErrors([&] {
         mlbErrorLabel->show();
         mlbErrorLabel->raise();

@@ -200,7 +200,7 @@ void frmBatchStudio::mnuFileRestoreOriginal_Click()
         return;
     if (!m_CurrImage)
         return;
-    ignoreErrors([&] { m_CurrImage->setInputFName(m_CurrImage->OriginalInputFileName(false), false); });
+    m_CurrImage->setInputFName(m_CurrImage->OriginalInputFileName(false), false);
     ignoreErrors([&] { ReloadCurrentImage(0); });
     ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
 }
