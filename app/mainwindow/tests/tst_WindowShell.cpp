@@ -87,7 +87,7 @@ protected:
     // Opens the three pictures through the File menu's dialog.
     void openThree()
     {
-        whenModal([](QWidget *dlg) {
+        ModalScript::whenModal([](QWidget *dlg) {
             QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             for (int i = 0; i < 3; ++i)
                 clickItem(list, u"pic%1.jpg"_s.arg(i + 1), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
