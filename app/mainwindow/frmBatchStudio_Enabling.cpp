@@ -129,7 +129,7 @@ void frmBatchStudio::setUIEnabled(bool v)
     for (const char *name : topMenus)
         setItemEnabled(QString::fromLatin1(name), v);
     m_ctlBatchSettings->setDefTabCtlsEnabled(v);
-    ignoreErrors([&] { m_ctlBatchSettings->setSettingsEnabled(v); });
+    m_ctlBatchSettings->setSettingsEnabled(v);
     if (v) {
         ignoreErrors([&] { EnableBatchUI(m_clsBatch ? &m_clsBatch->Images() : nullptr); });
         ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(bitmapDirty()); });
@@ -238,7 +238,7 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
     const bool errored = Image.ImageError() != 0;
     if (bUpdateCommands) {
         const bool save = bBitMapIsDirty && !errored;
-        ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(save); });
+        m_ctlBatchSettings->setEnableApplyAndCancel(save);
         setButtonEnabled(u"SaveImage"_s, save);
         setItemEnabled(u"mnuFileSaveImage"_s, save);
     }

@@ -267,7 +267,7 @@ void frmBatchStudio::ctlBatchSettings_ThumbNailDefaults()
 void frmBatchStudio::mnuImageResetDefaults_Click()
 {
     ignoreErrors([&] { ReloadCurrentImage(1); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(true);
 }
 
 void frmBatchStudio::mnuResizeDeselect_Click()

@@ -184,5 +184,5 @@ void frmBatchStudio::mnuViewBatchLog_Click()
 void frmBatchStudio::mnuViewRefresh_Click()
 {
     ignoreErrors([&] { ReloadCurrentImage(2); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(true);
 }
