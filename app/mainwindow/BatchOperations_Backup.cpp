@@ -545,10 +545,8 @@ bool BatchOperations::ValidateRestoredBatch(std::unique_ptr<class clsBatch> &Res
             images.setUndoEnabled(true);
         }
     } catch (const std::exception &) {
-        ignoreErrors([&] {
-            if (RestoredBatch)
-                RestoredBatch->Images().setUndoEnabled(true);
-        });
+        if (RestoredBatch)
+            RestoredBatch->Images().setUndoEnabled(true);
         say(u"The backup batch can not be restored."_s, MsgBox::vbOKOnly);
         return false;
     }

@@ -89,13 +89,11 @@ void frmBatchStudio::Form_Load()
     setWindowTitle(SettingsStore::programTitle());
     Item(u"mnuHelpAbout"_s)->setText(u"About "_s + SettingsStore::programTitle() + u"..."_s);
     ignoreErrors([&] { AssignHelpContextIds(); });
-    ignoreErrors([&] {
-        for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
-            t->stop();
-            t->setSingleShot(true);
-            t->setInterval(1);
-        }
-    });
+    for (QTimer *t : {tmrSideBySideLauncher, tmrTNPreviewLauncher}) {
+        t->stop();
+        t->setSingleShot(true);
+        t->setInterval(1);
+    }
     ignoreErrors([&] {
         if (!gApp)
             throw ZxError(RuntimeErrors::ObjectVariableNotSet, QString(), u"No application object"_s);
@@ -340,7 +338,7 @@ void frmBatchStudio::setPeekEnabled(bool bEnabled)
 
 void frmBatchStudio::mclsImageEditor_EndCroppingAndResizingComplete(bool)
 {
-    ignoreErrors([&] { Button(u"Resize"_s)->setChecked(false); });
+    Button(u"Resize"_s)->setChecked(false);
 }
 
 frmBatchStudio *MainWindow()

@@ -42,7 +42,7 @@ void frmBatchStudio::mnuViewBatchFileList_Click(bool checked)
 
 void frmBatchStudio::mfrmBatchFileList_Unloading()
 {
-    ignoreErrors([&] { Item(u"mnuViewBatchFileList"_s)->setChecked(false); });
+    Item(u"mnuViewBatchFileList"_s)->setChecked(false);
     mfrmBatchFileList = nullptr;
 }
 

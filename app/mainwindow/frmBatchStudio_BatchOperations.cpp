@@ -152,8 +152,8 @@ void frmBatchStudio::StartNewBatch(qint16 NavCode)
 
 void frmBatchStudio::ClearView()
 {
-    ignoreErrors([&] { SelectionCtl1()->setCtlVisible(false); });
-    ignoreErrors([&] { mlbErrorLabel->setVisible(false); });
+    SelectionCtl1()->setCtlVisible(false);
+    mlbErrorLabel->setVisible(false);
     ignoreErrors([&] { SelectionCtl1()->setPicture(QImage()); });
     for (ImagingCtl *imx : {imxPrimaryImage(), imxImageCache(), imxThumbNail()})
         ignoreErrors([&] {

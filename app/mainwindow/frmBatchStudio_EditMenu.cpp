@@ -111,7 +111,7 @@ void frmBatchStudio::mnuImageCompSideBySide_Click()
 
 void frmBatchStudio::tmrSideBySideLauncher_Timer()
 {
-    ignoreErrors([&] { tmrSideBySideLauncher->stop(); });
+    tmrSideBySideLauncher->stop();
     SetSelectionMode(false);
     qint32 e = 0;
     ignoreErrors([&] {
@@ -126,7 +126,7 @@ void frmBatchStudio::tmrSideBySideLauncher_Timer()
     });
     ignoreErrors([&] { m_ctlBatchSettings->SetScrollAction(); });
     ignoreErrors([&] { ShowImageError(e); });
-    ignoreErrors([&] { ResetMousePointer(); });
+    ResetMousePointer();
 }
 
 void frmBatchStudio::StatusBar1_PanelDblClick(StatusPanel *Panel)
@@ -151,5 +151,5 @@ void frmBatchStudio::mnuViewBatchInformation_Click()
     // A changed current image is not counted as saved, whatever output it had before.
     if (m_clsBatch)
         ignoreErrors([&] { m_clsBatch->ShowResults(bitmapDirty()); });
-    ignoreErrors([&] { ResetMousePointer(); });
+    ResetMousePointer();
 }

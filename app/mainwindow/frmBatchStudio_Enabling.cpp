@@ -128,8 +128,8 @@ void frmBatchStudio::setUIEnabled(bool v)
     }
     for (const char *name : topMenus)
         setItemEnabled(QString::fromLatin1(name), v);
-    ignoreErrors([&] { m_ctlBatchSettings->setDefTabCtlsEnabled(v); });
-    ignoreErrors([&] { m_ctlBatchSettings->setSettingsEnabled(v); });
+    m_ctlBatchSettings->setDefTabCtlsEnabled(v);
+    m_ctlBatchSettings->setSettingsEnabled(v);
     if (v) {
         ignoreErrors([&] { EnableBatchUI(m_clsBatch ? &m_clsBatch->Images() : nullptr); });
         ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(bitmapDirty()); });
@@ -200,7 +200,7 @@ void frmBatchStudio::ShowErrorLabel(qint32 helpContextId, const QString &text)
 {
     ignoreErrors([&] { mlbErrorLabel->setProperty("HelpContextID", helpContextId); });
     ignoreErrors([&] { mlbErrorLabel->setCaption(text); });
-    ignoreErrors([&] { PlaceErrorLabel(); });
+    PlaceErrorLabel();
     ignoreErrors([&] {
         mlbErrorLabel->show();
         mlbErrorLabel->raise();
@@ -222,11 +222,9 @@ void frmBatchStudio::mlbErrorLabel_MouseDown(qint16 Button, qint16, float, float
 void frmBatchStudio::ctlBatchSettings_HideChanged(bool bHidden)
 {
     if (bHidden) {
-        ignoreErrors([&] { Item(u"mnuViewBatchSettings"_s)->setChecked(false); });
-        ignoreErrors([&] {
-            if (m_splitter)
-                m_splitter->setEnabled(false);
-        });
+        Item(u"mnuViewBatchSettings"_s)->setChecked(false);
+        if (m_splitter)
+            m_splitter->setEnabled(false);
     }
     ignoreErrors([&] { Form_Resize(); });
 }
@@ -240,19 +238,17 @@ void frmBatchStudio::UpdateSaveStatus(abiImage &Image, bool bBitMapIsDirty, bool
     const bool errored = Image.ImageError() != 0;
     if (bUpdateCommands) {
         const bool save = bBitMapIsDirty && !errored;
-        ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(save); });
+        m_ctlBatchSettings->setEnableApplyAndCancel(save);
         setButtonEnabled(u"SaveImage"_s, save);
         setItemEnabled(u"mnuFileSaveImage"_s, save);
     }
-    ignoreErrors([&] {
-        QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
-        if (tnError)
-            text += u"/TnErrored"_s;
-        StatusPanel *panel = Panel(u"SaveStatus"_s);
-        panel->setText(text + u"  "_s);
-        panel->setPicture(errored || tnError ? style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16)
-                                             : QPixmap());
-    });
+    QString text = errored ? u"Errored"_s : bBitMapIsDirty ? u"Unsaved"_s : u"Saved"_s;
+    if (tnError)
+        text += u"/TnErrored"_s;
+    StatusPanel *panel = Panel(u"SaveStatus"_s);
+    panel->setText(text + u"  "_s);
+    panel->setPicture(errored || tnError ? style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16)
+                                         : QPixmap());
     if (bBitMapIsDirty && m_clsBatch)
         m_clsBatch->setBackupPending(true);
     ignoreErrors([&] { SetBatchListItemState(errored ? Errored_reg : bBitMapIsDirty ? UnSaved_reg : Saved_reg); });

@@ -177,7 +177,7 @@ void frmBatchStudio::mnuEditUndoUnsaved_Click()
     ignoreErrors([&] { settings->Equals(images.UndoBufferSettings()); });
     ignoreErrors([&] { images.UndoUnsavedChanges(); });
     ignoreErrors([&] { ApplySettingChange(*settings, 0); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(false); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(false);
 }
 
 // While the window's input is off (a batch run) Undo stays off; turning the input on again asks the
@@ -200,9 +200,9 @@ void frmBatchStudio::mnuFileRestoreOriginal_Click()
         return;
     if (!m_CurrImage)
         return;
-    ignoreErrors([&] { m_CurrImage->setInputFName(m_CurrImage->OriginalInputFileName(false), false); });
+    m_CurrImage->setInputFName(m_CurrImage->OriginalInputFileName(false), false);
     ignoreErrors([&] { ReloadCurrentImage(0); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(true);
 }
 
 void frmBatchStudio::ReloadCurrentImage(qint16 SettingsType)

@@ -77,7 +77,7 @@ void frmBatchStudio::AssignHelpContextIds()
                                                         SelectionRect1, picViewPort, Toolbar1})
         if (o)
             controls.insert(o->objectName(), o);
-    ignoreErrors([&] { controls.insert(u"ctlBatchSettings"_s, m_ctlBatchSettings); });
+    controls.insert(u"ctlBatchSettings"_s, m_ctlBatchSettings);
 
     for (const Topic &t : kTopics) {
         QString name = QString::fromLatin1(t.name);

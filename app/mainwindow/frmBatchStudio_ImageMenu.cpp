@@ -189,7 +189,7 @@ void frmBatchStudio::mnuImageThumbNailPreview_Click()
 
 void frmBatchStudio::tmrTNPreviewLauncher_Timer()
 {
-    ignoreErrors([&] { tmrTNPreviewLauncher->stop(); });
+    tmrTNPreviewLauncher->stop();
     SetSelectionMode(false);
     const qint32 e = m_CurrImage ? m_CurrImage->ImageError() : 0;
     // An image whose processing failed gets no preview.
@@ -267,7 +267,7 @@ void frmBatchStudio::ctlBatchSettings_ThumbNailDefaults()
 void frmBatchStudio::mnuImageResetDefaults_Click()
 {
     ignoreErrors([&] { ReloadCurrentImage(1); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(true);
 }
 
 void frmBatchStudio::mnuResizeDeselect_Click()
@@ -311,11 +311,9 @@ void frmBatchStudio::SyncImageMenus(abiImageSettings &Settings)
     ignoreErrors([&] { SyncCropTypeMenu(Settings); });
     ignoreErrors([&] { SyncCompressionMenu(Settings); });
     ignoreErrors([&] { SyncSubSampleMenu(Settings); });
-    ignoreErrors([&] {
-        Item(u"mnuImageMirror"_s)->setChecked(Settings.Mirror());
-        Item(u"mnuImageRotateMirror"_s)->setChecked(Settings.Mirror());
-    });
-    ignoreErrors([&] { Item(u"mnuImageProgressive"_s)->setChecked(Settings.Progressive()); });
+    Item(u"mnuImageMirror"_s)->setChecked(Settings.Mirror());
+    Item(u"mnuImageRotateMirror"_s)->setChecked(Settings.Mirror());
+    Item(u"mnuImageProgressive"_s)->setChecked(Settings.Progressive());
     ignoreErrors([&] { SyncResizeMenu(Settings); });
     ignoreErrors([&] { SyncRotateMenu(Settings); });
     ignoreErrors([&] { SyncThumbNailMenu(Settings); });

@@ -312,7 +312,7 @@ qint32 frmBatchStudio::applySettingGroup(abiImage &image, abiImageSettings &Sett
         run([&] { return engine.EditRotation(image, prevRotate, prevAngle); });
         break;
     case 9:
-        ignoreErrors([&] { Item(u"mnuImageProgressive"_s)->setChecked(own.Progressive()); });
+        Item(u"mnuImageProgressive"_s)->setChecked(own.Progressive());
         if (bProcess)
             ignoreErrors([&] { engine.MarkEdited(image); });
         break;

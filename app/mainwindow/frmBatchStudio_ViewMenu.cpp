@@ -88,10 +88,8 @@ void frmBatchStudio::mnuViewStatusBar_Click(bool checked)
 void frmBatchStudio::mnuViewBatchSettings_Click(bool checked)
 {
     ignoreErrors([&] { m_ctlBatchSettings->setHide(!checked); });
-    ignoreErrors([&] {
-        if (m_splitter)
-            m_splitter->setEnabled(checked);
-    });
+    if (m_splitter)
+        m_splitter->setEnabled(checked);
 }
 
 void frmBatchStudio::ShowLauncherError(const std::exception &e)
@@ -186,5 +184,5 @@ void frmBatchStudio::mnuViewBatchLog_Click()
 void frmBatchStudio::mnuViewRefresh_Click()
 {
     ignoreErrors([&] { ReloadCurrentImage(2); });
-    ignoreErrors([&] { m_ctlBatchSettings->setEnableApplyAndCancel(true); });
+    m_ctlBatchSettings->setEnableApplyAndCancel(true);
 }

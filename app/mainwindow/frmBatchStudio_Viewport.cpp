@@ -140,14 +140,10 @@ void frmBatchStudio::PlaceErrorLabel()
     qint32 w = 0, h = 0;
     ViewportClientSize(w, h, 1);
     double left = 0, top = 0;
-    ignoreErrors([&] {
-        const double lh = twipsY(mlbErrorLabel->height());
-        top = lh > h ? 0 : roundTwips((h - lh) / 2);
-    });
-    ignoreErrors([&] {
-        const double lw = twipsX(mlbErrorLabel->width());
-        left = lw > w ? 0 : roundTwips((w - lw) / 2);
-    });
+    const double lh = twipsY(mlbErrorLabel->height());
+    top = lh > h ? 0 : roundTwips((h - lh) / 2);
+    const double lw = twipsX(mlbErrorLabel->width());
+    left = lw > w ? 0 : roundTwips((w - lw) / 2);
     mlbErrorLabel->move(Twips::toPixelsX(left), Twips::toPixelsY(top));
 }
 
@@ -236,7 +232,7 @@ void frmBatchStudio::SetSelectionMode(bool bOn)
         m_SelectionCtl1->setMousePointer(bOn ? 2 : 0);
     });
     ignoreErrors([&] { SelectionRect1->setActive(bOn); });
-    ignoreErrors([&] { Button(u"Select"_s)->setChecked(bOn); });
+    Button(u"Select"_s)->setChecked(bOn);
     Button(u"Crop"_s)->setToolTip(bOn ? u"Crop Selection"_s : u"Crop Menu"_s);
     if (!bOn && mclsImageEditor)
         ignoreErrors([&] { UpdateCaptionCounts(bitmapDirty(), false, true); });

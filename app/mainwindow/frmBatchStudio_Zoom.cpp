@@ -52,8 +52,8 @@ void frmBatchStudio::ApplyZoom(qint16 zoomIndex, bool bApplyNow)
 
 void frmBatchStudio::mclsImageEditor_ZoomResult(float ZoomFactor, bool bPreparedZoomToFit)
 {
-    ignoreErrors([&] { CheckZoomMenu(bPreparedZoomToFit); });
-    ignoreErrors([&] { SetZoomCaption(qint32(std::nearbyint(ZoomFactor * 100))); });
+    CheckZoomMenu(bPreparedZoomToFit);
+    SetZoomCaption(qint32(std::nearbyint(ZoomFactor * 100)));
 }
 
 void frmBatchStudio::SetZoomCaptionForIndex(qint16 zoomIndex)
@@ -84,20 +84,18 @@ void frmBatchStudio::ClearZoomMenuChecks()
 
 void frmBatchStudio::CheckZoomMenu(bool bPreparedZoomToFit)
 {
-    ignoreErrors([&] {
-        SetSelectionMode(false);
-        ClearZoomMenuChecks();
-        if (m_ZoomIndex == 0) {
-            Item(u"mnuViewZoomActualSize"_s)->setChecked(true);
-        } else if (m_ZoomIndex == 1 || m_ZoomIndex == 2) {
-            const QString name = m_ZoomIndex == 1 ? u"ZoomToFit"_s : u"ShrinkToFit"_s;
-            QAction *fit = Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex));
-            fit->setChecked(true);
-            fit->setText(bPreparedZoomToFit ? name : u'{' + name + u'}');
-        } else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex))) {
-            a->setChecked(true);
-        }
-    });
+    SetSelectionMode(false);
+    ClearZoomMenuChecks();
+    if (m_ZoomIndex == 0) {
+        Item(u"mnuViewZoomActualSize"_s)->setChecked(true);
+    } else if (m_ZoomIndex == 1 || m_ZoomIndex == 2) {
+        const QString name = m_ZoomIndex == 1 ? u"ZoomToFit"_s : u"ShrinkToFit"_s;
+        QAction *fit = Item(u"mnuViewZoomToFitOpt_"_s + QString::number(m_ZoomIndex));
+        fit->setChecked(true);
+        fit->setText(bPreparedZoomToFit ? name : u'{' + name + u'}');
+    } else if (QAction *a = Item(u"mnuViewZoomOpt_"_s + QString::number(m_ZoomIndex))) {
+        a->setChecked(true);
+    }
 }
 
 void frmBatchStudio::mnuViewZoomOpt_Click(qint16 Index)
@@ -124,8 +122,8 @@ void frmBatchStudio::tglZoom_MouseUp(qint16 Button, qint16, float, float)
 {
     if (Button != 1)
         return;
-    ignoreErrors([&] { ScreenPointer::setMousePointer(ScreenPointer::vbDefault); });
+    ScreenPointer::setMousePointer(ScreenPointer::vbDefault);
     ignoreErrors([&] { popupBelow(Menu(u"mnuViewZoom"_s), tglZoom); });
-    ignoreErrors([&] { tglZoom->setValue(false); });
+    tglZoom->setValue(false);
     m_LeftButtonDown = false;
 }

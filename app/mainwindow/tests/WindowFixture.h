@@ -452,8 +452,6 @@ public:
     }
 
     // ---- Event loops ----
-    // Runs f on the next pass of the event loop, inside whatever loop runs then (a menu's, a dialog's).
-    static void soon(std::function<void()> f) { QTimer::singleShot(0, qApp, std::move(f)); }
     // Runs f once the pop-up shows (menus may let pending events run before they open).
     static void whenShown(QMenu *menu, std::function<void()> f)
     {

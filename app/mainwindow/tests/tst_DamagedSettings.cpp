@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/StoredSettings.h"
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "app/mainwindow/tests/FixedOutputSettings.h"
@@ -156,7 +157,7 @@ protected:
     }
     void openBatchByDialog()
     {
-        whenModal([](QWidget *dlg) {
+        ModalScript::whenModal([](QWidget *dlg) {
             QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             clickItem(list, u"a.jpg"_s);
             clickItem(list, u"b.jpg"_s, Qt::ControlModifier);

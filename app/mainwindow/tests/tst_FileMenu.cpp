@@ -18,7 +18,9 @@
 #include "filedialogs/tests/DialogDriver.h"
 #include "app/core/modSubMain.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -213,11 +215,11 @@ TEST_F(FileMenuWindow, AFailedThumbnailIsAnErrorButNotUnsaved)
 // Types the answer into the name dialog and presses Enter; a refused name is then cancelled.
 void answerName(const QString &text, bool thenCancel = false)
 {
-    DialogDriver::whenModal([=](QWidget *dlg) {
+    ModalScript::whenModal([=](QWidget *dlg) {
         EXPECT_EQ(dlg->windowTitle(), u"Rename Output File"_s);
         auto *txt = DialogDriver::child<QLineEdit>(dlg, "txtName");
         ASSERT_NE(txt, nullptr);
-        DialogDriver::typeInto(txt, text);
+        UserInput::typeInto(txt, text);
         QTest::keyClick(txt, Qt::Key_Return);
         if (thenCancel && dlg->isVisible())
             QTest::mouseClick(DialogDriver::child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
@@ -453,7 +455,7 @@ TEST_F(FileMenuWindow, RenameEndsWhenTheBatchCannotNameTheOutput)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             asked = true;
-            DialogDriver::typeInto(DialogDriver::child<QLineEdit>(dlg, "txtName"), u"holiday.jpg"_s);
+            UserInput::typeInto(DialogDriver::child<QLineEdit>(dlg, "txtName"), u"holiday.jpg"_s);
             QTest::keyClick(DialogDriver::child<QLineEdit>(dlg, "txtName"), Qt::Key_Return);
         }
     });

@@ -18,6 +18,7 @@
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "miscctls/App.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -181,8 +182,8 @@ TEST_F(Help, AboutShowsTheAboutBoxModallyOverTheWindow)
     showActive();
     form->setCursor(Qt::WaitCursor);
     bool shown = false;
-    soon([&] {
-        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+    ModalScript::whenModal([&](QWidget *modal) {
+        auto *about = qobject_cast<frmAbout *>(modal);
         shown = about && about->parentWidget() == form;
         if (about)
             about->reject();

@@ -16,6 +16,7 @@
 #include "picctls/SelectionRect.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/Eventually.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -463,20 +464,15 @@ TEST_F(RealEngineWindow, ThePreviewAndTheFreeRotationOpenThroughTheEngine)
 {
     form->NavigateTo(0, 0);
     QStringList modals;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *dlg = QApplication::activeModalWidget()) {
-            modals << QString::fromLatin1(dlg->metaObject()->className()) + u':' + dlg->windowTitle();
-            dlg->close(); // the preview takes Esc for nothing, its close box as Cancel
-        }
+    ModalScript::whenModal([&](QWidget *dlg) {
+        modals << QString::fromLatin1(dlg->metaObject()->className()) + u':' + dlg->windowTitle();
+        dlg->close(); // the preview takes Esc for nothing, its close box as Cancel
     });
-    closer.start(50);
     form->Item(u"mnuImageThumbNailPreview"_s)->trigger();
     EXPECT_TRUE(modals.isEmpty()); // not before the tick
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modals.isEmpty(); }, 3000));
     EXPECT_TRUE(Eventually::fired(form->findChild<QTimer *>(u"tmrTNPreviewLauncher"_s)));
     EXPECT_EVENTUALLY(!QApplication::activeModalWidget());
-    closer.stop();
     ASSERT_FALSE(modals.isEmpty());
     EXPECT_TRUE(modals.first().startsWith(u"frmTNPreview"_s)) << qPrintable(modals.join(u"; "_s));
 

@@ -9,6 +9,7 @@
 #include "testsupport/MessageBoxAnswers.h"
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "app/mainwindow/tests/FixedOutputSettings.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 using namespace DialogDriver;
@@ -41,7 +42,7 @@ protected:
     // Chooses the named files in the open dialog, in this order.
     static void choose(const QStringList &names)
     {
-        whenModal([names](QWidget *dlg) {
+        ModalScript::whenModal([names](QWidget *dlg) {
             QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             for (int i = 0; i < names.size(); ++i)
                 clickItem(list, names[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);

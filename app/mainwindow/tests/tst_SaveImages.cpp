@@ -9,6 +9,8 @@
 #include "filedialogs/tests/DialogDriver.h"
 #include "testsupport/MessageBoxAnswers.h"
 #include "app/mainwindow/tests/WindowFixture.h"
+#include "testsupport/ModalScript.h"
+#include "testsupport/UserInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -222,7 +224,7 @@ namespace {
 // Answers the save dialog by typing a name (empty: Cancel).
 void answerSaveDialog(const QString &name, QString *folderSeen = nullptr)
 {
-    DialogDriver::whenModal([name, folderSeen](QWidget *dlg) {
+    ModalScript::whenModal([name, folderSeen](QWidget *dlg) {
         auto *txt = DialogDriver::child<QLineEdit>(dlg, "txtFileName");
         ASSERT_NE(txt, nullptr);
         if (folderSeen)
@@ -231,7 +233,7 @@ void answerSaveDialog(const QString &name, QString *folderSeen = nullptr)
             QTest::mouseClick(DialogDriver::child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);
             return;
         }
-        DialogDriver::typeInto(txt, name);
+        UserInput::typeInto(txt, name);
         QTest::keyClick(txt, Qt::Key_Return);
         if (dlg->isVisible())
             QTest::mouseClick(DialogDriver::child<QPushButton>(dlg, "cmdCancel"), Qt::LeftButton);

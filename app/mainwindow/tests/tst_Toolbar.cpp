@@ -203,7 +203,7 @@ TEST_F(Toolbar, BatchPopsUpTheBatchItemsBelowItAndDropsClicksWhileOpen)
 
     QMenu *find = form->Menu(u"mnuEditFind"_s);
     bool findShown = false;
-    soon([&] {
+    whenShown(find, [&] {
         findShown = find->isVisible();
         find->close();
     });
@@ -261,7 +261,7 @@ TEST_F(Toolbar, TheZoomButtonPopsUpTheZoomMenuBelowItAndIsReleasedAfter)
     QMenu *menu = form->Menu(u"mnuViewZoom"_s);
     bool open = false, pressed = false;
     QPoint at;
-    soon([&] {
+    whenShown(menu, [&] {
         open = menu->isVisible();
         at = menu->pos();
         pressed = zoom->Value();

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/batch/BatchWindows.h"
@@ -38,6 +37,7 @@
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
 #include "testsupport/MessageBoxAnswers.h"
+#include "testsupport/ModalScript.h"
 #include "tools/clsFileTool.h"
 
 using namespace Qt::StringLiterals;
@@ -87,7 +87,7 @@ protected:
     // Opens the three pictures through the File menu's dialog.
     void openThree()
     {
-        whenModal([](QWidget *dlg) {
+        ModalScript::whenModal([](QWidget *dlg) {
             QWidget *list = DialogDriver::child<QWidget>(dlg, "FolderView1");
             for (int i = 0; i < 3; ++i)
                 clickItem(list, u"pic%1.jpg"_s.arg(i + 1), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
@@ -108,11 +108,9 @@ protected:
     // File > Print, with All chosen in the print dialog.
     void printAll()
     {
-        QTimer::singleShot(0, [] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            QTest::mouseClick(dialog->findChild<QRadioButton *>(u"optPrintRange_1"_s), Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdPrint"_s), Qt::LeftButton);
+        ModalScript::whenModal([](QWidget *) {
+            QTest::mouseClick(ModalScript::find<QRadioButton>(u"optPrintRange_1"_s), Qt::LeftButton);
+            QTest::mouseClick(ModalScript::find<QPushButton>(u"cmdPrint"_s), Qt::LeftButton);
         });
         form->Item(u"mnuFilePrint"_s)->trigger();
     }

@@ -34,6 +34,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/Twips.h"
 #include "platform/imaging/ImagingCtl.h"
+#include "testsupport/ModalScript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -196,7 +197,7 @@ TEST_F(LoadedWindow, WhileTheInterfaceIsDisabledNoShortcutWorks)
     QObject::connect(item("mnuFileOpenBatch"), &QAction::triggered, [&] { ++opened; });
     // Each Ctrl+O that works opens the open dialog, which is cancelled.
     const auto cancelOpen = [] {
-        DialogDriver::whenModal([](QWidget *dlg) {
+        ModalScript::whenModal([](QWidget *dlg) {
             QTest::mouseClick(DialogDriver::child<QWidget>(dlg, "cmdCancel"), Qt::LeftButton);
         });
     };
