@@ -4,6 +4,9 @@
 // next picture with and without the save of the one left.
 //   bench_batchrun --photos=DIR --count=N [--workers=0|1]     prints "run <s> rerun <s> peak <MB>"
 //   bench_batchrun --photos=DIR --next=ROUNDS                 prints "next <ms> next_saving <ms>"
+// --out=DIR keeps the run's outputs and thumbnails in DIR; --workers=0 makes every output and
+// thumbnail on the user-interface thread, each from its own input, as before any work ahead: the
+// files of a run with workers must match those byte for byte.
 // Times are wall-clock seconds of ExecuteBatch; peak is the process's peak resident memory.
 #include <QApplication>
 #include <QDir>
@@ -71,8 +74,9 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QString photos;
+    QString photos, outDir;
     int count = 0, next = 0;
+    bool workers = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(u"--photos="_s))
@@ -81,6 +85,10 @@ int main(int argc, char **argv)
             count = a.mid(8).toInt();
         else if (a.startsWith(u"--next="_s))
             next = a.mid(7).toInt();
+        else if (a.startsWith(u"--out="_s))
+            outDir = a.mid(6);
+        else if (a.startsWith(u"--workers="_s))
+            workers = a.mid(10).toInt() != 0;
     }
     QStringList files;
     for (const QString &n : QDir(photos).entryList({u"*.jpg"_s}, QDir::Files, QDir::Name))
@@ -96,6 +104,8 @@ int main(int argc, char **argv)
     QApplication app(qargc, argv);
     installProgramParts();
     QTemporaryDir work;
+    clsImageEditor::setWorkersAhead(workers);
+    clsImageEditor::setResampleAhead(workers);
     Twips::setDpiOverride(96);
     gApp = std::make_unique<clsApplication>();
     installMainWindowParts();
@@ -136,7 +146,7 @@ int main(int argc, char **argv)
         }
         std::printf("next %.1f next_saving %.1f\n", median(plain), median(saving));
     } else {
-        openBatch(files, work.path() + u"/out/"_s);
+        openBatch(files, outDir.isEmpty() ? work.path() + u"/out/"_s : outDir + u'/');
         form()->NavigateTo(0, 0);
         clsImageEditor &editor = *form()->clsImageEditor();
         QElapsedTimer t;

@@ -9,7 +9,10 @@
 #     installed) and convert on every core, as multiples of the batch run;
 #   - the batch run's time per picture at 50, 200, 1,000 and 5,000 pictures (distinct files of 2 MP,
 #     made once), and its peak resident memory;
-#   - the move to the next 24 MP picture with and without the save of the one left.
+#   - the move to the next 24 MP picture with and without the save of the one left;
+#   - a sample of the camera-like set's outputs and thumbnails compared (cmp) with those of a run
+#     without workers ahead, where the user-interface thread makes each one from its input, as
+#     before any of the work ahead.
 #   bash scripts/bench-batch.sh [ROUNDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -111,3 +114,16 @@ echo
 echo "== the move to the next 24 MP picture"
 "$build/bin/bench_batchrun" --photos="$large" --next="$rounds" 2>/dev/null | awk '{
     printf "  without the save of the one left %8.1f ms\n  with it                           %8.1f ms\n  ratio %.2f x   goal <= 1.3 x\n", $2, $4, $4 / $2 }'
+
+echo
+echo "== outputs against a run without workers ahead (cmp, 12 camera-like pictures)"
+sample=$(mktemp -d)
+ls "$camera"/*.jpg | head -12 | while read -r f; do ln -s "$f" "$sample/"; done
+"$build/bin/bench_batchrun" --photos="$sample" --out="$out/fast" >/dev/null 2>&1
+"$build/bin/bench_batchrun" --photos="$sample" --out="$out/plain" --workers=0 >/dev/null 2>&1
+same=0 differ=0
+for f in "$out"/plain/*.jpg; do
+    if cmp -s "$f" "$out/fast/$(basename "$f")"; then same=$((same + 1)); else differ=$((differ + 1)); echo "  differs: $(basename "$f")"; fi
+done
+rm -rf "$sample"
+printf '  %d files identical, %d differ   goal: all identical\n' "$same" "$differ"
