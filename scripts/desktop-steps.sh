@@ -192,8 +192,16 @@ xd_over() {
     xd_activate "$w"
     xdotool mousemove $((g[0] + g[2] / 2)) $((g[1] + g[3] / 2))
 }
-# Keys to the main window.
-xd_keys() { xd_over "$xd_main" && xdotool key --delay 80 "$@"; }
+# Keys to the main window. A menu bar left holding the keys (a menu closed with Escape leaves it
+# so) lets them go first, as a click into the window would.
+xd_keys() {
+    xd_over "$xd_main" || return 1
+    if xd_a11y wait-state -t 0 -w "$xd_main" 'menu bar' '' focused >/dev/null 2>&1; then
+        xdotool key Escape
+        xd_a11y wait-state -t 5 -w "$xd_main" 'menu bar' '' --not focused >/dev/null 2>&1 || true
+    fi
+    xdotool key --delay 80 "$@"
+}
 # Keys to a dialog.
 xd_keys_to() { local title=$1; shift; xd_over "$title" && xdotool key --delay 80 "$@"; }
 # The message box that shows (an alert to the accessibility bus): prints its window's id once it
@@ -227,3 +235,17 @@ xd_shot_window() {
 xd_shot() { import -window root "$xd_shots/$1.png"; echo "  screenshot $1.png"; }
 # Whether the main window's title matches the pattern.
 xd_title_has() { local w; w=$(xd_wait_title "$xd_main" 5) && xdotool getwindowname "$w" | grep -q -E -- "$1"; }
+# The pop-up menu that shows, if one does (a menu of a button or a tool button, which the
+# accessibility bus does not list as a window of its own): prints its window's id. It is the
+# window that lies over the others on its own (override-redirect) and is not a tool tip.
+xd_popup() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ && $0 !~ / [1-9]x[1-9]\+/ { print $1 }'); do
+        xwininfo -id "$w" -all 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xwininfo -id "$w" -all 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
+        echo "$w"; return 0
+    done
+    return 1
+}
+xd_no_popup() { ! xd_popup >/dev/null; }
