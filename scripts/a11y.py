@@ -6,7 +6,7 @@ role and name, in the window whose title matches. Used by desktop-steps.sh.
   a11y.py wait-state [-w TITLE] [-t S] [--not] ROLE NAME STATE    until it has (not) the state
   a11y.py gone [-w TITLE] [-t S] ROLE NAME                        until no such control shows
   a11y.py ready [-w TITLE] [-t S]                                 until the window shows its controls
-  a11y.py box [-t S]                                              until a message box shows; its title
+  a11y.py box [-t S]                                              until a message box shows; its size
   a11y.py dump [-w TITLE]                                         the windows' controls
   a11y.py at X Y                                                  what lies at a point of the screen
 
@@ -94,10 +94,10 @@ def ready(title):
 
 
 def box():
-    """The title of the message box that shows, if one does."""
+    """The size ("W H") of the message box that shows, if one does."""
     for win in windows(None):
         if win.get_role_name() == "alert" and win.get_state_set().contains(Atspi.StateType.SHOWING):
-            return win.get_name() or ""
+            return "%d %d" % extents(win)[2:]
     return None
 
 

@@ -181,8 +181,12 @@ xd_frame_geometry() {
     [ "$parent" = "$(xwininfo -root | awk '/Window id/ { print $4 }')" ] || w=$parent
     xd_geometry "$w"
 }
-# Makes the window the active one under a window manager.
-xd_activate() { [ -z "$xd_wm" ] || xdotool windowactivate --sync "$1" 2>/dev/null || true; }
+# Makes the window the active one: through the window manager where there is one, else by giving
+# it the keyboard focus (as a click into it would).
+xd_activate() {
+    if [ -n "$xd_wm" ]; then xdotool windowactivate --sync "$1" 2>/dev/null || true
+    else xdotool windowfocus --sync "$1" 2>/dev/null || true; fi
+}
 
 # Pointer to the middle of the named window, which made the active one.
 xd_over() {
@@ -207,10 +211,12 @@ xd_keys_to() { local title=$1; shift; xd_over "$title" && xdotool key --delay 80
 # The message box that shows (an alert to the accessibility bus): prints its window's id once it
 # shows, waiting up to $1 seconds (10; 0 looks once).
 xd_box() {
-    local title w
-    title=$(xd_a11y box -t "${1:-10}" 2>/dev/null) || return 1
+    local size w g
+    size=$(xd_a11y box -t "${1:-10}" 2>/dev/null) || return 1
+    # Its window is the one of its size (its title may be the main window's).
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && { echo "$w"; return 0; }
+        g=($(xd_geometry "$w"))
+        [ "${g[2]} ${g[3]}" = "$size" ] && { echo "$w"; return 0; }
     done
     return 1
 }

@@ -91,11 +91,14 @@ runs_phase() {
     done
 
     echo "== finish the batch (File > Batch Execute > Execute or Finish)"
+    # The run has ended when its Cancel has become Ok; a batch left with nothing to do has none.
+    local left=1
+    ! xd_title_has ' 0-Unsaved' || left=
     xd_keys ctrl+e
-    # The run has ended when its Cancel has become Ok.
-    xd_wait_title '^Execute / Finish' 20 >/dev/null &&
+    if [ -n "$left" ] && xd_wait_title '^Execute / Finish' 20 >/dev/null; then
         xd_find '^Execute / Finish' 'push button' Ok --enabled -t 300 >/dev/null
-    xd_wait_for 10 xd_title_has ' 0-Unsaved' || true
+    fi
+    xd_wait_for 20 xd_title_has ' 0-Unsaved' || true
     xd_shot finished
     n=$(check_outputs final)
     echo "  $n whole outputs and thumbnails for $((count - 1)) readable photographs"

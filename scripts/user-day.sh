@@ -383,7 +383,7 @@ xd_start_program "$batch" "$home"
 xd_keys alt+f b r
 answer_box 12-restore-message y
 xd_wait_for 30 xd_title_has 'Images:' || fail "the batch was not restored"
-shown 1
+xd_gone "$xd_main" label '0 of 0' || fail "the restored batch shows no picture"
 xd_shot_window 12-restored
 xdotool search --onlyvisible --name ' 1-Unsaved' >/dev/null 2>&1 || fail "the restored batch does not show the picture whose output is gone as unsaved"
 mark_run; xd_keys ctrl+e; finish_progress || fail "no run for the missing output"
