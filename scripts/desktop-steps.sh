@@ -2,10 +2,10 @@
 # controls as a screen reader does: over the accessibility bus (AT-SPI, scripts/a11y.py), by role
 # and accessible name in the window of a title, and press them with real input (xdotool) where
 # they show. They wait for what a step brings (a window, a control, a file) instead of for a time.
-# By default there is no window manager: the keyboard goes to the window under the pointer, so every
-# key is sent with the pointer over the window meant. With xd_wm=openbox (PELMORA_WM=openbox; set
-# before xd_start_x) the screen has one, as a user's has: windows get frames and their own places,
-# and keys go to the active window, so a window is activated before its keys.
+# By default there is no window manager: a window is given the keyboard focus (and the pointer)
+# before its keys. With xd_wm=openbox (PELMORA_WM=openbox; set before xd_start_x) the screen has
+# one, as a user's has: windows get frames and their own places, and keys go to the active window,
+# so a window is activated before its keys.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${PELMORA_BUILD_DIR:-$root/build}
