@@ -9,11 +9,13 @@
 # saved before the backup's last write (or three seconds before the kill) comes back saved with its
 # own settings, so that Execute or Finish leaves its output as it was and Re-execute All makes it
 # again at the size the walk gave it.
+# The controls are found over the accessibility bus and pressed with real input (desktop-steps.sh);
+# each step waits for what it brings, and only the kills come at random moments.
 #
 #   bash scripts/kill-test.sh [rounds (20)] [screenshot folder]
 #   KILL_TEST_PHASES=walk bash scripts/kill-test.sh 5     # the walk only (default "runs walk")
 set -euo pipefail
-source "$(dirname "$0")/xdrive.sh"
+source "$(dirname "$0")/desktop-steps.sh"
 xd_need
 rounds=${1:-20}
 phases=${KILL_TEST_PHASES:-runs walk}
@@ -43,15 +45,18 @@ check_outputs() {
 
 xd_start_x
 
-# Opens every picture of the folder the program was started in, with the output settings as offered.
+# Opens every picture (their number $1) of the folder the program was started in, with the output
+# settings as offered.
 open_batch() {
     xd_keys ctrl+o
+    xd_wait_title '^Open Batch' >/dev/null && xd_ready '^Open Batch'
     xd_keys_to '^Open Batch' shift+Tab ctrl+a
-    xd_click_in '^Open Batch' 407 197
-    xd_wait_title 'Output' 20 >/dev/null
+    xd_press '^Open Batch' 'push button' Open
+    xd_wait_title 'Output' 20 >/dev/null && xd_ready 'Output'
     xd_keys_to 'Output' Return
     xd_gone_title 'Output'
-    sleep 2
+    # The first of its $1 pictures shows.
+    xd_find "$xd_main" label "1 of $1" -t 60 >/dev/null
 }
 
 runs_phase() {
@@ -63,7 +68,7 @@ runs_phase() {
     head -c 150000 "$batch/$first" >"$batch/zz_truncated.jpg"
     count=$(ls "$batch" | wc -l)
     xd_start_program "$batch" "$home"
-    open_batch
+    open_batch "$count"
     echo "== $count photographs opened; $rounds rounds of run, kill, restart, restore"
 
     for round in $(seq "$rounds"); do
@@ -86,12 +91,14 @@ runs_phase() {
     done
 
     echo "== finish the batch (File > Batch Execute > Execute or Finish)"
+    # The run has ended when its Cancel has become Ok; a batch left with nothing to do has none.
+    local left=1
+    ! xd_title_has ' 0-Unsaved' || left=
     xd_keys ctrl+e
-    for _ in $(seq 600); do
-        xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1 && break
-        sleep 0.5
-    done
-    sleep 2
+    if [ -n "$left" ] && xd_wait_title '^Execute / Finish' 20 >/dev/null; then
+        xd_find '^Execute / Finish' 'push button' Ok --enabled -t 300 >/dev/null
+    fi
+    xd_wait_for 20 xd_title_has ' 0-Unsaved' || true
     xd_shot finished
     n=$(check_outputs final)
     echo "  $n whole outputs and thumbnails for $((count - 1)) readable photographs"
@@ -120,29 +127,38 @@ walk_phase() {
         touch "$work/run.mark"; sleep 0.05
         xd_keys "$@"
         xd_wait_title "$pattern" 20 >/dev/null || { fail "no progress window for $*"; return 1; }
-        for _ in $(seq 3000); do
-            [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log" && break
-            sleep 0.05
-        done
-        sleep 0.3
-        xd_click_in "$pattern" -48 17          # its Ok
+        xd_wait_for 150 run_logged || fail "the run's log has no last line"
+        xd_press "$pattern" 'push button' Ok          # its Cancel, become Ok at the end
         xd_gone_title "$pattern" || fail "the progress window stayed"
     }
-    # One step: a size and a crop from the Image menu, then the next picture (which saves this one).
+    run_logged() { [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log"; }
+    # One step: a size and a crop from the Image menu (each waited for in the panel), then the next
+    # picture (which saves this one).
     walk() {
-        local step sizes=(s m l) crops=(a n)
+        local step i=1 sizes=(s m l) size_names=(Small Med Large) at
         for step in $(seq 8); do
-            xd_keys alt+i r "${sizes[$(((round + step) % 3))]}"; sleep 0.5
-            xd_keys alt+i c "${crops[$(((round + step) % 2))]}"; sleep 0.5
-            xd_keys ctrl+Next; sleep 0.5
+            at=$(((round + step) % 3))
+            xd_keys alt+i r "${sizes[$at]}"
+            xd_wait_state "$xd_main" 'radio button' "Current Image > Resize > ${size_names[$at]}" checked
+            if [ $(((round + step) % 2)) = 0 ]; then
+                xd_keys alt+i c a
+                xd_wait_state "$xd_main" 'check box' 'Current Image > Crop' checked
+            else
+                xd_keys alt+i c n
+                xd_wait_state "$xd_main" 'check box' 'Current Image > Crop' --not checked
+            fi
+            xd_keys ctrl+Next
+            [ $i -ge ${#names[@]} ] || i=$((i + 1))
+            xd_find "$xd_main" label "$i of ${#names[@]}" >/dev/null
         done
     }
 
     xd_start_program "$wbatch" "$whome"
-    open_batch
+    open_batch "${#names[@]}"
     echo "== ${#names[@]} photographs opened; $rounds rounds of walk, kill, restart, restore"
     for round in $(seq "$rounds"); do
-        xd_keys ctrl+Home; sleep 1
+        xd_keys ctrl+Home
+        xd_find "$xd_main" label "1 of ${#names[@]}" >/dev/null
         (set +e; walk) >/dev/null 2>&1 &
         local walker=$!
         sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.2f", 6 + (r % 2000) / 100 }')"

@@ -7,6 +7,7 @@ packages=(
     libjpeg62-turbo-dev libjpeg-turbo-progs zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils openbox imagemagick libvips-tools fonts-dejavu-core poppler-utils
+    dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 missing=()
 for p in "${packages[@]}"; do

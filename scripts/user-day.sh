@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A user's day with the real program under Xvfb and a window manager (openbox; PELMORA_WM=none for a
-# bare X server), driven by real keys and clicks (xdotool): a batch
+# bare X server), driven by real keys and clicks (xdotool) on the controls the accessibility bus
+# names (scripts/desktop-steps.sh), each step waiting for what it brings: a batch
 # of real photographs (one truncated copy, one portrait carrying an Exif orientation) is opened with
 # its own output and thumbnail folders and names, the defaults are set in the panel, the batch is
 # walked, edited from the panel, the menus and every image dialog, cropped to a band, saved,
@@ -14,7 +15,7 @@
 #
 #   bash scripts/user-day.sh [screenshot folder]
 set -euo pipefail
-source "$(dirname "$0")/xdrive.sh"
+source "$(dirname "$0")/desktop-steps.sh"
 xd_wm=${PELMORA_WM:-openbox}
 [ "$xd_wm" != none ] || xd_wm=
 xd_need
@@ -73,8 +74,8 @@ shot_of() {
     g=($(xd_frame_geometry "$1"))
     import -window root -crop "${g[2]}x${g[3]}+${g[0]}+${g[1]}" +repage "$xd_shots/$2.png" && echo "  screenshot $2.png"
 }
-# The window of a dialog by its title, shot alone.
-shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && shot_of "$w" "$2"; }
+# The window of a dialog by its title, shot alone once it shows its controls.
+shot_dialog() { local w; w=$(xd_wait_title "$1" 10) && xd_ready "$1" 10 && shot_of "$w" "$2"; }
 # The window just opened (a message box): the active one under a window manager when it stands over
 # another one, else the screen.
 shot_box() {
@@ -85,117 +86,175 @@ shot_box() {
         xd_shot "$1"
     fi
 }
-# A message box over the main window: shot, answered with a key (Return by default).
-answer_box() { sleep 1; shot_box "$1"; xd_answer "${2:-Return}"; }
-# Replaces the text of the box at x y of the named window: type_into title x y text
-type_into() { xd_click_in "$1" "$2" "$3"; xd_keys_to "$1" ctrl+a; xdotool type --delay 20 "$4"; }
-# Answers (with the key $2) every message box a command brings, and ends its run if it has one.
+# A message box over the main window: once it shows, shot and answered with a key (Return by default).
+answer_box() {
+    xd_box 15 >/dev/null || { fail "no message box for $1"; xd_shot "$1-missing"; return 0; }
+    shot_box "$1"; xd_answer "${2:-Return}"
+}
+# Answers (with the key $2) every message box a command brings, and ends its run if it has one; the
+# command is done when its log has been written anew (since mark_run) and no box stands.
 settle() {
     local i
     for i in $(seq 6); do
-        sleep 1
+        xd_wait_for 15 box_or_run || true
         if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then finish_progress; return 0; fi
-        xdotool search --onlyvisible --name 'ZxVisiTools' >/dev/null 2>&1 || return 0
+        xd_box 0 >/dev/null || return 0
         shot_box "$1-$i"; xd_answer "$2"
     done
 }
+box_or_run() {
+    xd_box 0 >/dev/null || xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1 || [ "$log" -nt "$work/run.mark" ]
+}
+# The picture the toolbar counts as shown: shown i (of the batch's count).
+shown() { xd_find "$xd_main" label "$1 of $count" -t 30 >/dev/null || fail "picture $1 is not shown"; }
+# The main window's menu (or pop-up) once its item shows; and closed with Escape.
+menu_shows() { xd_find '' 'menu item' "$1" >/dev/null || fail "no menu with '$1'"; }
+menu_closed() { xdotool key Escape; xd_gone '' 'menu item' "$1" || fail "the menu with '$1' stayed"; }
+# A point of the picture: picture x y (pixels from its top-left corner on the screen).
+picture() {
+    local e
+    e=($(xd_find "$xd_main" filler Picture --extents)) || return 1
+    echo $((e[0] + $1)) $((e[1] + $2))
+}
+# The main window's look, until it changes (a scroll, a redraw): looks [as].
+looks() { import -window root -crop "$(xd_frame_geometry "$(xd_wait_title "$xd_main" 5)" | awk '{ print $3 "x" $4 "+" $1 "+" $2 }')" ppm:- 2>/dev/null | md5sum; }
+changed() { [ "$(looks)" != "$1" ]; }
+steady() { [ "$(looks)" = "$(looks)" ]; }
+edit_menu_open() { xd_a11y find -t 0 'menu item' 'Copy To Clipboard' >/dev/null 2>&1; }
+cropped_or_menu() { edit_menu_open || changed "$1"; }
+main_title() { xdotool getwindowname "$(xd_wait_title "$xd_main" 5)"; }
+title_changed() { [ "$(main_title)" != "$1" ]; }
 
 echo "== open the batch: output folder, thumbnail folder and names set in the output dialog"
 xd_keys ctrl+o
+xd_wait_title '^Open Batch' >/dev/null && xd_ready '^Open Batch'
 xd_keys_to '^Open Batch' shift+Tab ctrl+a
+xd_find '^Open Batch' label "$count Item(s) Selected" >/dev/null || fail "the open dialog did not select the batch"
 shot_dialog '^Open Batch' 02-open-batch
-xd_click_in '^Open Batch' 407 197
+xd_press '^Open Batch' 'push button' Open
 out_dialog='Select Output Folder'
 xd_wait_title "$out_dialog" 20 >/dev/null
-sleep 0.5
 shot_dialog "$out_dialog" 02-output-folder-first
-xd_click_in "$out_dialog" 175 280                       # Show All Options: the tabs
-xd_click_in "$out_dialog" 33 71                         # Specify Folder
-type_into "$out_dialog" 265 70 "$out/"
+# (Qt calls these radio buttons check boxes: each group keeps its own exclusivity.)
+xd_press "$out_dialog" 'push button' 'Show All Options'         # the tabs
+xd_press "$out_dialog" 'check box' 'Specify Folder'
+xd_type_into "$out_dialog" 'Output Folder' "$out/"
 shot_dialog "$out_dialog" 02-output-folder
-xd_click_in "$out_dialog" 263 21                        # ThumbNail Folder: a sub-folder
-xd_click_in "$out_dialog" 33 96
+xd_press "$out_dialog" 'page tab' 'ThumbNail Folder'            # a sub-folder
+xd_press "$out_dialog" 'check box' 'Create a "ThumbNail" SubFolder, within the Output folder.'
 shot_dialog "$out_dialog" 02-thumbnail-folder
-xd_click_in "$out_dialog" 432 21                        # File Names: "web_" before every output,
-xd_click_in "$out_dialog" 127 72                        # "tn_" before every thumbnail
-type_into "$out_dialog" 284 72 web_
-xd_click_in "$out_dialog" 333 72                        # the text always, not only when needed
-xd_click_in "$out_dialog" 127 146
-type_into "$out_dialog" 284 146 tn_
+xd_press "$out_dialog" 'page tab' 'File Names'                  # "web_" before every output,
+xd_press "$out_dialog" 'check box' 'Output File Name Prefix'    # "tn_" before every thumbnail
+xd_type_into "$out_dialog" 'Output File Name Text' web_
+xd_press "$out_dialog" 'check box' 'Add Text only if necessary.'   # the text always, not only when needed
+xd_press "$out_dialog" 'check box' 'ThumbNail File Name Prefix'
+xd_type_into "$out_dialog" 'ThumbNail File Name Text' tn_
 shot_dialog "$out_dialog" 02-file-names
-xd_click_in "$out_dialog" 432 21
-xd_click_in "$out_dialog" 601 21; shot_dialog "$out_dialog" 02-advanced
-xd_click_in "$out_dialog" 290 280                       # Ok: the folder is to be made
+xd_press "$out_dialog" 'page tab' 'File Names'
+xd_press "$out_dialog" 'page tab' 'Advanced'
+xd_find "$out_dialog" label 'Dialog Display Options:' >/dev/null; shot_dialog "$out_dialog" 02-advanced
+xd_press "$out_dialog" 'push button' Ok                         # the folder is to be made
 answer_box 02-create-folder
 xd_gone_title "$out_dialog" || fail "the output dialog stayed"
-sleep 2
-[ -d "$out" ] || fail "the output folder was not made"
+xd_wait_for 20 test -d "$out" || fail "the output folder was not made"
+shown 1
 xd_shot_window 02-first-image
 
 echo "== the panel's defaults: resize Large, compression Med, a Med thumbnail"
-xd_click 663 83; sleep 0.5
-xd_click 558 198; xd_click 574 246; xd_click 574 318; xd_click 558 434
+# The panel's pages are named after their tabs, its option groups after their check boxes.
+xd_press "$xd_main" 'page tab' Defaults
+xd_press "$xd_main" 'check box' 'Defaults > Resize'
+xd_press "$xd_main" 'radio button' 'Defaults > Resize > Large'
+xd_press "$xd_main" 'radio button' 'Defaults > JPEG Compression > Med'
+xd_press "$xd_main" 'check box' 'Defaults > Create Thumbnail'
+xd_wait_state "$xd_main" 'check box' 'Defaults > Create Thumbnail' checked
 xd_shot_window 03-defaults
-xd_click 571 110; sleep 1                                # Apply
-xd_click 583 82; sleep 0.5                               # Current Image: the first picture
-xd_click 698 110; sleep 0.5; xd_shot_window 03-defaults-menu   # takes the new defaults too
-xd_click 600 130; sleep 1.5
+xd_press "$xd_main" 'push button' Apply
+xd_wait_state "$xd_main" 'push button' Apply --not enabled || fail "the defaults were not applied"
+xd_press "$xd_main" 'page tab' 'Current Image'                  # the first picture
+xd_press "$xd_main" 'push button' Defaults    # takes the new defaults too
+# Its menu is not one the accessibility bus lists: its first item, "Reset Current Settings to
+# Defaults", is chosen with the keys.
+xd_wait_for 10 xd_popup >/dev/null || fail "no menu for the panel's Defaults"; xd_shot_window 03-defaults-menu
+xdotool key Down Return; xd_wait_for 10 xd_no_popup || fail "the Defaults menu stayed"
+xd_wait_state "$xd_main" 'radio button' 'Current Image > Resize > Large' checked || fail "the picture did not take the defaults"
+shown 1
 xd_shot_window 03-first-with-defaults
 
 echo "== walk the batch"
 for i in $(seq 2 "$count"); do
     xd_keys ctrl+Next
-    sleep 0.7
+    shown "$i"
     xd_shot_window "04-walk-$(printf %02d "$i")" >/dev/null
 done
 echo "  walked to $count; each picture in 04-walk-NN.png (the truncated copy and the portrait among them)"
 xd_keys ctrl+Home
-sleep 1
+shown 1
 
 echo "== menus and pop-ups"
-xd_keys alt+f; xd_shot_window 05-file-menu; xdotool key Escape; sleep 0.3
-xd_click 63 33; xd_shot_window 05-batch-popup; xdotool key Escape; sleep 0.3
-xd_keys alt+v z; xd_shot_window 05-view-zoom; xdotool key Escape Escape; sleep 0.3
-xd_keys alt+i; xd_shot_window 05-image-menu; xdotool key Escape; sleep 0.3
-xd_keys alt+e; xd_shot_window 05-edit-menu; xdotool key Escape; sleep 0.3
+xd_keys alt+f; menu_shows 'Open Batch...'; xd_shot_window 05-file-menu; menu_closed 'Open Batch...'
+xd_press "$xd_main" 'check box' 'Batch Menu'; xd_wait_for 10 xd_popup >/dev/null || fail "no batch pop-up"
+xd_shot_window 05-batch-popup; xdotool key Escape; xd_wait_for 10 xd_no_popup || fail "the batch pop-up stayed"
+xd_keys alt+v z; menu_shows ZoomToFit; xd_shot_window 05-view-zoom; xdotool key Escape; menu_closed 'Compression Table...'
+xd_keys alt+i; menu_shows 'Image Information...'; xd_shot_window 05-image-menu; menu_closed 'Image Information...'
+xd_keys alt+e; menu_shows 'Copy To Clipboard'; xd_shot_window 05-edit-menu; menu_closed 'Copy To Clipboard'
 
 echo "== a large picture scrolled to its far corner (End)"
-xd_keys End; sleep 0.5; xd_shot_window 06-far-corner; xd_keys Home; sleep 0.3
+# (A picture that fits the window does not move.)
+xd_keys End; xd_wait_for 10 steady; xd_shot_window 06-far-corner
+xd_keys Home; xd_wait_for 10 steady
 
 echo "== the image dialogs, each looked at and cancelled"
-# keys, window title, screenshot, then either nothing (Esc closes it) or the x y of the button that
+# keys, window title, screenshot, then either nothing (Esc closes it) or the name of the button that
 # ends it, in the dialog
 dialog() {
     [ -z "$1" ] || xd_keys $1
     if xd_wait_title "$2" 15 >/dev/null; then
-        sleep 1; shot_dialog "$2" "$3"
-        if [ $# -ge 5 ]; then xd_click_in "$2" "$4" "$5"; else xd_keys_to "$2" Escape; fi
+        shot_dialog "$2" "$3"
+        if [ $# -ge 4 ]; then xd_press "$2" 'push button' "$4"; else xd_keys_to "$2" Escape; fi
         xd_gone_title "$2" || { fail "'$2' stayed open"; xd_shot "$3-stayed"; }
     else xd_shot "$3-missing"; fail "no '$2' window"; fi
-    sleep 0.5
 }
 # The compression dialog: High, then Ok.
 xd_keys ctrl+j
-xd_wait_title 'Side by Side' 15 >/dev/null && sleep 1 && xd_click_in 'Side by Side' 20 440 && sleep 1
-dialog '' 'Side by Side' 07-compression 585 384
+xd_wait_title 'Side by Side' 15 >/dev/null && xd_press 'Side by Side' 'radio button' High &&
+    xd_wait_state 'Side by Side' 'radio button' High checked
+dialog '' 'Side by Side' 07-compression Ok
 dialog ctrl+i 'Information' 07-information
-dialog ctrl+t 'Thumbnail Preview' 07-thumbnail-preview -48 63   # its Cancel
-xd_click 571 34; dialog '' 'Rotat' 07-free-rotate                               # the toolbar's Rotate
-xd_click 596 34; dialog '' 'Color, Contrast, and Brightness' 07-colour          # and Brightness
+dialog ctrl+t 'Thumbnail Preview' 07-thumbnail-preview Cancel
+xd_press "$xd_main" 'check box' 'Free Rotation Dialog'; dialog '' 'Rotat' 07-free-rotate      # the toolbar's Rotate
+xd_press "$xd_main" 'check box' 'Color, Contrast, and Brightness Dialog'                     # and Brightness
+dialog '' 'Color, Contrast, and Brightness' 07-colour
 dialog 'alt+v c' 'Compression' 07-compression-table
 dialog 'alt+v o' 'Output' 07-output-options
-xd_click 663 83; sleep 0.5                                                      # the panel's Defaults tab
-xd_click 739 434; dialog '' 'Default ThumbNail' 07-thumbnail-defaults         # its thumbnail "More"
-xd_click 583 82; sleep 0.5                                                      # back to Current Image
+xd_press "$xd_main" 'page tab' Defaults                                                       # the panel's Defaults tab
+xd_press "$xd_main" 'push button' 'Defaults > More'; dialog '' 'Default ThumbNail' 07-thumbnail-defaults   # its thumbnail "More"
+xd_press "$xd_main" 'page tab' 'Current Image'                                                # back to Current Image
+xd_find "$xd_main" 'push button' Refresh >/dev/null
 
 echo "== edit: resize small from the Image menu, a band cropped, saved"
-xd_keys alt+i r s; sleep 1.5
-xd_click 439 33                    # the toolbar's Select
-xd_drag 200 270 310 340; xd_shot_window 08-band; xd_drop
-xd_at 250 300; xdotool click 3; sleep 0.5; xd_shot_window 08-selection-popup; xdotool key Escape; sleep 0.3
-xd_keys alt+e r; sleep 1.5
+xd_keys alt+i r s
+xd_wait_state "$xd_main" 'radio button' 'Current Image > Resize > Small' checked || fail "Resize Small did not take"
+xd_find "$xd_main" 'push button' Undo --enabled >/dev/null
+xd_press "$xd_main" 'check box' 'Selection Rectangle'           # the toolbar's Select
+xd_wait_state "$xd_main" 'check box' 'Selection Rectangle' checked
+# A band across the picture: from 200 x 220 to 310 x 290 of it.
+from=($(picture 200 220)); to=($(picture 310 290))
+xdotool mousemove "${from[@]}" mousedown 1
+for i in 1 2 3 4 5; do
+    xdotool mousemove $((from[0] + (to[0] - from[0]) * i / 5)) $((from[1] + (to[1] - from[1]) * i / 5))
+done
+xd_wait_for 5 xd_title_has 'Selection: [1-9]' || fail "no band was drawn"
+xd_shot_window 08-band; xdotool mouseup 1
+xdotool mousemove $(picture 250 250) click 3
+menu_shows 'Crop Selection'; xd_shot_window 08-selection-popup; menu_closed 'Crop Selection'
+# Edit > Crop Selection: the picture changes, or the menu stays open where the item is disabled.
+before=$(looks); xd_keys alt+e r
+xd_wait_for 10 cropped_or_menu "$before" || fail "Edit > Crop Selection did nothing"
 xd_shot_window 08-cropped
-xd_keys ctrl+s; sleep 1.5
+! edit_menu_open || menu_closed 'Copy To Clipboard'
+title=$(main_title); xd_keys ctrl+s
+xd_wait_for 15 title_changed "$title" || fail "saving did not change the counts"
 
 # Marks the moment before a command that may start a run.
 mark_run() { touch "$work/run.mark"; sleep 0.05; }
@@ -203,17 +262,16 @@ mark_run() { touch "$work/run.mark"; sleep 0.05; }
 # before the end would cancel the run). A run has ended when its log, written anew since the last
 # mark_run, has its last line: the backup's.
 progress='^(Execute / Finish|Re-execute|Reset All|Print Batch)'
+run_logged() { [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log"; }
 finish_progress() {
     local w
     w=$(xd_wait_title "$progress" 20) || return 1
-    for _ in $(seq 3000); do
-        [ "$log" -nt "$work/run.mark" ] && grep -a -q '^\*\*\* Batch Backup' "$log" && break
-        sleep 0.05
-    done
-    sleep 0.3
+    xd_wait_for 150 run_logged || fail "the run's log has no last line"
+    # Its Cancel becomes Ok at the end.
+    xd_find "$progress" 'push button' Ok --enabled -t 60 >/dev/null
     # Counted by the files: run_batch runs in a subshell.
     shot_of "$w" "$(printf 'progress-%02d' $(($(ls "$xd_shots" | grep -c '^progress-') + 1)))" >/dev/null
-    xd_click_in "$progress" -48 17          # its Ok
+    xd_press "$progress" 'push button' Ok
     xd_gone_title "$progress" || fail "the progress window stayed"
 }
 # Runs a batch command (keys); prints the seconds from the command to the end of the run.
@@ -229,6 +287,8 @@ run_batch() {
     end=$(date +%s.%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }'
 }
+# The PDF is whole once it ends with its end-of-file mark.
+pdf_written() { [ -s "$pdf" ] && tail -c 64 "$pdf" | grep -q '%%EOF'; }
 completed() { grep -a '^\*\*\* Batch Completed' "$log" | tr -d '\r' || true; }
 
 echo "== execute the batch: finish, up to here, all"
@@ -238,7 +298,7 @@ if xdotool search --onlyvisible --name ' 0-Unsaved' >/dev/null 2>&1; then
 else
     echo "  Execute or Finish: $(run_batch ctrl+e) s; $(completed)"
 fi
-xd_keys ctrl+Home; for _ in 1 2 3 4 5; do xd_keys ctrl+Next; sleep 0.3; done   # the sixth picture
+xd_keys ctrl+Home; shown 1; for i in 2 3 4 5 6; do xd_keys ctrl+Next; shown $i; done   # the sixth picture
 echo "  Re-execute Previous Images from the sixth: $(run_batch alt+f e p) s; $(completed)"
 completed | grep -q 'Processed 5 of 5' || fail "up to here did not run the five pictures before the sixth"
 xd_shot_window 09-after-previous
@@ -248,29 +308,30 @@ for f in "$batch"/*.jpg; do djpeg "$f" >/dev/null 2>&1 || true; done
 bare=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 echo "  Re-execute All: $all s ($(completed)); one bare djpeg decode of each photograph: $bare s"
 completed | grep -q "of $count Images (1 Image Error" || fail "Re-execute All: $(completed)"
-xd_keys ctrl+l; sleep 1; shot_box 09-display-log; xd_answer; sleep 0.5
+xd_keys ctrl+l; answer_box 09-display-log
 dialog ctrl+b 'Results' 09-results
 
 echo "== print the second to fourth pictures to a PDF file, with their headers"
 pdf=$work/range.pdf
 xd_keys ctrl+p
 print_dialog='^Print  '
-xd_wait_title "$print_dialog" 15 >/dev/null; sleep 0.5
-xd_click_in "$print_dialog" 280 91                         # Print Setup: the printer dialog
-xd_wait_title '^Print Setup$' 15 >/dev/null; sleep 0.5
-type_into '^Print Setup$' 189 118 "$pdf"
+xd_wait_title "$print_dialog" 15 >/dev/null
+xd_press "$print_dialog" 'push button' 'Print Setup'      # the printer dialog
+xd_wait_title '^Print Setup$' 15 >/dev/null
+xd_type_into '^Print Setup$' 'Output file:' "$pdf"
 shot_dialog '^Print Setup$' 10-print-setup
-xd_click_in '^Print Setup$' 202 159
+xd_press '^Print Setup$' 'push button' Ok
 xd_gone_title '^Print Setup$' || fail "the printer dialog stayed"
-xd_click_in "$print_dialog" 20 143                         # Images From 2 to 4
-type_into "$print_dialog" 125 143 2
-type_into "$print_dialog" 180 143 4
-xd_click_in "$print_dialog" 20 227                         # Show Page Header
+xd_press "$print_dialog" 'radio button' 'Print Range > Images'   # Images From 2 to 4
+xd_type_into "$print_dialog" From 2
+xd_type_into "$print_dialog" To 4
+xd_press "$print_dialog" 'radio button' 'Show Page Header'
+xd_wait_state "$print_dialog" 'radio button' 'Show Page Header' checked
 shot_dialog "$print_dialog" 10-print
 mark_run
-xd_click_in "$print_dialog" 280 27
+xd_press "$print_dialog" 'push button' Print
 finish_progress || fail "no progress window for the print run"
-sleep 1
+xd_wait_for 20 pdf_written || true
 if [ -s "$pdf" ]; then
     pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
     [ "$pages" = 3 ] || fail "the PDF has ${pages:-no} pages, not 3"
@@ -290,14 +351,17 @@ else
 fi
 
 echo "== close the batch, exit, start again, restore with one output gone"
-xd_keys alt+f c; sleep 1
-shot_box 11-close-question; xd_answer; sleep 1
+xd_keys alt+f c
+answer_box 11-close-question
+xd_wait_for 10 xd_title_has '^Pelmora *$' || fail "the batch did not close"
 xd_shot_window 11-closed
+ended_or_asks() { ! kill -0 "$xd_pid" 2>/dev/null || xd_box 0 >/dev/null || xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; }
 exit_program() {
     mark_run
-    xd_keys ctrl+q; sleep 1
+    xd_keys ctrl+q
     local rc
     for i in $(seq 8); do
+        xd_wait_for 15 ended_or_asks || true
         if ! kill -0 "$xd_pid" 2>/dev/null; then
             rc=0; wait "$xd_pid" 2>/dev/null || rc=$?
             [ "$rc" = 0 ] || fail "the program ended with status $rc"
@@ -305,10 +369,9 @@ exit_program() {
         fi
         if xdotool search --onlyvisible --name "$progress" >/dev/null 2>&1; then
             finish_progress
-        else
+        elif xd_box 0 >/dev/null; then
             shot_box "$1-$i"; xd_answer
         fi
-        sleep 1
     done
     kill -0 "$xd_pid" 2>/dev/null && fail "the program did not exit"
     return 0
@@ -317,9 +380,10 @@ exit_program 12-exit
 gone=$out/web_${names[2]}
 rm -f "$gone" && echo "  removed $(basename "$gone") while the program was closed"
 xd_start_program "$batch" "$home"
-xd_keys alt+f b r; sleep 3
+xd_keys alt+f b r
 answer_box 12-restore-message y
-sleep 2
+xd_wait_for 30 xd_title_has 'Images:' || fail "the batch was not restored"
+xd_gone "$xd_main" label '0 of 0' || fail "the restored batch shows no picture"
 xd_shot_window 12-restored
 xdotool search --onlyvisible --name ' 1-Unsaved' >/dev/null 2>&1 || fail "the restored batch does not show the picture whose output is gone as unsaved"
 mark_run; xd_keys ctrl+e; finish_progress || fail "no run for the missing output"
@@ -384,10 +448,11 @@ if [ "$(id -u)" = 0 ] && mkdir -p "$work/full" && mount -t tmpfs -o size=120k,ui
 fi
 
 echo "== bad input: a broken backup"
-xd_keys alt+f c; sleep 1; xd_answer; sleep 1
+xd_keys alt+f c; xd_answer
+xd_wait_for 10 xd_title_has '^Pelmora *$' || fail "the batch did not close"
 cp "$backup" "$work/backup.good"
 printf 'broken' | dd of="$backup" bs=1 seek=40 conv=notrunc 2>/dev/null
-xd_keys alt+f b r; sleep 2
+xd_keys alt+f b r
 answer_box 14-broken-backup
 xd_shot_window 14-after-broken-backup
 exit_program 14-exit
@@ -398,7 +463,10 @@ before=$(md5sum <"$ini")
 chmod a-w "$ini" "$home/.config/Pelmora"
 xd_start_program "$batch" "$home"
 answer_box 15-read-only-settings-message
-xd_click 663 83; sleep 0.5; xd_click 558 518; xd_click 571 110; sleep 1      # a default changed
+xd_press "$xd_main" 'page tab' Defaults                         # a default changed
+xd_press "$xd_main" 'check box' 'Defaults > Rotation'
+xd_press "$xd_main" 'push button' Apply
+xd_wait_state "$xd_main" 'push button' Apply --not enabled || fail "the changed default was not applied"
 xd_shot_window 15-read-only-settings-applied
 exit_program 15-exit
 [ "$(md5sum <"$ini")" = "$before" ] || fail "the read-only settings file changed"

@@ -160,6 +160,7 @@ void frmBatchOutputSettings::buildOutputFolderPage()
               {u"&Specify Folder"_s, u"Same as &Input Folder"_s,
                u"Create an \"Output\" S&ub-Folder, within the Input folder."_s});
     txtOutFolderSpecified = named(new QLineEdit(fraAutoSave), "txtOutFolderSpecified");
+    txtOutFolderSpecified->setAccessibleName(u"Output Folder"_s);
     cmdOutputFileBrowseFolder = named(new QToolButton(fraAutoSave), "cmdOutputFileBrowseFolder");
     cmdOutputFileBrowseFolder->setToolTip(u"Browse For Folder"_s);
     cmdOutputFileBrowseFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -228,7 +229,9 @@ void frmBatchOutputSettings::buildFileNamesPage()
     auto *hOut = underlined(u"Output File Name:"_s, p);
     makeArray(optOutFNameOpt, p, "optOutFNameOpt", {u"Add &Text"_s, u"&Auto Num"_s});
     makeArray(optOutFNameIdPosOpt, p, "optOutFNameIdPosOpt", {u"Prefix"_s, u"Suffix"_s});
+    optOutFNameIdPosOpt[Prefix_ops]->setAccessibleName(u"Output File Name Prefix"_s);
     txtOutFNameId = named(new QLineEdit(p), "txtOutFNameId");
+    txtOutFNameId->setAccessibleName(u"Output File Name Text"_s);
     chkUseOrigFNameIfPossible = named(new QCheckBox(u"Add Text only if necessary."_s, p), "chkUseOrigFNameIfPossible");
     makeArray(optOutFNameAutoNumIdPosOpt, p, "optOutFNameAutoNumIdPosOpt", {u"Prefix"_s, u"Suffix"_s});
     txtOutFNameAutoNumId = named(new QLineEdit(p), "txtOutFNameAutoNumId");
@@ -237,7 +240,9 @@ void frmBatchOutputSettings::buildFileNamesPage()
     auto *hTn = underlined(u"ThumbNail File Name:"_s, p);
     auto *lblAddText = new QLabel(u"Add Text"_s, p);
     makeArray(optTNFNameIdPosOpt, p, "optTNFNameIdPosOpt", {u"Prefix"_s, u"Suffix"_s});
+    optTNFNameIdPosOpt[Prefix_ops]->setAccessibleName(u"ThumbNail File Name Prefix"_s);
     txtTNFNameId = named(new QLineEdit(p), "txtTNFNameId");
+    txtTNFNameId->setAccessibleName(u"ThumbNail File Name Text"_s);
     lblTNFName_NamePlus = named(new QLabel(p), "lblTNFName_NamePlus");
     auto *hOver = underlined(u"Output File Over-Write:"_s, p);
     auto *lblNever = new QLabel(u"(Input files are never over written.)"_s, p);

@@ -477,6 +477,7 @@ void frmBatchStudio::createViewport()
     setCentralWidget(m_client);
 
     picViewPort = named(new QWidget(m_client), u"picViewPort"_s);
+    picViewPort->setAccessibleName(u"Picture"_s);
     picViewPort->setFocusPolicy(Qt::StrongFocus);
     picViewPort->setAutoFillBackground(true);
     picViewPort->installEventFilter(this);

@@ -172,6 +172,7 @@ void ctlBatchSettings::buildFrame()
         auto *p = named(new QWidget(picBatchSettingsView), element("picBatchSettings", i));
         p->setProperty("Index", i);
         place(p, 0, 0, BatchSettingsLayout::PageWidth, BatchSettingsLayout::PageHeight);
+        p->setAccessibleName(tbsBatchSettings->tabText(i));
         m_pages << p;
     }
     vsbBatchSettings = named(new QScrollBar(Qt::Vertical, this), u"vsbBatchSettings"_s);
@@ -266,11 +267,13 @@ void ctlBatchSettings::buildCurrentPage()
     QWidget *p = page(0);
     chkCrop = check(p, "chkCrop", u"Crop"_s, 120, 120, 1500);
     optCropType = optionGroup(p, "optCropType", {u"Auto"_s, u"Manual"_s}, 360, {360, 600}, 900);
+    optCropType.first()->parentWidget()->setAccessibleName(u"Crop"_s);
     lblAutoCrop = label(p, u"lblAutoCrop"_s, u"[1%]"_s, 1260, 360, 1200);
 
     chkResize = check(p, "chkResize", u"Resize"_s, 120, 960, 1500);
     optResizeSize = optionGroup(p, "optResizeSize", {u"Small"_s, u"Med"_s, u"Large"_s, u"Manual"_s}, 360,
                                 {1200, 1440, 1680, 1920}, 900);
+    optResizeSize.first()->parentWidget()->setAccessibleName(u"Resize"_s);
     for (int i = 0; i < 3; ++i) {
         auto *l = label(p, element("lblResizeSize", i), QString(), 1260, 1200 + 240 * i, 2250);
         l->setProperty("Index", i);
@@ -296,6 +299,7 @@ void ctlBatchSettings::buildCurrentPage()
     place(tglPeekWithoutCompression, 2640, 2280, 660);
     optCompressLevel = optionGroup(p, "optCompressLevel", {u"Low"_s, u"Med"_s, u"High"_s, u"Manual"_s}, 360,
                                    {2520, 2760, 3000, 3240}, 900);
+    optCompressLevel.first()->parentWidget()->setAccessibleName(u"JPEG Compression"_s);
     for (int i = 0; i < 4; ++i) {
         auto *l = label(p, element("lblCompressLevel", i), QString(), 1260, 2520 + 240 * i, 1830);
         l->setProperty("Index", i);
@@ -316,6 +320,7 @@ void ctlBatchSettings::buildCurrentPage()
     cmdTNPreview = button(p, "cmdTNPreview", u"Preview"_s, u"Thumbnail Preview"_s, 2520, 4500, 840);
     optThumbNailSize = optionGroup(p, "optThumbNailSize", {u"Small "_s, u"Med"_s, u"Large"_s}, 360,
                                    {4820, 5060, 5300}, 900);
+    optThumbNailSize.first()->parentWidget()->setAccessibleName(u"ThumbNail"_s);
     for (int i = 0; i < 3; ++i) {
         auto *l = label(p, element("lblThumbNailSize", i), QString(), 1260, 4820 + 240 * i, 2250);
         l->setProperty("Index", i);
@@ -324,6 +329,7 @@ void ctlBatchSettings::buildCurrentPage()
 
     chkRotate = check(p, "chkRotate", u"Rotation"_s, 120, 5760, 1140);
     optRotateSelAngle = optionGroup(p, "optRotateSelAngle", {u"90"_s, u"180"_s, u"270"_s}, 1260, {5760}, 720, false);
+    optRotateSelAngle.first()->parentWidget()->setAccessibleName(u"Rotation"_s);
     chkMirror = check(p, "chkMirror", u"Mirror"_s, 120, 6120, 1200);
 
     m_levels << levelRow(p, u"Brightness"_s, u"Brightness"_s, 6480, 0, false);
@@ -349,6 +355,7 @@ void ctlBatchSettings::buildDefaultsPage()
     QWidget *p = page(1);
     chkDefCrop = check(p, "chkDefCrop", u"Crop"_s, 120, 120, 1500);
     optDefCropType = optionGroup(p, "optDefCropType", {u"Auto"_s, u"Manual"_s}, 360, {360, 600}, 900);
+    optDefCropType.first()->parentWidget()->setAccessibleName(u"Crop"_s);
     txtDefAutoCropPct = sizeBox(p, u"txtDefAutoCropPct"_s, 1260, 360, 480);
     lblDefPct = label(p, u"lblDefPct"_s, u"%"_s, 1755, 360, 200);
     // The seed point of the automatic crop is kept with the presets but never offered.
@@ -365,6 +372,7 @@ void ctlBatchSettings::buildDefaultsPage()
     chkDefResize = check(p, "chkDefResize", u"Resize"_s, 120, 960, 1500);
     optDefResizeSize = optionGroup(p, "optDefResizeSize", {u"Small"_s, u"Med"_s, u"Large"_s, u"Manual"_s}, 360,
                                    {1200, 1440, 1680, 1920}, 900);
+    optDefResizeSize.first()->parentWidget()->setAccessibleName(u"Resize"_s);
     auto sizeRows = [&](SizeBoxes &s, const char *w, const char *h, const char *wl, const char *hl, double top0) {
         for (int i = 0; i < 3; ++i) {
             const double top = top0 + 240 * i;
@@ -382,6 +390,7 @@ void ctlBatchSettings::buildDefaultsPage()
     chkDefCompress = check(p, "chkDefCompress", u"JPEG Compression"_s, 120, 2280, 2400);
     optDefCompressLevel = optionGroup(p, "optDefCompressLevel", {u"Low"_s, u"Med"_s, u"High"_s, u"Manual"_s}, 360,
                                       {2520, 2775, 3030, 3285}, 900);
+    optDefCompressLevel.first()->parentWidget()->setAccessibleName(u"JPEG Compression"_s);
     optDefCompressLevel[3]->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
         auto *c = combo(p, element("scbDefCompressLevel", i), 1260, 2520 + 255 * i, 2160);
@@ -399,12 +408,14 @@ void ctlBatchSettings::buildDefaultsPage()
                                  4500, 840);
     optDefThumbNailSize = optionGroup(p, "optDefThumbNailSize", {u"Small"_s, u"Med"_s, u"Large"_s}, 360,
                                       {4800, 5040, 5280}, 900);
+    optDefThumbNailSize.first()->parentWidget()->setAccessibleName(u"ThumbNail"_s);
     sizeRows(m_defThumb, "txtDefThumbNailWidth", "txtDefThumbNailHeight", "lblDefThumbNailW", "lblDefThumbNailH",
              4800);
 
     chkDefRotate = check(p, "chkDefRotate", u"Rotation"_s, 120, 5760, 1140);
     optDefRotateSelAngle =
         optionGroup(p, "optDefRotateSelAngle", {u"90"_s, u"180"_s, u"270"_s}, 1260, {5760}, 720, false);
+    optDefRotateSelAngle.first()->parentWidget()->setAccessibleName(u"Rotation"_s);
     chkDefMirror = check(p, "chkDefMirror", u"Mirror"_s, 120, 6120, 1200);
 
     m_defLevels << levelRow(p, u"DefBrightness"_s, u"Brightness"_s, 6480, 0, false);

@@ -104,8 +104,10 @@ frmPrintDialog::frmPrintDialog(QWidget *parent) : QDialog(parent)
                             rangeTops[i], rangeWidths[i], 250);
     lblFrom = at(named(new QLabel(u"From:"_s, fraRange), u"lblFrom"_s), 1095, 968);
     txtFrom = at(named(new QLineEdit(fraRange), u"txtFrom"_s), 1560, 930, 495, 270);
+    txtFrom->setAccessibleName(u"From"_s);
     lblTo = at(named(new QLabel(u"to"_s, fraRange), u"lblTo"_s), 2160, 968);
     txtTo = at(named(new QLineEdit(fraRange), u"txtTo"_s), 2400, 930, 495, 270);
+    txtTo->setAccessibleName(u"To"_s);
     QFont small(u"Arial"_s);
     small.setPointSizeF(6.75);
     for (QLineEdit *box : {txtFrom, txtTo}) {
