@@ -247,7 +247,14 @@ xd_shot_window 08-band; xdotool mouseup 1
 # The band's size in pixels of the output, as the title says once the button is up.
 band=($(main_title | sed -n 's/.*Selection: \([0-9]*\)w x \([0-9]*\)h.*/\1 \2/p'))
 [ ${#band[@]} = 2 ] || { fail "the title does not give the band's size: $(main_title)"; band=(0 0); }
-echo "  a band of ${band[0]} x ${band[1]} output pixels"
+# Where it starts in the picture: the picture's frame stands out from the grey of the view (kept
+# clear of the view's scroll bars).
+e=($(xd_find "$xd_main" filler Picture --extents))
+pic=($(import -window root -crop "$((e[2] - 24))x$((e[3] - 24))+${e[0]}+${e[1]}" +repage ppm:- |
+    convert - -trim -format '%X %Y' info: | tr -d +))
+[ ${#e[@]} = 4 ] && [ ${#pic[@]} = 2 ] || { fail "the picture is not to be found in the view"; e=(0 0); pic=(0 0); }
+band+=($((from[0] - e[0] - pic[0])) $((from[1] - e[1] - pic[1])))
+echo "  a band of ${band[0]} x ${band[1]} output pixels from ${band[2]},${band[3]} of the picture"
 # Its pop-up's Crop Selection (Escape on the pop-up would also leave selection mode and drop the band).
 xdotool mousemove $(picture 250 250) click 3
 menu_shows 'Crop Selection'; xd_shot_window 08-selection-popup
@@ -411,15 +418,16 @@ for i in $(seq 0 $((count - 1))); do
     [ "$tq" = 100 ] || fail "$name: thumbnail quality $tq, not 100"
     if [ "$i" = 0 ]; then
         # Resized Small, then cropped to the band: the band's size, and that part of the picture
-        # (found in the input fitted into 240 x 180, away from its top-left corner); its
-        # compression set High in the dialog.
+        # (found in the input fitted into 240 x 180, where the band was drawn, give or take the
+        # band's outline); its compression set High in the dialog.
         [ $((w - band[0])) -ge -1 ] && [ $((w - band[0])) -le 1 ] && [ $((h - band[1])) -ge -1 ] && [ $((h - band[1])) -le 1 ] \
             || fail "$name: ${w}x$h, not the band's ${band[0]}x${band[1]}"
         read -r sw sh <<<"$(awk -v w="$iw" -v h="$ih" 'BEGIN { s = 240 / w; if (180 / h < s) s = 180 / h; printf "%d %d", w * s + 0.5, h * s + 0.5 }')"
         found=$(convert "$input" -auto-orient -resize "${sw}x${sh}!" ppm:- | { compare -metric RMSE -subimage-search - "$output" null: 2>&1 || true; })
         read -r diff bx by <<<"$(sed -n 's/.*(\(.*\)) @ \([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' <<<"$found")"
-        awk -v d="${diff:-1}" 'BEGIN { exit !(d < 0.05) }' && [ "${bx:-0}" -gt 0 ] && [ "${by:-0}" -gt 0 ] \
-            || fail "$name: not a band of its input fitted into ${sw}x$sh: $found"
+        awk -v d="${diff:-1}" -v x="${bx:-0}" -v y="${by:-0}" -v bx="${band[2]}" -v by="${band[3]}" \
+            'BEGIN { exit !(d < 0.05 && x - bx >= -2 && x - bx <= 2 && y - by >= -2 && y - by <= 2) }' \
+            || fail "$name: not the band at ${band[2]},${band[3]} of its input fitted into ${sw}x$sh: $found"
         echo "  $name: ${w}x$h, the part at $bx,$by of its input fitted into ${sw}x$sh (RMSE $diff)"
         [ "$q" -ge 55 ] && [ "$q" -le 62 ] || fail "$name: quality $q is not High"
     else
