@@ -4,8 +4,9 @@
 # names (scripts/desktop-steps.sh), each step waiting for what it brings: a batch
 # of real photographs (one truncated copy, one portrait carrying an Exif orientation) is opened with
 # its own output and thumbnail folders and names, the defaults are set in the panel, the batch is
-# walked, edited from the panel, the menus and every image dialog, cropped to a band, saved,
-# executed (finish, up to here, all), a range printed to PDF, its log and results looked at, closed;
+# walked, edited from the panel, the menus and every image dialog, cropped to a band (drawn, then
+# cropped from its pop-up), saved, executed (finish, up to here, all), a range printed to PDF, its
+# log and results looked at, closed;
 # the program is started again, restores the batch, meets bad input (a vanished, an unreadable and
 # a full output folder, a broken backup, a read-only configuration folder) and exits.
 # Every output and thumbnail is read back by djpeg and ImageMagick and compared with its input;
@@ -118,10 +119,7 @@ picture() {
 }
 # The main window's look, until it changes (a scroll, a redraw): looks [as].
 looks() { import -window root -crop "$(xd_frame_geometry "$(xd_wait_title "$xd_main" 5)" | awk '{ print $3 "x" $4 "+" $1 "+" $2 }')" ppm:- 2>/dev/null | md5sum; }
-changed() { [ "$(looks)" != "$1" ]; }
 steady() { [ "$(looks)" = "$(looks)" ]; }
-edit_menu_open() { xd_a11y find -t 0 'menu item' 'Copy To Clipboard' >/dev/null 2>&1; }
-cropped_or_menu() { edit_menu_open || changed "$1"; }
 main_title() { xdotool getwindowname "$(xd_wait_title "$xd_main" 5)"; }
 title_changed() { [ "$(main_title)" != "$1" ]; }
 
@@ -246,13 +244,25 @@ for i in 1 2 3 4 5; do
 done
 xd_wait_for 5 xd_title_has 'Selection: [1-9]' || fail "no band was drawn"
 xd_shot_window 08-band; xdotool mouseup 1
+# The band's size in pixels of the output, as the title says once the button is up.
+band=($(main_title | sed -n 's/.*Selection: \([0-9]*\)w x \([0-9]*\)h.*/\1 \2/p'))
+[ ${#band[@]} = 2 ] || { fail "the title does not give the band's size: $(main_title)"; band=(0 0); }
+# Where it starts in the picture: the picture's frame stands out from the grey of the view (kept
+# clear of the view's scroll bars).
+e=($(xd_find "$xd_main" filler Picture --extents))
+pic=($(import -window root -crop "$((e[2] - 24))x$((e[3] - 24))+${e[0]}+${e[1]}" +repage ppm:- |
+    convert - -trim -format '%X %Y' info: | tr -d +))
+[ ${#e[@]} = 4 ] && [ ${#pic[@]} = 2 ] || { fail "the picture is not to be found in the view"; e=(0 0); pic=(0 0); }
+band+=($((from[0] - e[0] - pic[0])) $((from[1] - e[1] - pic[1])))
+echo "  a band of ${band[0]} x ${band[1]} output pixels from ${band[2]},${band[3]} of the picture"
+# Its pop-up's Crop Selection (Escape on the pop-up would also leave selection mode and drop the band).
 xdotool mousemove $(picture 250 250) click 3
-menu_shows 'Crop Selection'; xd_shot_window 08-selection-popup; menu_closed 'Crop Selection'
-# Edit > Crop Selection: the picture changes, or the menu stays open where the item is disabled.
-before=$(looks); xd_keys alt+e r
-xd_wait_for 10 cropped_or_menu "$before" || fail "Edit > Crop Selection did nothing"
+menu_shows 'Crop Selection'; xd_shot_window 08-selection-popup
+xd_press '' 'menu item' 'Crop Selection' || fail "the pop-up's Crop Selection is not enabled"
+# The picture shown is the band, at its size.
+xd_find "$xd_main" label "Size ${band[0]}w x ${band[1]}h" -t 15 >/dev/null || fail "the picture was not cropped to the band"
+xd_wait_for 10 steady
 xd_shot_window 08-cropped
-! edit_menu_open || menu_closed 'Copy To Clipboard'
 title=$(main_title); xd_keys ctrl+s
 xd_wait_for 15 title_changed "$title" || fail "saving did not change the counts"
 
@@ -407,8 +417,18 @@ for i in $(seq 0 $((count - 1))); do
     [ "$tw" -le 120 ] && [ "$th" -le 90 ] && [ $((tw == 120 || th == 90)) = 1 ] || fail "$name: thumbnail ${tw}x$th does not fit 120 x 90"
     [ "$tq" = 100 ] || fail "$name: thumbnail quality $tq, not 100"
     if [ "$i" = 0 ]; then
-        # Resized Small, then cropped to a band; its compression set High in the dialog.
-        [ "$w" -le 240 ] && [ "$h" -le 180 ] || fail "$name: ${w}x$h is not within 240 x 180"
+        # Resized Small, then cropped to the band: the band's size, and that part of the picture
+        # (found in the input fitted into 240 x 180, where the band was drawn, give or take the
+        # band's outline); its compression set High in the dialog.
+        [ $((w - band[0])) -ge -1 ] && [ $((w - band[0])) -le 1 ] && [ $((h - band[1])) -ge -1 ] && [ $((h - band[1])) -le 1 ] \
+            || fail "$name: ${w}x$h, not the band's ${band[0]}x${band[1]}"
+        read -r sw sh <<<"$(awk -v w="$iw" -v h="$ih" 'BEGIN { s = 240 / w; if (180 / h < s) s = 180 / h; printf "%d %d", w * s + 0.5, h * s + 0.5 }')"
+        found=$(convert "$input" -auto-orient -resize "${sw}x${sh}!" ppm:- | { compare -metric RMSE -subimage-search - "$output" null: 2>&1 || true; })
+        read -r diff bx by <<<"$(sed -n 's/.*(\(.*\)) @ \([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' <<<"$found")"
+        awk -v d="${diff:-1}" -v x="${bx:-0}" -v y="${by:-0}" -v bx="${band[2]}" -v by="${band[3]}" \
+            'BEGIN { exit !(d < 0.05 && x - bx >= -2 && x - bx <= 2 && y - by >= -2 && y - by <= 2) }' \
+            || fail "$name: not the band at ${band[2]},${band[3]} of its input fitted into ${sw}x$sh: $found"
+        echo "  $name: ${w}x$h, the part at $bx,$by of its input fitted into ${sw}x$sh (RMSE $diff)"
         [ "$q" -ge 55 ] && [ "$q" -le 62 ] || fail "$name: quality $q is not High"
     else
         read -r ew eh <<<"$(awk -v w="$iw" -v h="$ih" 'BEGIN { s = 640 / w; if (480 / h < s) s = 480 / h; if (s > 1) s = 1; printf "%d %d", w * s + 0.5, h * s + 0.5 }')"
