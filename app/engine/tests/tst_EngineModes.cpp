@@ -322,6 +322,23 @@ TEST(Memo, AFreedPictureGoesBackToTheSystem)
     EXPECT_GE(mallinfo2().hblkhd - mapped, size_t(next.sizeInBytes()));
 }
 
+TEST(Memo, AnOutputSizedPictureReusesTheHeap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's, whose mapping threshold this checks";
+#endif
+    clsImageEditor engine;
+    {
+        QImage output(800, 600, QImage::Format_RGB32);
+        output.fill(0);
+    }
+    // The next output takes the freed memory again instead of a mapping of its own.
+    const size_t mapped = mallinfo2().hblkhd;
+    QImage next(800, 533, QImage::Format_RGB32);
+    next.fill(0);
+    EXPECT_LT(mallinfo2().hblkhd - mapped, size_t(next.sizeInBytes()));
+}
+
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)
 {
     DecodedInputMemo memo(3 * 100 * 100 * 4);
