@@ -33,10 +33,13 @@ namespace {
 // threshold for mapping a block of its own to the size of each mapped block freed, after which the
 // pictures come from its per-thread heaps and their freed memory stays with the process: the
 // resident memory passed the memo's budget by half a gigabyte. A fixed threshold gives every
-// picture back to the system when it goes.
+// decoded picture back to the system when it goes. Below it stay the blocks a run makes and frees
+// by the dozen a picture (outputs of a screen's size, thumbnails, encoded bytes): the heaps reuse
+// them, where unmapping each one stalled every thread of the process, the user-interface thread a
+// millisecond a picture.
 void mapPicturesOnTheirOwn()
 {
-    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1; }();
+    static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1; }();
     (void)once;
 }
 } // namespace

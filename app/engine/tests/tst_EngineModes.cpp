@@ -311,15 +311,19 @@ TEST(Memo, AFreedPictureGoesBackToTheSystem)
     GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's, whose mapping threshold this checks";
 #endif
     clsImageEditor engine;
-    {
-        QImage decoded(3000, 2000, QImage::Format_RGB32);
-        decoded.fill(0);
+    // A decoded picture is a block of its own again after one was freed, so its memory leaves the
+    // process with it; an output of a screen's size takes the freed memory again instead.
+    struct Case { QSize first, next; bool ownBlock; };
+    for (const Case c : {Case{{3000, 2000}, {2990, 2000}, true}, Case{{800, 600}, {800, 533}, false}}) {
+        {
+            QImage freed(c.first, QImage::Format_RGB32);
+            freed.fill(0);
+        }
+        const size_t mapped = mallinfo2().hblkhd;
+        QImage next(c.next, QImage::Format_RGB32);
+        next.fill(0);
+        EXPECT_EQ(mallinfo2().hblkhd - mapped >= size_t(next.sizeInBytes()), c.ownBlock) << c.next.width();
     }
-    // The next picture is a block of its own again, so its memory leaves the process with it.
-    const size_t mapped = mallinfo2().hblkhd;
-    QImage next(2990, 2000, QImage::Format_RGB32);
-    next.fill(0);
-    EXPECT_GE(mallinfo2().hblkhd - mapped, size_t(next.sizeInBytes()));
 }
 
 TEST(Memo, KeepsTheMostRecentWithinItsBudget)
