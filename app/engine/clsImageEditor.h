@@ -229,6 +229,8 @@ public:
     static void setWorkersAhead(bool on);
     // Crops, turns, mirrors and colour steps a build took from a worker instead of making them.
     int editsMadeAhead() const { return m_editsAheadUsed; }
+    // Outputs and thumbnails written as a worker encoded them.
+    int encodingsMadeAhead() const { return m_encodingsAheadUsed; }
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -408,6 +410,7 @@ private:
     std::vector<MadeStep> m_madeSteps;
     const QImage *madeStep(const ImagingCtl &ctl, const QString &step);
     int m_editsAheadUsed = 0;
+    int m_encodingsAheadUsed = 0;
     // The build's steps and their arguments, the same for the build and a worker's job.
     struct BeforeTurns
     {

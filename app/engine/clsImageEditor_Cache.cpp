@@ -314,10 +314,19 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
 {
     clsImageSettings s = *job.settings;
     const clsImageSettingValues &v = *job.values;
-    const auto step = [&](Held &h, QString name, const QImage &made) {
+    // The output's and the thumbnail's steps can start alike (a full-size build): a step made once
+    // goes on from the one picture the build will hold.
+    const auto step = [&](Held &h, QString name, auto make) {
+        const qint64 key = h.picture.cacheKey();
+        for (const MadeStep &m : ahead.steps)
+            if (m.sourceKey == key && m.step == name) {
+                h.picture = m.picture;
+                return !dropped;
+            }
+        const QImage made = make();
         if (made.isNull())
             return false;
-        ahead.steps.push_back({h.picture.cacheKey(), std::move(name), made});
+        ahead.steps.push_back({key, std::move(name), made});
         h.picture = made;
         return !dropped;
     };
@@ -333,7 +342,7 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         if (cut.width() < 1 || cut.height() < 1 || !h.picture.rect().contains(cut))
             return false;
         const bool reduced = h.reduced();
-        if (cut != h.picture.rect() && !step(h, stepOfCrop(l, r), PixelOps::crop(h.picture, cut)))
+        if (cut != h.picture.rect() && !step(h, stepOfCrop(l, r), [&] { return PixelOps::crop(h.picture, cut); }))
             return false;
         h.logical = reduced ? r.size() : QSize();
         return true;
@@ -342,10 +351,16 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         if (to.width() < 1 || to.height() < 1 || to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide)
             return false;
         if (to != h.picture.size()) {
-            const QImage r = fit ? fittedInto(h.picture, to) : PixelOps::resample(h.picture, to.width(), to.height());
+            const qint64 key = h.picture.cacheKey();
+            const auto it = std::find_if(made.begin(), made.end(),
+                                         [&](const MadeResample &m) { return m.sourceKey == key && m.picture.size() == to; });
+            const QImage r = it != made.end() ? it->picture
+                : fit                         ? fittedInto(h.picture, to)
+                                              : PixelOps::resample(h.picture, to.width(), to.height());
             if (r.isNull())
                 return false;
-            made.push_back({h.picture.cacheKey(), r});
+            if (it == made.end())
+                made.push_back({key, r});
             h.picture = r;
         }
         h.logical = {};
@@ -360,14 +375,15 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
                 const bool reduced = h.reduced();
                 const QSize to = PixelOps::rotatedSize(h.picture.size(), turn);
                 if (to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide
-                    || !step(h, stepOfTurn(degrees, fill), PixelOps::rotate(h.picture, turn, fill)))
+                    || !step(h, stepOfTurn(degrees, fill), [&] { return PixelOps::rotate(h.picture, turn, fill); }))
                     return false;
                 h.logical = reduced ? (int(std::lround(degrees / 90.0)) % 2 ? l.transposed() : l) : QSize();
             }
         }
         if (s.Mirror()) {
             const bool flip = EngineGeometry::MirrorIsFlip(s);
-            if (!step(h, stepOfMirror(flip), flip ? PixelOps::flipped(h.picture) : PixelOps::mirrored(h.picture)))
+            if (!step(h, stepOfMirror(flip),
+                      [&] { return flip ? PixelOps::flipped(h.picture) : PixelOps::mirrored(h.picture); }))
                 return false;
         }
         PixelOps::Levels levels;
@@ -380,7 +396,8 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         for (int l : {levels.red, levels.green, levels.blue, levels.contrast, levels.brightness})
             if (l < -100 || l > 100)
                 return false;
-        return levels.isIdentity() || step(h, stepOfLevels(levels), PixelOps::adjust(h.picture, levels));
+        return levels.isIdentity()
+            || step(h, stepOfLevels(levels), [&] { return PixelOps::adjust(h.picture, levels); });
     };
     // The crop and the fit after the turns, as CropAndSizeNoUI2 makes them.
     const auto cropAndFit = [&](Held &h, bool thumbnail) {

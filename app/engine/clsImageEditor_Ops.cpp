@@ -77,6 +77,7 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                     code = PictureCodec::saveEncoded(*m_encodedToWrite, path);
                 } else if (const QByteArray *made = madeEncoding(ImageCtl)) {
                     ++m_madeResamplesUsed;
+                    ++m_encodingsAheadUsed;
                     code = PictureCodec::saveEncoded(*made, path);
                 } else {
                     ImageCtl.Save();
