@@ -376,8 +376,8 @@ private:
         QSize decodedFull;
         // Set for a build with crop, turn, mirror or colour: copies of the image's settings and the
         // presets as they were when asked, and what else the build reads.
-        std::shared_ptr<const clsImageSettings> settings;
-        std::shared_ptr<const clsImageSettingValues> values;
+        std::shared_ptr<const clsImageSettings> settings = nullptr;
+        std::shared_ptr<const clsImageSettingValues> values = nullptr;
         bool firstTime = false;
         QRgb fill = 0, thumbnailFill = 0;   // the controls' colours for the corners of a turn
         bool thumbnail = false;  // the thumbnail's steps too

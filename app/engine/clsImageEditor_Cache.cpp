@@ -507,13 +507,8 @@ void clsImageEditor::PrefetchInput(const QString &path, int reduction, const QSi
         keepPrefetched(*it);
         it = m_prefetches.erase(it);
     }
-    AheadJob job;
-    job.path = path;
-    job.reduction = reduction;
-    job.resampleTo = resampleTo;
-    job.shrinkTo = shrinkTo;
-    job.encodeAs = encodeAs;
-    startAhead(std::move(job));
+    startAhead({.path = path, .reduction = reduction, .id = {}, .resampleTo = resampleTo, .shrinkTo = shrinkTo,
+                .encodeAs = encodeAs, .thumbnailTo = {}, .thumbnailAs = std::nullopt, .order = 0, .decoded = {}, .decodedFull = {}});
 }
 
 bool clsImageEditor::startAhead(AheadJob job)
