@@ -534,12 +534,15 @@ bool clsImageEditor::startAhead(AheadJob job)
     if (stored.isEmpty())
         return false;   // the load reports what is wrong with the file
     qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
-    // A full-size build's steps each hold a picture of about the decoded size until it is taken.
-    if (job.settings && job.reduction == 0) {
+    // The steps made ahead are held until they are taken: the crop about the decode's size, and at
+    // full size each of the others too.
+    if (job.settings) {
         const clsImageSettings &s = *job.settings;
-        const int steps = int(s.Crop()) + int(s.Rotate()) + int(s.Mirror())
-            + int(s.Brightness() || s.Contrast() || s.Color()) + int(s.Resize());
-        bytes += (qint64(stored.width()) * stored.height() * 4) * steps;
+        const int steps = int(s.Crop())
+            + (job.reduction == 0 ? int(s.Rotate()) + int(s.Mirror()) + int(s.Brightness() || s.Contrast() || s.Color())
+                       + int(s.Resize())
+                                  : 0);
+        bytes += ((qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction)) * steps;
     }
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
