@@ -705,6 +705,9 @@ void clsImageEditor::takePrefetched(const QString &path)
                                  [&](const Prefetched &p) { return p.path == path; });
     if (it == m_prefetches.end())
         return;
+    // The steps kept for the pictures built before this one are not asked for again, and at full
+    // size each holds a picture of the input's size.
+    m_madeSteps.clear();
     keepPrefetched(*it);
     // A run goes through its images in order: what was made for the images before this one was
     // passed over (one that failed before its load) and makes room.
