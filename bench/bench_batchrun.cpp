@@ -2,7 +2,10 @@
 // scripts/bench.sh: the first run and the re-run (Re-execute All) of the first N JPEGs of a folder,
 // each fitted into 800 x 600 with a 100 x 100 thumbnail, log and backup written; or the move to the
 // next picture with and without the save of the one left.
-//   bench_batchrun --photos=DIR --count=N [--workers=0|1]     prints "run <s> rerun <s> peak <MB>"
+//   bench_batchrun --photos=DIR --count=N [--workers=0|1] [--edits]
+//                                                             prints "run <s> rerun <s> peak <MB>"
+//     --edits: each picture also cropped by a margin and colour-corrected; a second line gives the
+//     user-interface thread's processor time in the first run ("ui <s> share <ratio of the run>").
 //   bench_batchrun --photos=DIR --next=ROUNDS                 prints "next <ms> next_saving <ms>"
 // --out=DIR keeps the run's outputs and thumbnails in DIR; --workers=0 makes every output and
 // thumbnail on the user-interface thread, each from its own input, as before any work ahead: the
@@ -49,6 +52,14 @@ double peakMB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// Processor time of the calling thread, in seconds.
+double threadSeconds()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void openBatch(const QStringList &files, const QString &out)
 {
     auto batch = std::make_unique<clsBatch>();
@@ -76,7 +87,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QString photos, outDir;
     int count = 0, next = 0;
-    bool workers = true;
+    bool edits = false, workers = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(u"--photos="_s))
@@ -87,6 +98,8 @@ int main(int argc, char **argv)
             next = a.mid(7).toInt();
         else if (a.startsWith(u"--out="_s))
             outDir = a.mid(6);
+        else if (a == u"--edits"_s)
+            edits = true;
         else if (a.startsWith(u"--workers="_s))
             workers = a.mid(10).toInt() != 0;
     }
@@ -120,6 +133,11 @@ int main(int argc, char **argv)
     options.UserDefSettings().setResizeSelSize(2);
     options.UserDefSettings().setThumbNail(true);
     options.UserDefSettings().setThumbNailSelSize(0);
+    if (edits) {
+        abiImageSettings &s = options.UserDefSettings();
+        s.setCrop(true), s.setCropType(1), s.setCropL(200), s.setCropT(150), s.setCropR(100), s.setCropB(50);
+        s.setColor(true), s.setColorRedLevel(8), s.setColorBlueLevel(-6), s.setBrightness(true), s.setBrightnessLevel(5);
+    }
     form()->show();
     QCoreApplication::processEvents();
 
@@ -152,8 +170,10 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const int d0 = editor.inputDecodes(), f0 = editor.fileDecodes();
+        const double ui0 = threadSeconds();
         form()->ExecuteBatch(3);
         const double run = double(t.nsecsElapsed()) / 1e9;
+        const double ui = threadSeconds() - ui0;
         const double runPeak = peakMB();
         const int d1 = editor.inputDecodes(), f1 = editor.fileDecodes();
         t.restart();
@@ -162,6 +182,8 @@ int main(int argc, char **argv)
         std::printf("run %.3f rerun %.3f peak %.0f runpeak %.0f decodes %d/%d rerun_decodes %d/%d made_ahead %d\n", run,
                     rerun, peakMB(), runPeak, d1 - d0, f1 - f0, editor.inputDecodes() - d1, editor.fileDecodes() - f1,
                     editor.resamplesMadeAhead());
+        if (edits)
+            std::printf("ui %.3f share %.2f edits_ahead %d\n", ui, run > 0 ? ui / run : 0.0, editor.editsMadeAhead());
     }
     std::fflush(stdout);
     gApp->setMainFormForTests(nullptr);

@@ -54,9 +54,15 @@ void setPicture(ImagingCtl &ctl, const QImage &picture, const QSize &logical)
     record(ctl, logical);
 }
 
-QRect toStored(const ImagingCtl &ctl, const QRect &r)
+QRect toStored(const ImagingCtl &ctl, const QRect &r) { return toStored(stored(ctl), size(ctl), r); }
+
+QRect storedCrop(const QSize &s, const QSize &l, const QRect &r)
 {
-    const QSize s = stored(ctl), l = size(ctl);
+    return toStored(s, l, r).intersected(QRect(QPoint(0, 0), s));
+}
+
+QRect toStored(const QSize &s, const QSize &l, const QRect &r)
+{
     if (s == l)
         return r;
     const int x0 = mapped(r.left(), s.width(), l.width());
@@ -66,16 +72,19 @@ QRect toStored(const ImagingCtl &ctl, const QRect &r)
     return QRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
 }
 
-bool crop(ImagingCtl &ctl, int left, int top, int width, int height)
+bool crop(ImagingCtl &ctl, int left, int top, int width, int height, const QImage *made)
 {
+    const auto cut = [&](const QRect &r) {
+        return made ? ctl.Crop(r.left(), r.top(), r.width(), r.height(), *made)
+                    : ctl.Crop(r.left(), r.top(), r.width(), r.height());
+    };
     if (!isReduced(ctl))
-        return ctl.Crop(left, top, width, height);
+        return cut(QRect(left, top, width, height));
     const QSize l = size(ctl);
     // Outside the full-resolution picture is the same failure as on a full-size buffer.
     if (width < 1 || height < 1 || left < 0 || top < 0 || left + width > l.width() || top + height > l.height())
         return ctl.Crop(left, top, width, height);   // fails: outside the stored buffer too
-    QRect r = toStored(ctl, QRect(left, top, width, height)).intersected(QRect(QPoint(0, 0), stored(ctl)));
-    const bool ok = ctl.Crop(r.left(), r.top(), r.width(), r.height());
+    const bool ok = cut(storedCrop(stored(ctl), l, QRect(left, top, width, height)));
     if (ok)
         record(ctl, QSize(width, height));
     return ok;
@@ -89,11 +98,11 @@ bool resample(ImagingCtl &ctl, int width, int height, const QImage *made)
     return ok;
 }
 
-bool rotate(ImagingCtl &ctl, double degrees)
+bool rotate(ImagingCtl &ctl, double degrees, const QImage *made)
 {
     const QSize l = size(ctl);
     const bool reduced = isReduced(ctl);
-    const bool ok = ctl.Rotate(degrees);
+    const bool ok = made ? ctl.Rotate(degrees, *made) : ctl.Rotate(degrees);
     if (ok && reduced) {
         const int q = int(std::lround(degrees / 90.0)) % 2;
         record(ctl, q ? l.transposed() : l);

@@ -27,11 +27,18 @@ void setPicture(ImagingCtl &ctl, const QImage &picture, const QSize &logical = {
 
 // ImagingCtl's edits with full-resolution arguments; each returns the control's success and leaves
 // its LastError.
-bool crop(ImagingCtl &ctl, int left, int top, int width, int height);
+// made: what the same edit gave this very picture elsewhere (a worker ahead), taken instead of
+// editing again.
+bool crop(ImagingCtl &ctl, int left, int top, int width, int height, const QImage *made = nullptr);
 bool resample(ImagingCtl &ctl, int width, int height, const QImage *made = nullptr);
-bool rotate(ImagingCtl &ctl, double degrees);
+bool rotate(ImagingCtl &ctl, double degrees, const QImage *made = nullptr);
 bool autoCrop(ImagingCtl &ctl, float tolerance, int seedX, int seedY);
 // The stored-pixel rectangle of a full-resolution one.
 QRect toStored(const ImagingCtl &ctl, const QRect &logical);
+// The same for a picture of the stored size standing for one of the logical size.
+QRect toStored(const QSize &stored, const QSize &logical, const QRect &r);
+// The buffer rectangle a crop of the full-resolution rectangle cuts from a reduced picture (one
+// that lies inside the logical picture).
+QRect storedCrop(const QSize &stored, const QSize &logical, const QRect &r);
 
 } // namespace LogicalPicture

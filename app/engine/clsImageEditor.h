@@ -19,6 +19,9 @@ class abiEngineHost;
 class abiImage;
 class abiImageSettings;
 class abiImageSettingValues;
+class clsImageSettings;
+class clsImageSettingValues;
+namespace PixelOps { struct Levels; }
 class clsBatch;
 class clsCompFactors;
 class clsOptions;
@@ -224,6 +227,10 @@ public:
     int thumbnailsMadeAhead() const { return m_thumbnailsAheadUsed; }
     // Off: nothing is prepared ahead on the workers (tests compare runs both ways).
     static void setWorkersAhead(bool on);
+    // Crops, turns, mirrors and colour steps a build took from a worker instead of making them.
+    int editsMadeAhead() const { return m_editsAheadUsed; }
+    // Outputs and thumbnails written as a worker encoded them.
+    int encodingsMadeAhead() const { return m_encodingsAheadUsed; }
 
     // Saving mode, for the save operations.
     bool mbSaving = false;
@@ -313,6 +320,29 @@ private:
     void freeRotate(abiImage &img, float angle, const QColor &fill, const QString &tempFile, bool createNew);
 
     DecodedInputMemo m_memo;
+    // Resamples made ahead, by the picture they were made from (its cache key, so only that very
+    // picture takes one: the result is the one PixelOps::resample gives it at that size).
+    struct MadeResample
+    {
+        qint64 sourceKey = 0;
+        QImage picture;
+    };
+    // Encodings made ahead, by the picture and the parameters they were made with.
+    struct MadeEncoding
+    {
+        qint64 sourceKey = 0;
+        JpegCodec::EncodeParams params;
+        QByteArray bytes;
+    };
+    // Edits made ahead (crop, turn, mirror, colour), by the picture they were made from and the
+    // edit with its arguments as a step text (stepOf...), so that only that edit of that very picture
+    // takes one.
+    struct MadeStep
+    {
+        qint64 sourceKey = 0;
+        QString step;
+        QImage picture;
+    };
     // What a worker made ahead: the decoded input and, when its build was foreseen, the decoded
     // picture resampled to the output's size.
     struct Ahead
@@ -325,6 +355,10 @@ private:
         QImage thumbnail;        // fitted into the thumbnail's box from the picture its build loads
         qint64 thumbnailFrom = 0;
         QByteArray thumbnailEncoded;
+        // A build with crop, turn, mirror or colour, made step by step as the build will make it.
+        std::vector<MadeStep> steps;
+        std::vector<MadeResample> resamples, fits;
+        std::vector<MadeEncoding> encodings;
     };
     // What a worker is asked to make, from the image's settings as they were when it was asked.
     struct AheadJob
@@ -340,7 +374,16 @@ private:
         int order = 0;           // the image's place in a run (0: not a run's)
         QImage decoded;          // the memo's decode of the file, when it holds one
         QSize decodedFull;
+        // Set for a build with crop, turn, mirror or colour: copies of the image's settings and the
+        // presets as they were when asked, and what else the build reads.
+        std::shared_ptr<const clsImageSettings> settings = nullptr;
+        std::shared_ptr<const clsImageSettingValues> values = nullptr;
+        bool firstTime = false;
+        QRgb fill = 0, thumbnailFill = 0;   // the controls' colours for the corners of a turn
+        bool thumbnail = false;  // the thumbnail's steps too
     };
+    static void prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
+                             const std::atomic<bool> &dropped);
     static Ahead prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped);
     bool startAhead(AheadJob job);
     // Set when what the workers make is no longer wanted; a new one for the jobs after.
@@ -355,13 +398,6 @@ private:
         JpegCodec::EncodeParams encodeAs, thumbnailAs;
         int order = 0;
     };
-    // Resamples made ahead, by the picture they were made from (its cache key, so only that very
-    // picture takes one: the result is the one PixelOps::resample gives it at that size).
-    struct MadeResample
-    {
-        qint64 sourceKey = 0;
-        QImage picture;
-    };
     // Apart by kind: a shrink and a resample of the same picture can have the same size.
     std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeFits;
     void keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture);
@@ -370,14 +406,25 @@ private:
     // thumbnail, a full-size build's output).
     const QImage *madeFit(const ImagingCtl &ctl, const QSize &size) const;
     const QImage *madeShrink(const QImage &from, const QSize &size) const;
-    // Encodings made ahead, by the picture and the parameters they were made with.
-    struct MadeEncoding
-    {
-        qint64 sourceKey = 0;
-        JpegCodec::EncodeParams params;
-        QByteArray bytes;
-    };
     std::vector<MadeEncoding> m_madeEncodings;
+    std::vector<MadeStep> m_madeSteps;
+    const QImage *madeStep(const ImagingCtl &ctl, const QString &step);
+    int m_editsAheadUsed = 0;
+    int m_encodingsAheadUsed = 0;
+    // The build's steps and their arguments, the same for the build and a worker's job.
+    struct BeforeTurns
+    {
+        std::optional<QRect> crop;
+        QSize size;
+    };
+    static BeforeTurns beforeTurns(const abiImageSettings &s, const abiImageSettingValues &v, const QSize &logical,
+                                   bool thumbnail);
+    static std::optional<QRect> marginCrop(const abiImageSettings &s, float sourceWidth, float sourceHeight);
+    static void initialSettings(abiImageSettings &s, const QSize &size);
+    static QString stepOfCrop(const QSize &logical, const QRect &r);
+    static QString stepOfTurn(double degrees, QRgb fill);
+    static QString stepOfMirror(bool flip);
+    static QString stepOfLevels(const PixelOps::Levels &levels);
     const QByteArray *madeEncoding(const ImagingCtl &ctl) const;
     void keepEncoded(qint64 sourceKey, const JpegCodec::EncodeParams &params, const QByteArray &bytes);
     // As Compress2 gives them to the encoder for the image's thumbnail while saving.

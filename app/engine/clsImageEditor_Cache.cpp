@@ -8,6 +8,8 @@
 #include "app/model/abiImageSettingValues.h"
 #include "app/model/abiImageSettings.h"
 #include "app/model/clsCompFactors.h"
+#include "app/model/clsImageSettingValues.h"
+#include "app/model/clsImageSettings.h"
 #include "platform/Conversions.h"
 #include "platform/RegularFile.h"
 #include "platform/ScreenPointer.h"
@@ -287,6 +289,159 @@ QImage fittedInto(const QImage &picture, const QSize &to)
 
 } // namespace
 
+namespace {
+// A picture on a worker as a working control holds it during a build: its pixels and the
+// full-resolution size they stand for, by LogicalPicture's rules.
+struct Held
+{
+    QImage picture;
+    QSize logical;
+    QSize size() const
+    {
+        const QSize stored = picture.size();
+        return logical.isValid() && !logical.isEmpty() && !stored.isEmpty() ? logical : stored;
+    }
+    bool reduced() const { return size() != picture.size(); }
+};
+} // namespace
+
+// The build's steps after the decode as the build on the user-interface thread makes them, each with
+// the function the imaging control calls, so that each result is the one the build would make; the
+// build takes a step's result only for the same step of the same picture. The first step that fails
+// or cannot be foreseen ends the job: the build makes the rest itself and reports what is wrong.
+void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
+                                  const std::atomic<bool> &dropped)
+{
+    clsImageSettings s = *job.settings;
+    const clsImageSettingValues &v = *job.values;
+    // The output's and the thumbnail's steps can start alike (a full-size build): a step made once
+    // goes on from the one picture the build will hold.
+    const auto step = [&](Held &h, QString name, auto make) {
+        const qint64 key = h.picture.cacheKey();
+        for (const MadeStep &m : ahead.steps)
+            if (m.sourceKey == key && m.step == name) {
+                h.picture = m.picture;
+                return !dropped;
+            }
+        const QImage made = make();
+        if (made.isNull())
+            return false;
+        ahead.steps.push_back({key, std::move(name), made});
+        h.picture = made;
+        return !dropped;
+    };
+    const auto crop = [&](Held &h, const QRect &r) {
+        const QSize l = h.size();
+        QRect cut = r;
+        if (h.reduced()) {
+            if (r.width() < 1 || r.height() < 1 || r.x() < 0 || r.y() < 0 || r.right() >= l.width()
+                || r.bottom() >= l.height())
+                return false;
+            cut = LogicalPicture::storedCrop(h.picture.size(), l, r);
+        }
+        if (cut.width() < 1 || cut.height() < 1 || !h.picture.rect().contains(cut))
+            return false;
+        const bool reduced = h.reduced();
+        if (cut != h.picture.rect() && !step(h, stepOfCrop(l, r), [&] { return PixelOps::crop(h.picture, cut); }))
+            return false;
+        h.logical = reduced ? r.size() : QSize();
+        return true;
+    };
+    const auto resampled = [&](Held &h, const QSize &to, std::vector<MadeResample> &made, bool fit) {
+        if (to.width() < 1 || to.height() < 1 || to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide)
+            return false;
+        if (to != h.picture.size()) {
+            const qint64 key = h.picture.cacheKey();
+            const auto it = std::find_if(made.begin(), made.end(),
+                                         [&](const MadeResample &m) { return m.sourceKey == key && m.picture.size() == to; });
+            const QImage r = it != made.end() ? it->picture
+                : fit                         ? fittedInto(h.picture, to)
+                                              : PixelOps::resample(h.picture, to.width(), to.height());
+            if (r.isNull())
+                return false;
+            if (it == made.end())
+                made.push_back({key, r});
+            h.picture = r;
+        }
+        h.logical = {};
+        return !dropped;
+    };
+    const auto turnMirrorColour = [&](Held &h, QRgb fill) {
+        if (s.Rotate()) {
+            const double degrees = 90.0 * EngineGeometry::RotationQuarters(s);
+            const double turn = std::fmod(degrees, 360.0);
+            if (turn != 0.0) {
+                const QSize l = h.size();
+                const bool reduced = h.reduced();
+                const QSize to = PixelOps::rotatedSize(h.picture.size(), turn);
+                if (to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide
+                    || !step(h, stepOfTurn(degrees, fill), [&] { return PixelOps::rotate(h.picture, turn, fill); }))
+                    return false;
+                h.logical = reduced ? (int(std::lround(degrees / 90.0)) % 2 ? l.transposed() : l) : QSize();
+            }
+        }
+        if (s.Mirror()) {
+            const bool flip = EngineGeometry::MirrorIsFlip(s);
+            if (!step(h, stepOfMirror(flip),
+                      [&] { return flip ? PixelOps::flipped(h.picture) : PixelOps::mirrored(h.picture); }))
+                return false;
+        }
+        PixelOps::Levels levels;
+        if (s.Color())
+            levels.red = s.ColorRedLevel(), levels.green = s.ColorGreenLevel(), levels.blue = s.ColorBlueLevel();
+        if (s.Contrast())
+            levels.contrast = s.ContrastLevel();
+        if (s.Brightness())
+            levels.brightness = s.BrightnessLevel();
+        for (int l : {levels.red, levels.green, levels.blue, levels.contrast, levels.brightness})
+            if (l < -100 || l > 100)
+                return false;
+        return levels.isIdentity()
+            || step(h, stepOfLevels(levels), [&] { return PixelOps::adjust(h.picture, levels); });
+    };
+    // The crop and the fit after the turns, as CropAndSizeNoUI2 makes them.
+    const auto cropAndFit = [&](Held &h, bool thumbnail) {
+        const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, v, float(h.size().width()),
+                                                                   float(h.size().height()), thumbnail);
+        const auto r = s.Crop() ? marginCrop(s, g.sourceWidth, g.sourceHeight) : std::nullopt;
+        if (r && !crop(h, *r))
+            return false;
+        const QSize to(Conv::toInt16(double(Conv::toInt16(double(g.scaledWidth)))),
+                       Conv::toInt16(double(Conv::toInt16(double(g.scaledHeight)))));
+        return !(s.Resize() || thumbnail) || resampled(h, to, ahead.fits, true);
+    };
+    const auto encode = [&](const Held &h, const JpegCodec::EncodeParams &params) {
+        QByteArray bytes;
+        if (!dropped && JpegCodec::encode(h.picture, params, bytes) == 0)
+            ahead.encodings.push_back({h.picture.cacheKey(), params, bytes});
+    };
+    try {
+        // The output: stage 0 of the cache build, then the compression step's encoding.
+        Held h{picture, ahead.entry.fullSize};
+        if (job.firstTime)
+            initialSettings(s, h.size());
+        const bool reduced = h.reduced();
+        const bool sizeHere = s.Crop() || s.Resize();
+        bool ok = true;
+        if (reduced && sizeHere) {
+            const BeforeTurns plan = beforeTurns(s, v, h.size(), false);
+            ok = (!plan.crop || crop(h, *plan.crop)) && resampled(h, plan.size, ahead.resamples, false);
+        }
+        ok = ok && turnMirrorColour(h, job.fill) && (reduced || !sizeHere || cropAndFit(h, false));
+        if (ok && job.encodeAs)
+            encode(h, *job.encodeAs);
+        // The thumbnail from the picture its build loads, with the settings as the output's build
+        // left them.
+        if (!job.thumbnail || dropped)
+            return;
+        Held t{shrunk.isNull() ? picture : shrunk, ahead.entry.fullSize};
+        if (turnMirrorColour(t, job.thumbnailFill) && cropAndFit(t, true) && job.thumbnailAs)
+            encode(t, *job.thumbnailAs);
+    } catch (...) {
+        // A setting the arithmetic refuses: the build reports it.
+    }
+}
+
 // What one worker makes ahead; a failure leaves the result empty, so that the build on the
 // user-interface thread makes it itself and reports what is wrong.
 clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped)
@@ -321,6 +476,11 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const st
         ahead.encoded.clear();
     if (!dropped && job.shrinkTo > job.reduction)
         ahead.shrunk = shrunkBy(picture, 1 << (job.shrinkTo - job.reduction));
+    if (job.settings) {
+        if (!dropped && picture.format() == QImage::Format_RGB32)
+            prepareSteps(job, picture, ahead.shrunk, ahead, dropped);
+        return dropped ? Ahead{} : ahead;
+    }
     // The thumbnail from the picture its build loads, fitted and encoded as its save does.
     const QImage from = job.shrinkTo > job.reduction ? ahead.shrunk : picture;
     const QSize to = job.thumbnailTo;
@@ -357,7 +517,8 @@ bool clsImageEditor::startAhead(AheadJob job)
     if (!gWorkersAhead || referenceMode() || !job.id.valid() || m_prefetches.size() >= aheadLimit())
         return false;
     // A run's picture whose decode the memo holds (a re-run) has the rest made from that decode.
-    const bool makes = job.resampleTo.isValid() || job.thumbnailTo.isValid() || job.shrinkTo > job.reduction;
+    const bool makes = job.resampleTo.isValid() || job.thumbnailTo.isValid() || job.shrinkTo > job.reduction
+        || job.settings;
     if (const auto held = m_memo.find(job.id, job.reduction)) {
         if (job.order <= 0 || !makes || held->reduction != job.reduction)
             return false;
@@ -372,7 +533,17 @@ bool clsImageEditor::startAhead(AheadJob job)
     const QSize stored = storedSizeOf(job.path, job.id);
     if (stored.isEmpty())
         return false;   // the load reports what is wrong with the file
-    const qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
+    qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
+    // The steps made ahead are held until they are taken: the crop about the decode's size, and at
+    // full size each of the others too.
+    if (job.settings) {
+        const clsImageSettings &s = *job.settings;
+        const int steps = int(s.Crop())
+            + (job.reduction == 0 ? int(s.Rotate()) + int(s.Mirror()) + int(s.Brightness() || s.Contrast() || s.Color())
+                       + int(s.Resize())
+                                  : 0);
+        bytes += ((qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction)) * steps;
+    }
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
         pending += p.bytes;
@@ -419,6 +590,27 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         // The thumbnail's build takes the output's decode shrunk to its own reduction.
         if (gResampleAhead && s.ThumbNail())
             job.shrinkTo = planReduction(10, CurrImage, job.path);
+        // A build with crop, turn, mirror or colour has each of its steps made from copies of the
+        // settings (an automatic crop's rectangle is found by the build).
+        const bool colour = s.Brightness() || s.Contrast() || s.Color();
+        if (gResampleAhead && mCompFactors && mDefSettingValues && (s.Crop() || s.Rotate() || s.Mirror() || colour)) {
+            if (s.Crop() && s.CropType() == 0)
+                return;
+            auto settings = std::make_shared<clsImageSettings>();
+            settings->Equals(settingsOf(CurrImage));
+            auto values = std::make_shared<clsImageSettingValues>();
+            values->Equals(*mDefSettingValues);
+            job.settings = std::move(settings);
+            job.values = std::move(values);
+            job.firstTime = CurrImage.FirstTime();
+            job.fill = mimxImageCache ? mimxImageCache->BackColor().rgb() : 0;
+            job.thumbnailFill = mimxTNEditor ? mimxTNEditor->BackColor().rgb() : job.fill;
+            job.encodeAs = outputParams(CurrImage);
+            job.thumbnail = s.ThumbNail();
+            if (s.ThumbNail())
+                job.thumbnailAs = thumbnailParams(CurrImage);
+            return;
+        }
         // A build without crop, turn or mirror resamples the decoded picture to the output's size
         // (a reduced one first, a full-size one after the colour); a worker makes that resample too.
         if (!gResampleAhead || s.Crop() || s.Rotate() || s.Mirror() || (job.reduction == 0 && !s.Resize()))
@@ -431,7 +623,7 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
             job.resampleTo = {};
         // Without colour the resampled picture is the output, and the thumbnail is fitted from the
         // decode as it is: both are encoded ahead too.
-        if (s.Brightness() || s.Contrast() || s.Color() || !mCompFactors)
+        if (colour || !mCompFactors)
             return;
         job.encodeAs = outputParams(CurrImage);
         if (!s.ThumbNail())
@@ -458,6 +650,7 @@ void clsImageEditor::DiscardPrepared()
     m_madeShrinks.clear();
     m_madeFits.clear();
     m_madeEncodings.clear();
+    m_madeSteps.clear();
 }
 
 void clsImageEditor::keepMade(std::vector<MadeResample> &made, qint64 sourceKey, const QImage &picture)
@@ -492,6 +685,18 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     keepMade(m_madeShrinks, e.picture.cacheKey(), ahead.shrunk);
     keepMade(m_madeFits, e.picture.cacheKey(), ahead.fitted);
     keepMade(m_madeFits, ahead.thumbnailFrom, ahead.thumbnail);
+    for (const MadeStep &m : ahead.steps) {
+        constexpr std::size_t kStepsKept = 16;
+        if (m_madeSteps.size() >= kStepsKept)
+            m_madeSteps.erase(m_madeSteps.begin());
+        m_madeSteps.push_back(m);
+    }
+    for (const MadeResample &m : ahead.resamples)
+        keepMade(m_madeResamples, m.sourceKey, m.picture);
+    for (const MadeResample &m : ahead.fits)
+        keepMade(m_madeFits, m.sourceKey, m.picture);
+    for (const MadeEncoding &m : ahead.encodings)
+        keepEncoded(m.sourceKey, m.params, m.bytes);
 }
 
 void clsImageEditor::takePrefetched(const QString &path)
@@ -500,6 +705,9 @@ void clsImageEditor::takePrefetched(const QString &path)
                                  [&](const Prefetched &p) { return p.path == path; });
     if (it == m_prefetches.end())
         return;
+    // The steps kept for the pictures built before this one are not asked for again, and at full
+    // size each holds a picture of the input's size.
+    m_madeSteps.clear();
     keepPrefetched(*it);
     // A run goes through its images in order: what was made for the images before this one was
     // passed over (one that failed before its load) and makes room.
@@ -560,17 +768,15 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
         m_memo.insert({id, reduction, picture, LogicalPicture::size(ctl)});
 }
 
-void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool thumbnail)
+clsImageEditor::BeforeTurns clsImageEditor::beforeTurns(const abiImageSettings &s, const abiImageSettingValues &v,
+                                                        const QSize &logical, bool thumbnail)
 {
-    // The margins and the box are those of the turned picture; the crop is made on the picture as
-    // loaded, so the rectangle and the fitted size are turned back first.
-    const abiImageSettings &s = settingsOf(img);
     const int quarters = s.Rotate() ? EngineGeometry::RotationQuarters(s) : 0;
-    QSize logical = LogicalPicture::size(ctl);
     QSize turned = quarters % 2 ? logical.transposed() : logical;
-    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(turned.width()),
-                                                               float(turned.height()), thumbnail);
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, v, float(turned.width()), float(turned.height()),
+                                                               thumbnail);
     const int sw = Conv::toInt16(double(g.scaledWidth)), sh = Conv::toInt16(double(g.scaledHeight));
+    BeforeTurns plan;
     if (s.Crop()) {
         qint32 x = Conv::toInt16(double(g.left)), y = Conv::toInt16(double(g.top));
         qint32 w = Conv::toInt16(double(turned.width() - g.left - g.right));
@@ -592,12 +798,62 @@ void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool
             std::swap(w, h);
             cur = before;
         }
-        const bool ok = LogicalPicture::crop(ctl, x, y, w, h);
+        plan.crop = QRect(x, y, w, h);
+    }
+    const bool odd = quarters % 2;
+    plan.size = odd ? QSize(sh, sw) : QSize(sw, sh);
+    return plan;
+}
+
+QString clsImageEditor::stepOfCrop(const QSize &logical, const QRect &r)
+{
+    return QStringLiteral("crop %1x%2 %3 %4 %5 %6")
+        .arg(logical.width())
+        .arg(logical.height())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+QString clsImageEditor::stepOfTurn(double degrees, QRgb fill)
+{
+    return QStringLiteral("turn %1 %2").arg(degrees, 0, 'g', 17).arg(fill);
+}
+
+QString clsImageEditor::stepOfMirror(bool flip) { return flip ? QStringLiteral("flip") : QStringLiteral("mirror"); }
+
+QString clsImageEditor::stepOfLevels(const PixelOps::Levels &l)
+{
+    return QStringLiteral("levels %1 %2 %3 %4 %5").arg(l.red).arg(l.green).arg(l.blue).arg(l.contrast).arg(l.brightness);
+}
+
+const QImage *clsImageEditor::madeStep(const ImagingCtl &ctl, const QString &step)
+{
+    if (referenceMode() || m_madeSteps.empty())
+        return nullptr;
+    const qint64 key = ctl.Picture().cacheKey();
+    for (const MadeStep &m : m_madeSteps)
+        if (m.sourceKey == key && m.step == step) {
+            ++m_editsAheadUsed;
+            return &m.picture;
+        }
+    return nullptr;
+}
+
+void clsImageEditor::cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool thumbnail)
+{
+    // The margins and the box are those of the turned picture; the crop is made on the picture as
+    // loaded, so the rectangle and the fitted size are turned back first.
+    const BeforeTurns plan = beforeTurns(settingsOf(img), *mDefSettingValues, LogicalPicture::size(ctl), thumbnail);
+    if (plan.crop) {
+        const QRect &r = *plan.crop;
+        const QImage *cut = madeStep(ctl, stepOfCrop(LogicalPicture::size(ctl), r));
+        const bool ok = LogicalPicture::crop(ctl, r.x(), r.y(), r.width(), r.height(), cut);
         qint32 context = 34;
         RaiseImxError(ok ? qint16(0) : ctl.LastError(), img, context, QStringLiteral("CropAndResize2"));
     }
-    const bool odd = quarters % 2;
-    const int w = odd ? sh : sw, h = odd ? sw : sh;
+    const int w = plan.size.width(), h = plan.size.height();
     const QImage *made = madeResample(ctl, w, h);
     if (made)
         ++m_madeResamplesUsed;

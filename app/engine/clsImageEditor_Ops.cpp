@@ -77,6 +77,7 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
                     code = PictureCodec::saveEncoded(*m_encodedToWrite, path);
                 } else if (const QByteArray *made = madeEncoding(ImageCtl)) {
                     ++m_madeResamplesUsed;
+                    ++m_encodingsAheadUsed;
                     code = PictureCodec::saveEncoded(*made, path);
                 } else {
                     ImageCtl.Save();
@@ -128,18 +129,22 @@ void clsImageEditor::InitializeImage(ImagingCtl &ImageCtl, abiImage &CurrImage)
             CurrImage.setInIWidth(size.width());
             CurrImage.setInIHeight(size.height());
         }
-        abiImageSettings &s = settingsOf(CurrImage);
-        s.setResizeWidthManual(float(size.width()));
-        s.setResizeHeightManual(float(size.height()));
-        EngineGeometry::RotateCoordinates(s, false, -1);
-        if (s.Mirror())
-            EngineGeometry::MirrorCoordinates(s);
+        initialSettings(settingsOf(CurrImage), size);
         SetBitmapDirty(true);
         Q_EMIT ImageIntialized();
     } catch (const ZxError &e) {
         SetBitmapDirty(true);
         throw e.withSource(EngineSupport::source(e.source(), QStringLiteral("InitializeImage")));
     }
+}
+
+void clsImageEditor::initialSettings(abiImageSettings &s, const QSize &size)
+{
+    s.setResizeWidthManual(float(size.width()));
+    s.setResizeHeightManual(float(size.height()));
+    EngineGeometry::RotateCoordinates(s, false, -1);
+    if (s.Mirror())
+        EngineGeometry::MirrorCoordinates(s);
 }
 
 void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
@@ -177,7 +182,8 @@ void clsImageEditor::Rotate2(ImagingCtl &ImageCtl, abiImage &CurrImage)
         const abiImageSettings &s = settingsOf(CurrImage);
         if (!s.Rotate())
             return;
-        LogicalPicture::rotate(ImageCtl, 90.0 * EngineGeometry::RotationQuarters(s));
+        const double degrees = 90.0 * EngineGeometry::RotationQuarters(s);
+        LogicalPicture::rotate(ImageCtl, degrees, madeStep(ImageCtl, stepOfTurn(degrees, ImageCtl.BackColor().rgb())));
         qint32 context = 38;
         RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Rotate2"));
     });
@@ -186,10 +192,12 @@ void clsImageEditor::Rotate2(ImagingCtl &ImageCtl, abiImage &CurrImage)
 void clsImageEditor::Mirror2(ImagingCtl &ImageCtl, abiImage &CurrImage)
 {
     guarded(QStringLiteral("Mirror2"), [&] {
-        if (EngineGeometry::MirrorIsFlip(settingsOf(CurrImage)))
-            ImageCtl.Flip();
+        const bool flip = EngineGeometry::MirrorIsFlip(settingsOf(CurrImage));
+        const QImage *made = madeStep(ImageCtl, stepOfMirror(flip));
+        if (made)
+            flip ? ImageCtl.Flip(*made) : ImageCtl.Mirror(*made);
         else
-            ImageCtl.Mirror();
+            flip ? ImageCtl.Flip() : ImageCtl.Mirror();
         qint32 context = 40;
         RaiseImxError(ImageCtl.LastError(), CurrImage, context, QStringLiteral("Mirror2"));
     });
@@ -222,7 +230,8 @@ void clsImageEditor::AdjBrightnessContrastAndColor2(ImagingCtl &ImageCtl, abiIma
         }
         if (levels.isIdentity())
             return;
-        const QImage adjusted = PixelOps::adjust(ImageCtl.Picture(), levels);
+        const QImage *made = madeStep(ImageCtl, stepOfLevels(levels));
+        const QImage adjusted = made ? *made : PixelOps::adjust(ImageCtl.Picture(), levels);
         qint32 context = s.Color() ? 42 : s.Contrast() ? 43 : 41;
         RaiseImxError(adjusted.isNull() ? qint16(ImxError::TooLarge) : qint16(0), CurrImage, context,
                       QStringLiteral("AdjBrightnessContrastAndColor2"));
@@ -388,21 +397,31 @@ void averageDownForResample(ImagingCtl &ctl, int width, int height)
 }
 } // namespace
 
+std::optional<QRect> clsImageEditor::marginCrop(const abiImageSettings &s, float SourceWidth, float SourceHeight)
+{
+    // Automatic crops cut their margins too: the size arithmetic has already taken them off.
+    const bool manual = s.CropType() != 0;
+    const float l = manual ? s.CropL() : s.AutoCropL(), t = manual ? s.CropT() : s.AutoCropT();
+    const float r = manual ? s.CropR() : s.AutoCropR(), b = manual ? s.CropB() : s.AutoCropB();
+    const qint16 x = Conv::toInt16(double(l)), y = Conv::toInt16(double(t));
+    const qint16 w = Conv::toInt16(double(SourceWidth - l - r)), h = Conv::toInt16(double(SourceHeight - t - b));
+    if (!(manual || x || y || r != 0 || b != 0))
+        return std::nullopt;
+    return QRect(x, y, w, h);
+}
+
 void clsImageEditor::CropAndResize2(ImagingCtl &ImageCtl, abiImage &CurrImage, float SourceWidth, float SourceHeight,
                                     float ScaledWidth, float ScaledHeight, bool bForceResample)
 {
     guarded(QStringLiteral("CropAndResize2"), [&] {
         const abiImageSettings &s = settingsOf(CurrImage);
         if (s.Crop()) {
-            // Automatic crops cut their margins too: the size arithmetic has already taken them off.
-            const bool manual = s.CropType() != 0;
-            const float l = manual ? s.CropL() : s.AutoCropL(), t = manual ? s.CropT() : s.AutoCropT();
-            const float r = manual ? s.CropR() : s.AutoCropR(), b = manual ? s.CropB() : s.AutoCropB();
-            const qint16 x = Conv::toInt16(double(l)), y = Conv::toInt16(double(t));
-            const qint16 w = Conv::toInt16(double(SourceWidth - l - r)), h = Conv::toInt16(double(SourceHeight - t - b));
             qint16 code = 0;
-            if ((manual || x || y || r != 0 || b != 0) && !LogicalPicture::crop(ImageCtl, x, y, w, h))
-                code = ImageCtl.LastError();
+            if (const auto r = marginCrop(s, SourceWidth, SourceHeight)) {
+                const QImage *made = madeStep(ImageCtl, stepOfCrop(LogicalPicture::size(ImageCtl), *r));
+                if (!LogicalPicture::crop(ImageCtl, r->x(), r->y(), r->width(), r->height(), made))
+                    code = ImageCtl.LastError();
+            }
             qint32 context = 34;
             RaiseImxError(code, CurrImage, context, QStringLiteral("CropAndResize2"));
         }

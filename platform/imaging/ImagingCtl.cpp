@@ -281,6 +281,16 @@ bool ImagingCtl::Crop(int left, int top, int width, int height)
     return succeed();
 }
 
+bool ImagingCtl::Crop(int left, int top, int width, int height, const QImage &made)
+{
+    const QRect rect(left, top, width, height);
+    if (!HasPicture() || width < 1 || height < 1 || !d->picture.rect().contains(rect) || rect == d->picture.rect()
+        || made.size() != rect.size())
+        return Crop(left, top, width, height);
+    pictureEdited(made);
+    return succeed();
+}
+
 bool ImagingCtl::Resample(int width, int height)
 {
     if (!HasPicture())
@@ -325,6 +335,17 @@ bool ImagingCtl::Rotate(double degrees)
     return succeed();
 }
 
+bool ImagingCtl::Rotate(double degrees, const QImage &made)
+{
+    if (!HasPicture() || !std::isfinite(degrees) || std::fmod(degrees, 360.0) == 0.0
+        || made.size() != PixelOps::rotatedSize(d->picture.size(), std::fmod(degrees, 360.0)))
+        return Rotate(degrees);
+    const double angle = std::fmod(d->rotation + std::fmod(degrees, 360.0) + 360.0, 360.0);
+    pictureEdited(made);
+    d->rotation = angle;
+    return succeed();
+}
+
 double ImagingCtl::RotationAngle() const { return d->rotation; }
 
 bool ImagingCtl::Mirror()
@@ -340,6 +361,22 @@ bool ImagingCtl::Flip()
     if (!HasPicture())
         return fail(ImxError::NoPicture);
     pictureEdited(PixelOps::flipped(d->picture));
+    return succeed();
+}
+
+bool ImagingCtl::Mirror(const QImage &made)
+{
+    if (!HasPicture() || made.size() != d->picture.size())
+        return Mirror();
+    pictureEdited(made);
+    return succeed();
+}
+
+bool ImagingCtl::Flip(const QImage &made)
+{
+    if (!HasPicture() || made.size() != d->picture.size())
+        return Flip();
+    pictureEdited(made);
     return succeed();
 }
 

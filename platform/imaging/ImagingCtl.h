@@ -126,6 +126,9 @@ public:
     // ---- edits (in place; PictureChanged follows each success) ----
     // Crop to the rectangle, which must lie inside the picture with both sides at least 1: CantCrop.
     bool Crop(int left, int top, int width, int height);
+    // The edits taking made, which the same PixelOps function made from this very picture with these
+    // arguments (elsewhere, ahead); a made picture of the wrong size is not taken.
+    bool Crop(int left, int top, int width, int height, const QImage &made);
     // [234] Errors: InvalidArgument for a side below 1 or above 32767.
     bool Resample(int width, int height);
     // As Resample, taking made, which PixelOps::resample made from this very picture at that size.
@@ -133,9 +136,12 @@ public:
     // [197] Positive degrees turn counter-clockwise; quarter turns are exact, other angles grow
     // the picture to the rotated bounding box and fill the corners with BackColor.
     bool Rotate(double degrees);
+    bool Rotate(double degrees, const QImage &made);
     double RotationAngle() const;                // [77] sum of the turns since the picture came, 0-360
     bool Mirror();                               // [187] left and right swapped
     bool Flip();                                 // [186] top and bottom swapped
+    bool Mirror(const QImage &made);
+    bool Flip(const QImage &made);
     // Trims the uniform border whose colour is the pixel at the seed point; tolerance is a
     // fraction of full scale (0.01 = 1 %). A seed outside the picture: InvalidArgument.
     bool AutoCrop(float tolerance, int seedX, int seedY);

@@ -541,6 +541,88 @@ TEST_F(Save, WhatWasPreparedAheadIsUsedOnlyForTheSameFileAndSettings)
     }
 }
 
+// Crops, turns, mirrors and colour steps made ahead: the bytes of a build without workers, and
+// each step taken only for the same picture and settings; a change between the job and the save
+// makes what it touches again.
+TEST_F(Save, EditsPreparedAheadGiveTheBytesOfABuildWithout)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode prepares nothing ahead";
+    options->UserDefSettingValues().setThumbNailWidth(1, 100);
+    options->UserDefSettingValues().setThumbNailHeight(1, 100);
+    const auto crop = [&] {
+        s().setCrop(true), s().setCropType(1), s().setCropL(40), s().setCropT(20), s().setCropR(10), s().setCropB(30);
+    };
+    const auto colour = [&] {
+        s().setColor(true), s().setColorRedLevel(20), s().setColorGreenLevel(-10), s().setColorBlueLevel(5);
+        s().setBrightness(true), s().setBrightnessLevel(10), s().setContrast(true), s().setContrastLevel(-15);
+    };
+    const auto turn = [&](qint16 angle) { s().setRotate(true), s().setRotateSelAngle(angle); };
+    QSize input;
+    const struct
+    {
+        const char *name;
+        std::function<void()> settings, change;
+        int encodings;   // the output's and the thumbnail's taken as the worker encoded them
+        bool first = false;
+    } cases[] = {
+        {"manual crop", crop, [] {}, 2},
+        {"quarter turn", [&] { turn(0); }, [] {}, 2},
+        {"half turn", [&] { turn(1); }, [] {}, 2},
+        {"mirror", [&] { s().setMirror(true); }, [] {}, 2},
+        {"turned, mirrored and cropped", [&] { turn(2), s().setMirror(true), crop(); }, [] {}, 2},
+        {"colour", colour, [] {}, 2},
+        {"all of them, compressed", [&] { crop(), turn(0), s().setMirror(true), colour(), s().setCompress(true); },
+         [] {}, 2},
+        {"first visit", [&] { crop(), turn(0), colour(); }, [] {}, 2, true},
+        {"brightness changed", colour, [&] { s().setBrightnessLevel(-30); }, 0},
+        {"turn changed", [&] { turn(0); }, [&] { turn(2); }, 0},
+        {"margin changed", crop, [&] { s().setCropL(60); }, 0},
+        {"mirror dropped", [&] { s().setMirror(true), colour(); }, [&] { s().setMirror(false); }, 0},
+        {"output compression changed", colour, [&] { s().setCompress(true), s().setCompressQIdxManual(9); }, 1},
+        {"thumbnail box changed", crop, [&] { options->UserDefSettingValues().setThumbNailWidth(1, 80); }, 1},
+        {"file rewritten", crop, [&] { writeJpeg("steps.jpg", TestImages::corners(input.width(), input.height())); }, 0},
+    };
+    const auto saveAfter = [&](auto &c, bool ahead) {
+        options->UserDefSettingValues().setThumbNailWidth(1, 100);
+        img.input = writeJpeg("steps.jpg", TestImages::photoLike(input.width(), input.height()));
+        s().TypicalSettings();
+        s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
+        s().setCompress(false), s().setCompressSelLevel(3), s().setCompressQIdxManual(4);
+        s().setThumbNail(true), s().setThumbNailSelSize(1), s().setThumbNailCompIdx(2);
+        c.settings();
+        img.first = c.first;
+        engine.memo().clear();
+        if (ahead)
+            engine.PrefetchInput(img);
+        c.change();
+        EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+        EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+        img.first = false;
+        return std::pair{bytesOf(out), bytesOf(tn)};
+    };
+    for (const QSize size : {QSize(1600, 1200), QSize(320, 240)}) {
+        input = size;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(size.width()));
+            const int encodings = engine.encodingsMadeAhead(), edits = engine.editsMadeAhead();
+            const auto ahead = saveAfter(c, true);
+            EXPECT_EQ(engine.encodingsMadeAhead() - encodings, c.encodings);
+            if (c.encodings == 2) {
+                EXPECT_GT(engine.editsMadeAhead(), edits);
+            }
+            EXPECT_EQ(engine.preparedAhead(), 0);
+            const int editsBefore = engine.editsMadeAhead();
+            const auto made = saveAfter(c, false);
+            EXPECT_EQ(engine.editsMadeAhead(), editsBefore);
+            EXPECT_FALSE(made.first.isEmpty());
+            EXPECT_FALSE(made.second.isEmpty());
+            EXPECT_TRUE(ahead.first == made.first);
+            EXPECT_TRUE(ahead.second == made.second);
+        }
+    }
+}
+
 TEST_F(Thumbnails, InMemoryThumbnailsRecordTheirSizes)
 {
     int tnInfos = 0;

@@ -37,6 +37,7 @@
 #include "app/mainwindow/tests/WindowFixture.h"
 #include "app/model/abiImage.h"
 #include "app/model/abiImageSettings.h"
+#include "app/model/clsImageSettings.h"
 #include "app/core/clsOptions.h"
 #include "app/model/clsImages.h"
 #include "app/settingspanel/ctlBatchSettings.h"
@@ -632,6 +633,75 @@ TEST_F(PreparedRun, WritesTheFilesTheLogAndTheEventsOfARunWithoutWorkers)
     EXPECT_EQ(withEvents, events);
     EXPECT_EQ(withLog, text);
     expectTheSameFiles(folder + u"with/"_s, folder + u"without/"_s, 2 * names.size());
+}
+
+// Pictures cropped, turned, mirrored and colour-corrected by the defaults: with the workers making
+// those steps and without them, the same files, log and events.
+TEST_F(PreparedRun, EditedPicturesGiveTheFilesTheLogAndTheEventsOfARunWithoutWorkers)
+{
+    clsImageEditor &editor = *engine();
+    QObject::connect(&editor, &clsImageEditor::ImageIntialized, [this] { events << u"ImageIntialized"_s; });
+    abiImageSettings &defaults = gApp->clsOptions().UserDefSettings();
+    const auto crop = [&] {
+        defaults.setCrop(true), defaults.setCropType(1), defaults.setCropL(60), defaults.setCropT(30);
+        defaults.setCropR(20), defaults.setCropB(90);
+    };
+    const auto turn = [&](qint16 angle) { defaults.setRotate(true), defaults.setRotateSelAngle(angle); };
+    const auto colour = [&] {
+        defaults.setColor(true), defaults.setColorRedLevel(12), defaults.setColorBlueLevel(-8);
+        defaults.setBrightness(true), defaults.setBrightnessLevel(6), defaults.setContrast(true);
+        defaults.setContrastLevel(10);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> settings;
+    } cases[] = {
+        {"cropped", crop},
+        {"turned", [&] { turn(0); }},
+        {"mirrored", [&] { defaults.setMirror(true); }},
+        {"colour", colour},
+        {"cropped and colour, compressed", [&] { crop(), colour(), defaults.setCompress(true); }},
+        {"turned, mirrored and cropped", [&] { turn(2), defaults.setMirror(true), crop(); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clsImageSettings before;
+        before.Equals(defaults);
+        c.settings();
+        const auto runWay = [&](bool workers, const QString &out) {
+            clsImageEditor::setWorkersAhead(workers);
+            QDir().mkpath(out);
+            // Each way from files just written, so that nothing the engine kept of the other way's
+            // builds of the same files is taken.
+            for (const QString &name : names) {
+                const QString path = folder + name;
+                EXPECT_TRUE(QFile::copy(path, path + u".new"_s));
+                EXPECT_TRUE(QFile::remove(path));
+                EXPECT_TRUE(QFile::rename(path + u".new"_s, path));
+            }
+            editor.memo().clear();
+            events.clear();
+            const int edits = editor.editsMadeAhead(), encodings = editor.encodingsMadeAhead();
+            run(names, out);
+            QString text = log();
+            text.replace(out, u"OUT/"_s);
+            return std::tuple{events, text, editor.editsMadeAhead() - edits, editor.encodingsMadeAhead() - encodings};
+        };
+        const QString with = folder + QStringLiteral("with%1/").arg(n), without = folder + QStringLiteral("without%1/").arg(n);
+        ++n;
+        const auto [withEvents, withLog, edits, encodings] = runWay(true, with);
+        const auto [noEvents, noLog, noEdits, noEncodings] = runWay(false, without);
+        // All but the first two, which the window decoded to show them before the run.
+        EXPECT_GE(edits, int(names.size()) - 2);
+        EXPECT_GE(encodings, 2 * (int(names.size()) - 2));
+        EXPECT_EQ(noEdits + noEncodings, 0);
+        EXPECT_EQ(withEvents, noEvents);
+        EXPECT_EQ(withLog, noLog);
+        expectTheSameFiles(with, without, 2 * names.size());
+        defaults.Equals(before);
+    }
 }
 
 // Cancel after the second picture: what the workers prepared for the pictures not reached is
