@@ -213,6 +213,8 @@ public:
     virtual void DiscardPrepared();
     // Jobs queued or finished ahead and not yet taken.
     int preparedAhead() const { return int(m_prefetches.size()); }
+    // The queue ahead takes no more jobs: PrefetchInput for a run's image returns at once.
+    bool PrefetchQueueFull() const;
     // The load reduction the last cache build used (0 full scale).
     int lastBuildReduction() const { return m_lastReduction; }
     // Off: a save always makes its output again, never writes the shown output's bytes (tests).

@@ -572,10 +572,15 @@ bool clsImageEditor::startAhead(AheadJob job)
     return true;
 }
 
+bool clsImageEditor::PrefetchQueueFull() const
+{
+    return m_prefetches.size() >= aheadLimit();
+}
+
 void clsImageEditor::PrefetchInput(abiImage &CurrImage)
 {
     // A run asks for every picture ahead of the one it saves; a full queue answers at once.
-    if (m_prefetches.size() >= aheadLimit())
+    if (PrefetchQueueFull())
         return;
     AheadJob job;
     EngineSupport::quietly([&] {

@@ -55,6 +55,21 @@ bool isAlreadySaved(const abiImage &img)
     return !wantsThumb(img) || (img.ThumbNailError() == 0 && fileThere(img.ThumbnailFName()));
 }
 
+enum class RunStep { Save, Skip, AlreadySaved };
+
+// What the run does with an image: a first visit is always saved; an image that cannot be loaded
+// is not tried again; Finish passes over one whose files are there.
+RunStep stepFor(qint16 Option, const abiImage &img)
+{
+    if (img.FirstTime())
+        return RunStep::Save;
+    if (img.ImageError() != 0 && !img.IOErrorSaving())
+        return RunStep::Skip;
+    if (Option == 0 && isAlreadySaved(img))
+        return RunStep::AlreadySaved;
+    return RunStep::Save;
+}
+
 void count(const abiImage &img, bool bAlreadySaved, BatchRunCounts &c)
 {
     const double in = img.OrigFileSize() / 1024.0;
@@ -258,16 +273,16 @@ void BatchOperations::prefetchAfter(BatchRun &run, qint16 i)
     clsImageEditor *mclsImageEditor = m_window.clsImageEditor();
     if (!mclsImageEditor)
         return;
-    for (qint16 k = qint16(i + 1); k <= run.range.last && k <= i + kDecodedAheadInRun; ++k) {
+    // Once the engine's queue is full it takes nothing more, so the images after are not looked at.
+    for (qint16 k = qint16(i + 1); k <= run.range.last && k <= i + kDecodedAheadInRun
+         && !mclsImageEditor->PrefetchQueueFull();
+         ++k) {
         abiImage *next = run.images.Item(k);
         if (!next)
             continue;
         ignoreErrors([&] {
             prepareImage(run, *next);
-            const bool skipped = !next->FirstTime()
-                && ((next->ImageError() != 0 && !next->IOErrorSaving())
-                    || (run.Option == 0 && isAlreadySaved(*next)));
-            if (!skipped)
+            if (stepFor(run.Option, *next) == RunStep::Save)
                 mclsImageEditor->PrefetchInput(*next);
         });
     }
@@ -281,21 +296,15 @@ void BatchOperations::runImage(BatchRun &run, qint16 i)
     if (m_batchShell)
         m_batchShell->setCurrImage(img);
     if (img) {
-        bool alreadySaved = false;
-        const auto save = [&] { SaveImageAuto(false, true); };
         prepareImage(run, *img);
         prefetchAfter(run, i);
-        if (img->FirstTime()) {
-            save();
-            img->setFirstTime(false);
-        } else if (img->ImageError() != 0 && !img->IOErrorSaving()) {
-            // An image that cannot be loaded is not tried again.
-        } else if (run.Option == 0) {
-            alreadySaved = isAlreadySaved(*img);
-            if (!alreadySaved)
-                save();
-        } else {
-            save();
+        const RunStep step = stepFor(run.Option, *img);
+        const bool alreadySaved = step == RunStep::AlreadySaved;
+        if (step == RunStep::Save) {
+            const bool firstVisit = img->FirstTime();
+            SaveImageAuto(false, true);
+            if (firstVisit)
+                img->setFirstTime(false);
         }
         run.log->Image(*img, alreadySaved);
         ::count(*img, alreadySaved, run.counts);
