@@ -384,6 +384,7 @@ private:
         QRgb fill = 0, thumbnailFill = 0;   // the controls' colours for the corners of a turn
         bool thumbnail = false;  // the thumbnail's steps too
     };
+    struct AheadSteps;   // one job's steps after its decode, on a worker
     static void prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
                              const std::atomic<bool> &dropped);
     static Ahead prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped);

@@ -305,18 +305,19 @@ struct Held
 };
 } // namespace
 
-// The build's steps after the decode as the build on the user-interface thread makes them, each with
-// the function the imaging control calls, so that each result is the one the build would make; the
-// build takes a step's result only for the same step of the same picture. The first step that fails
-// or cannot be foreseen ends the job: the build makes the rest itself and reports what is wrong.
-void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
-                                  const std::atomic<bool> &dropped)
+// A job's steps after its decode, each made as the build on the user-interface thread makes it,
+// with the function the imaging control calls; every step returns false when the job must end.
+struct clsImageEditor::AheadSteps
 {
-    clsImageSettings s = *job.settings;
-    const clsImageSettingValues &v = *job.values;
+    clsImageSettings s;
+    const clsImageSettingValues &v;
+    Ahead &ahead;
+    const std::atomic<bool> &dropped;
+
     // The output's and the thumbnail's steps can start alike (a full-size build): a step made once
     // goes on from the one picture the build will hold.
-    const auto step = [&](Held &h, QString name, auto make) {
+    template <typename Make> bool step(Held &h, QString name, Make make)
+    {
         const qint64 key = h.picture.cacheKey();
         for (const MadeStep &m : ahead.steps)
             if (m.sourceKey == key && m.step == name) {
@@ -329,8 +330,10 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         ahead.steps.push_back({key, std::move(name), made});
         h.picture = made;
         return !dropped;
-    };
-    const auto crop = [&](Held &h, const QRect &r) {
+    }
+
+    bool crop(Held &h, const QRect &r)
+    {
         const QSize l = h.size();
         QRect cut = r;
         if (h.reduced()) {
@@ -346,8 +349,10 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
             return false;
         h.logical = reduced ? r.size() : QSize();
         return true;
-    };
-    const auto resampled = [&](Held &h, const QSize &to, std::vector<MadeResample> &made, bool fit) {
+    }
+
+    bool resampled(Held &h, const QSize &to, std::vector<MadeResample> &made, bool fit)
+    {
         if (to.width() < 1 || to.height() < 1 || to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide)
             return false;
         if (to != h.picture.size()) {
@@ -365,8 +370,10 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         }
         h.logical = {};
         return !dropped;
-    };
-    const auto turnMirrorColour = [&](Held &h, QRgb fill) {
+    }
+
+    bool turnMirrorColour(Held &h, QRgb fill)
+    {
         if (s.Rotate()) {
             const double degrees = 90.0 * EngineGeometry::RotationQuarters(s);
             const double turn = std::fmod(degrees, 360.0);
@@ -398,9 +405,11 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
                 return false;
         return levels.isIdentity()
             || step(h, stepOfLevels(levels), [&] { return PixelOps::adjust(h.picture, levels); });
-    };
+    }
+
     // The crop and the fit after the turns, as CropAndSizeNoUI2 makes them.
-    const auto cropAndFit = [&](Held &h, bool thumbnail) {
+    bool cropAndFit(Held &h, bool thumbnail)
+    {
         const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, v, float(h.size().width()),
                                                                    float(h.size().height()), thumbnail);
         const auto r = s.Crop() ? marginCrop(s, g.sourceWidth, g.sourceHeight) : std::nullopt;
@@ -409,12 +418,24 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         const QSize to(Conv::toInt16(double(Conv::toInt16(double(g.scaledWidth)))),
                        Conv::toInt16(double(Conv::toInt16(double(g.scaledHeight)))));
         return !(s.Resize() || thumbnail) || resampled(h, to, ahead.fits, true);
-    };
-    const auto encode = [&](const Held &h, const JpegCodec::EncodeParams &params) {
+    }
+
+    void encode(const Held &h, const JpegCodec::EncodeParams &params)
+    {
         QByteArray bytes;
         if (!dropped && JpegCodec::encode(h.picture, params, bytes) == 0)
             ahead.encodings.push_back({h.picture.cacheKey(), params, bytes});
-    };
+    }
+};
+
+// The build's steps after the decode, so that each result is the one the build would make; the
+// build takes a step's result only for the same step of the same picture. The first step that fails
+// or cannot be foreseen ends the job: the build makes the rest itself and reports what is wrong.
+void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
+                                  const std::atomic<bool> &dropped)
+{
+    AheadSteps steps{*job.settings, *job.values, ahead, dropped};
+    clsImageSettings &s = steps.s;
     try {
         // The output: stage 0 of the cache build, then the compression step's encoding.
         Held h{picture, ahead.entry.fullSize};
@@ -424,19 +445,19 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         const bool sizeHere = s.Crop() || s.Resize();
         bool ok = true;
         if (reduced && sizeHere) {
-            const BeforeTurns plan = beforeTurns(s, v, h.size(), false);
-            ok = (!plan.crop || crop(h, *plan.crop)) && resampled(h, plan.size, ahead.resamples, false);
+            const BeforeTurns plan = beforeTurns(s, steps.v, h.size(), false);
+            ok = (!plan.crop || steps.crop(h, *plan.crop)) && steps.resampled(h, plan.size, ahead.resamples, false);
         }
-        ok = ok && turnMirrorColour(h, job.fill) && (reduced || !sizeHere || cropAndFit(h, false));
+        ok = ok && steps.turnMirrorColour(h, job.fill) && (reduced || !sizeHere || steps.cropAndFit(h, false));
         if (ok && job.encodeAs)
-            encode(h, *job.encodeAs);
+            steps.encode(h, *job.encodeAs);
         // The thumbnail from the picture its build loads, with the settings as the output's build
         // left them.
         if (!job.thumbnail || dropped)
             return;
         Held t{shrunk.isNull() ? picture : shrunk, ahead.entry.fullSize};
-        if (turnMirrorColour(t, job.thumbnailFill) && cropAndFit(t, true) && job.thumbnailAs)
-            encode(t, *job.thumbnailAs);
+        if (steps.turnMirrorColour(t, job.thumbnailFill) && steps.cropAndFit(t, true) && job.thumbnailAs)
+            steps.encode(t, *job.thumbnailAs);
     } catch (...) {
         // A setting the arithmetic refuses: the build reports it.
     }
