@@ -35,30 +35,35 @@ std::optional<DecodedInputMemo::Entry> DecodedInputMemo::find(const Identity &id
     return m_entries.first();
 }
 
+std::optional<DecodedInputMemo::Entry> DecodedInputMemo::findExact(const Identity &id, int reduction, int decodedAt)
+{
+    if (!id.valid())
+        return std::nullopt;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries[i];
+        if (e.id == id && e.reduction == reduction && e.decodedAt() == decodedAt) {
+            m_entries.move(i, 0);
+            return m_entries.first();
+        }
+    }
+    return std::nullopt;
+}
+
 void DecodedInputMemo::insert(Entry entry)
 {
     if (!entry.id.valid() || entry.picture.isNull())
         return;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].id == entry.id && m_entries[i].reduction == entry.reduction) {
+        if (m_entries[i].id == entry.id && m_entries[i].reduction == entry.reduction
+            && m_entries[i].decodedAt() == entry.decodedAt()) {
             m_bytes -= m_entries[i].picture.sizeInBytes();
             m_entries.removeAt(i);
             break;
         }
     }
-    releaseMoreReduced(entry.id, entry.reduction);
     m_bytes += entry.picture.sizeInBytes();
     m_entries.prepend(std::move(entry));
     trim();
-}
-
-void DecodedInputMemo::releaseMoreReduced(const Identity &id, int reduction)
-{
-    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
-        if (m_entries[i].id == id && m_entries[i].reduction > reduction) {
-            m_bytes -= m_entries[i].picture.sizeInBytes();
-            m_entries.removeAt(i);
-        }
 }
 
 QList<DecodedInputMemo::Entry> DecodedInputMemo::entriesOf(const Identity &id) const

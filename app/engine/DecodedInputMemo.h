@@ -9,7 +9,9 @@
 
 // Decoded input pictures kept under the engine's load step, so that rebuilding a cache stage of the
 // same input (another edit, a peek, the next visit) decodes nothing. An entry is keyed by the file's
-// identity (device, inode, size, modification and change times) and the load reduction; a changed
+// identity (device, inode, size, modification and change times), the load reduction and the decode it
+// comes from (a picture shrunk from a larger decode is not the codec's decode at its reduction, so a
+// build takes only the source its plan names, and its output never depends on what the memo held); a changed
 // file has another identity and is decoded again, by the real load with its own errors (the change
 // time catches a rewrite in place that put the modification time back). Least recently used
 // entries go first when the byte budget is exceeded. Auto-crop rectangles (in full-resolution pixels)
@@ -30,6 +32,8 @@ public:
         int reduction = 0;
         QImage picture;
         QSize fullSize;          // the stored picture, before the reduction
+        int shrunkFrom = -1;     // the reduction of the decode this was shrunk from; -1: decoded as it is
+        int decodedAt() const { return shrunkFrom < 0 ? reduction : shrunkFrom; }
     };
 
     explicit DecodedInputMemo(qint64 budgetBytes = 512LL * 1024 * 1024) : m_budget(budgetBytes) {}
@@ -37,14 +41,13 @@ public:
     // Of the file as it stands now; invalid when it can't be read (the real load reports why).
     static Identity identityOf(const QString &path);
 
-    // The entry of the identity with the largest reduction not above the one asked for.
+    // The entry of the identity with the largest reduction not above the one asked for (its stored
+    // size, or a decode to make a picture from).
     std::optional<Entry> find(const Identity &id, int maxReduction);
-    // Also lets go of the file's entries at larger reductions (see releaseMoreReduced).
+    // The picture at that reduction made from the decode at decodedAt (equal: the decode itself).
+    std::optional<Entry> findExact(const Identity &id, int reduction, int decodedAt);
+    // Replaces the entry of the same file, reduction and source.
     void insert(Entry entry);
-    // Lets go of the file's entries at larger reductions than the one given: the entry at that
-    // reduction (in use) makes them again by shrinking, and a file's decodes never add up to more
-    // than its largest one and the one in use.
-    void releaseMoreReduced(const Identity &id, int reduction);
     // The file's entries, for inspection; the order of use is left as it is.
     QList<Entry> entriesOf(const Identity &id) const;
     std::optional<QRect> autoCropRect(const Identity &id, float tolerance, int seedX, int seedY) const;

@@ -273,8 +273,13 @@ private:
     // The stage built when needed, and its picture copied to the display.
     void takeStage(qint32 stage, abiImage &img);
     void showDisplay(abiImage &img, bool centre);
-    void loadInto(ImagingCtl &ctl, const QString &path, int reduction, bool useMemo, qint16 &code);
+    void loadInto(ImagingCtl &ctl, const QString &path, int reduction, int decodeAt, bool useMemo, qint16 &code);
     int planReduction(qint32 stage, abiImage &img, const QString &path);
+    // The load step of a build: the reduction it holds and the decode that picture is made from.
+    void planLoad(qint32 stage, abiImage &img, const QString &path);
+    // The automatic crop's rectangle of the input, found once on its full decode, before a build
+    // plans its reduction: every build of the input then plans and crops alike.
+    void ensureAutoCropRect(abiImage &img, const QString &path);
     void cropAndSizeBeforeTurns(ImagingCtl &ctl, abiImage &img, bool thumbnail);
     template <typename Peek> qint32 peek(abiImage &img, qint32 stage, bool bPeeking, Peek rebuild);
     abiImageSettings &settingsOf(abiImage &img) const;
@@ -353,6 +358,7 @@ private:
         QImage resampled;        // a reduced build's resample, before the turns
         QImage fitted;           // a full-size build's output, fitted as the crop-and-size step does
         QImage shrunk;           // the decoded picture at the thumbnail's reduction
+        int shrunkTo = 0;
         QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
         QImage thumbnail;        // fitted into the thumbnail's box from the picture its build loads
         qint64 thumbnailFrom = 0;
@@ -457,6 +463,7 @@ private:
     // The load step of the cache build: its reduction, whether it goes through the memo, and the
     // input's identity while the build runs (for the auto-crop rectangle).
     int m_loadReduction = 0;
+    int m_loadDecodeAt = 0;
     bool m_loadUseMemo = false;
     DecodedInputMemo::Identity m_buildId;
     // The output-size picture before the colour step, so that switching between stages 3 and 5 (a

@@ -146,7 +146,8 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
                                               Conv::toInt16(double(mDefSettingValues->AutoCropY())));
         if (!rect)
             return 0;
-        processed = rect->size();
+        if (!rect->isEmpty())
+            processed = rect->size();
     }
     if (s.Rotate() && EngineGeometry::RotationQuarters(s) % 2)
         processed.transpose();
@@ -453,7 +454,7 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
             steps.encode(h, *job.encodeAs);
         // The thumbnail from the picture its build loads, with the settings as the output's build
         // left them.
-        if (!job.thumbnail || dropped)
+        if (!job.thumbnail || dropped || job.shrinkTo < job.reduction)
             return;
         Held t{shrunk.isNull() ? picture : shrunk, ahead.entry.fullSize};
         if (steps.turnMirrorColour(t, job.thumbnailFill) && steps.cropAndFit(t, true) && job.thumbnailAs)
@@ -495,8 +496,10 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const st
     const QImage &output = job.reduction > 0 ? ahead.resampled : ahead.fitted;
     if (!dropped && job.encodeAs && !output.isNull() && JpegCodec::encode(output, *job.encodeAs, ahead.encoded) != 0)
         ahead.encoded.clear();
-    if (!dropped && job.shrinkTo > job.reduction)
+    if (!dropped && job.shrinkTo > job.reduction) {
         ahead.shrunk = shrunkBy(picture, 1 << (job.shrinkTo - job.reduction));
+        ahead.shrunkTo = job.shrinkTo;
+    }
     if (job.settings) {
         if (!dropped && picture.format() == QImage::Format_RGB32)
             prepareSteps(job, picture, ahead.shrunk, ahead, dropped);
@@ -540,8 +543,8 @@ bool clsImageEditor::startAhead(AheadJob job)
     // A run's picture whose decode the memo holds (a re-run) has the rest made from that decode.
     const bool makes = job.resampleTo.isValid() || job.thumbnailTo.isValid() || job.shrinkTo > job.reduction
         || job.settings;
-    if (const auto held = m_memo.find(job.id, job.reduction)) {
-        if (job.order <= 0 || !makes || held->reduction != job.reduction)
+    if (const auto held = m_memo.findExact(job.id, job.reduction, job.reduction)) {
+        if (job.order <= 0 || !makes)
             return false;
         job.decoded = held->picture;
         job.decodedFull = held->fullSize;
@@ -705,6 +708,10 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
+    // The shrink made from this decode replaces one held (the same pixels), so that what was made
+    // from it ahead is found by its picture.
+    if (!ahead.shrunk.isNull())
+        m_memo.insert({e.id, ahead.shrunkTo, ahead.shrunk, e.fullSize, e.reduction});
     keepEncoded((p.reduction > 0 ? ahead.resampled : ahead.fitted).cacheKey(), p.encodeAs, ahead.encoded);
     keepEncoded(ahead.thumbnail.cacheKey(), p.thumbnailAs, ahead.thumbnailEncoded);
     keepMade(m_madeResamples, e.picture.cacheKey(), ahead.resampled);
@@ -749,49 +756,119 @@ void clsImageEditor::takePrefetched(const QString &path)
                        m_prefetches.end());
 }
 
-void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, bool useMemo, qint16 &code)
+namespace {
+// The file decoded at a reduction, with the full-resolution size the picture stands for.
+qint16 decodeFile(const QString &path, int reduction, QImage &picture, QSize &full)
 {
-    const bool memo = useMemo && !referenceMode();
-    const auto id = memo ? DecodedInputMemo::identityOf(path) : DecodedInputMemo::Identity{};
-    if (memo) {
-        takePrefetched(path);
-        if (auto hit = m_memo.find(id, reduction)) {
-            if (hit->reduction < reduction) {
-                // A larger decode is kept: shrinking it costs less than decoding the file again.
-                const int f = 1 << (reduction - hit->reduction);
-                const QSize small((hit->picture.width() + f - 1) / f, (hit->picture.height() + f - 1) / f);
-                const QImage *made = madeShrink(hit->picture, small);
-                if (made)
-                    ++m_madeResamplesUsed;
-                const QImage shrunk = made ? *made : shrunkBy(hit->picture, f);
-                if (!shrunk.isNull()) {
-                    hit->picture = shrunk;
-                    hit->reduction = reduction;
-                    m_memo.insert(*hit);
-                }
-            } else {
-                m_memo.releaseMoreReduced(id, reduction);
-            }
-            LogicalPicture::setPicture(ctl, hit->picture, hit->fullSize);
-            m_buildReduction = hit->reduction;
-            code = 0;
-            return;
-        }
-    }
-    QImage picture;
     PictureCodec::FileInfo info;
-    ++m_fileDecodes;
-    code = PictureCodec::loadFile(path, reduction, 0, picture, info);
+    const qint16 code = PictureCodec::loadFile(path, reduction, 0, picture, info);
     if (code)
-        return;
-    QSize full = info.storedSize;
+        return code;
+    full = info.storedSize;
     if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
         full.transpose();
-    LogicalPicture::setPicture(ctl, picture, full);
-    m_buildReduction = reduction;
+    if (!full.isValid())
+        full = picture.size();
+    return 0;
+}
+} // namespace
+
+void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, int decodeAt, bool useMemo,
+                              qint16 &code)
+{
+    // A build holds the picture its plan names, made the same way whatever the memo holds: the
+    // codec's decode at decodeAt, shrunk to the reduction when that is larger.
+    decodeAt = std::min(decodeAt, reduction);
+    const bool memo = useMemo && !referenceMode();
+    const auto id = memo ? DecodedInputMemo::identityOf(path) : DecodedInputMemo::Identity{};
+    const auto shrunkFrom = [&](const DecodedInputMemo::Entry &decoded) -> std::optional<DecodedInputMemo::Entry> {
+        const int f = 1 << (reduction - decodeAt);
+        const QSize small((decoded.picture.width() + f - 1) / f, (decoded.picture.height() + f - 1) / f);
+        const QImage *made = madeShrink(decoded.picture, small);
+        if (made)
+            ++m_madeResamplesUsed;
+        const QImage shrunk = made ? *made : shrunkBy(decoded.picture, f);
+        if (shrunk.isNull())
+            return std::nullopt;
+        return DecodedInputMemo::Entry{decoded.id, reduction, shrunk, decoded.fullSize, decodeAt};
+    };
+    const auto hold = [&](const DecodedInputMemo::Entry &e) {
+        LogicalPicture::setPicture(ctl, e.picture, e.fullSize);
+        m_buildReduction = e.reduction;
+        code = 0;
+    };
+    if (memo) {
+        takePrefetched(path);
+        if (auto hit = m_memo.findExact(id, reduction, decodeAt))
+            return hold(*hit);
+        if (decodeAt < reduction)
+            if (auto decoded = m_memo.findExact(id, decodeAt, decodeAt)) {
+                const auto shrunk = shrunkFrom(*decoded);
+                if (!shrunk) {
+                    code = ImxError::TooLarge;
+                    return;
+                }
+                m_memo.insert(*shrunk);
+                return hold(*shrunk);
+            }
+    }
+    DecodedInputMemo::Entry decoded{id, decodeAt, {}, {}};
+    ++m_fileDecodes;
+    code = decodeFile(path, decodeAt, decoded.picture, decoded.fullSize);
+    if (code)
+        return;
     // Kept only when the file stayed the same file while it was read.
-    if (memo && id.valid() && DecodedInputMemo::identityOf(path) == id)
-        m_memo.insert({id, reduction, picture, LogicalPicture::size(ctl)});
+    const bool keep = memo && id.valid() && DecodedInputMemo::identityOf(path) == id;
+    if (keep)
+        m_memo.insert(decoded);
+    if (decodeAt == reduction)
+        return hold(decoded);
+    const auto shrunk = shrunkFrom(decoded);
+    if (!shrunk) {
+        code = ImxError::TooLarge;
+        return;
+    }
+    if (keep)
+        m_memo.insert(*shrunk);
+    hold(*shrunk);
+}
+
+void clsImageEditor::planLoad(qint32 stage, abiImage &img, const QString &path)
+{
+    m_loadReduction = m_loadDecodeAt = 0;
+    ensureAutoCropRect(img, path);
+    m_loadReduction = planReduction(stage, img, path);
+    // A thumbnail is made from the output's decode, shrunk, as a save makes it after its output.
+    m_loadDecodeAt = stage == 10 ? std::min(m_loadReduction, planReduction(0, img, path)) : m_loadReduction;
+}
+
+void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
+{
+    const abiImageSettings &s = settingsOf(img);
+    if (referenceMode() || !mDefSettingValues || !s.Crop() || s.CropType() != 0)
+        return;
+    const auto id = DecodedInputMemo::identityOf(path);
+    const float tolerance = mDefSettingValues->AutoCropPct();
+    const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
+    const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
+    if (!id.valid() || m_memo.autoCropRect(id, tolerance, sx, sy))
+        return;
+    auto full = m_memo.findExact(id, 0, 0);
+    if (!full) {
+        DecodedInputMemo::Entry decoded{id, 0, {}, {}};
+        ++m_fileDecodes;
+        // A file that can't be read is reported by the build's own load.
+        if (decodeFile(path, 0, decoded.picture, decoded.fullSize) || DecodedInputMemo::identityOf(path) != id)
+            return;
+        m_memo.insert(decoded);
+        full = decoded;
+    }
+    // An empty rectangle: nothing to crop, known as well.
+    const QImage &picture = full->picture;
+    QRect keep;
+    if (picture.rect().contains(sx, sy))
+        keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
+    m_memo.insertAutoCropRect(id, tolerance, sx, sy, keep.isEmpty() ? QRect() : keep);
 }
 
 clsImageEditor::BeforeTurns clsImageEditor::beforeTurns(const abiImageSettings &s, const abiImageSettingValues &v,
@@ -955,18 +1032,18 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
             return;
         }
         m_lastReduction = 0;
-        m_loadReduction = planReduction(Stage, CurrImage, input);
+        planLoad(Stage, CurrImage, input);
         m_loadUseMemo = true;
         m_buildId = referenceMode() ? DecodedInputMemo::Identity{} : DecodedInputMemo::identityOf(input);
         qint32 context = 30;
         try {
             LoadOrSaveImage(cache, CurrImage, input, context, QStringLiteral("PrepareImageCache"), true);
         } catch (...) {
-            m_loadReduction = 0;
+            m_loadReduction = m_loadDecodeAt = 0;
             m_loadUseMemo = false;
             throw;
         }
-        m_loadReduction = 0;
+        m_loadReduction = m_loadDecodeAt = 0;
         m_loadUseMemo = false;
         m_lastReduction = m_buildReduction;
         const bool reduced = LogicalPicture::isReduced(cache);

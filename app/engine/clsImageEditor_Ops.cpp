@@ -70,7 +70,7 @@ void clsImageEditor::LoadOrSaveImage(ImagingCtl &ImageCtl, abiImage &CurrImage, 
             clsFileTool::TestDriveReadiness2(path);
             qint16 code = 0;
             if (load) {
-                loadInto(ImageCtl, path, m_loadReduction, m_loadUseMemo, code);
+                loadInto(ImageCtl, path, m_loadReduction, m_loadDecodeAt, m_loadUseMemo, code);
             } else {
                 ImageCtl.setSaveFileName(path);
                 if (m_encodedToWrite) {
@@ -157,7 +157,8 @@ void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
         const bool memo = !referenceMode() && m_buildId.valid();
         if (memo) {
             if (auto rect = m_memo.autoCropRect(m_buildId, tolerance, sx, sy)) {
-                LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height());
+                if (!rect->isEmpty())
+                    LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height());
                 return;
             }
         }

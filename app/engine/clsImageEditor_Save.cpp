@@ -204,20 +204,19 @@ void clsImageEditor::loadInputPlanned(ImagingCtl &ctl, abiImage &img, qint32 sta
 {
     const QString input = img.InputFName(QStringLiteral("?"));
     // The memo at the planner's reduction: a batch run's thumbnail reuses the output's decode.
-    m_loadReduction = 0;
-    quietly([&] { m_loadReduction = planReduction(stage, img, input); });
+    quietly([&] { planLoad(stage, img, input); });
     m_loadUseMemo = true;
     m_buildId = referenceMode() ? DecodedInputMemo::Identity{} : DecodedInputMemo::identityOf(input);
     qint32 context = 30;
     try {
         LoadOrSaveImage(ctl, img, input, context, procedure, true);
     } catch (...) {
-        m_loadReduction = 0;
+        m_loadReduction = m_loadDecodeAt = 0;
         m_loadUseMemo = false;
         m_buildId = {};
         throw;
     }
-    m_loadReduction = 0;
+    m_loadReduction = m_loadDecodeAt = 0;
     m_loadUseMemo = false;
 }
 

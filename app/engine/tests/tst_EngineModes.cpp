@@ -344,26 +344,28 @@ TEST(Memo, KeepsTheMostRecentWithinItsBudget)
     EXPECT_EQ(memo.find(id(9), 3)->reduction, 2);
 }
 
-TEST(Memo, AFileKeepsOnlyTheDecodeInUseAndLargerOnes)
+TEST(Memo, APictureIsFoundOnlyAsTheDecodeItWasMadeFrom)
 {
     DecodedInputMemo memo;
     auto id = [](quint64 inode) { DecodedInputMemo::Identity i; i.inode = inode; i.size = 1; return i; };
-    const auto entry = [&](quint64 inode, int reduction) {
+    const auto entry = [&](quint64 inode, int reduction, int shrunkFrom) {
         const int side = 100 >> reduction;
-        return DecodedInputMemo::Entry{id(inode), reduction, TestImages::flat(side, side, Qt::red), QSize(100, 100)};
+        return DecodedInputMemo::Entry{id(inode), reduction, TestImages::flat(side, side, Qt::red), QSize(100, 100),
+                                       shrunkFrom};
     };
-    memo.insert(entry(2, 1));           // another file
-    memo.insert(entry(1, 2));
-    memo.insert(entry(1, 0));           // the full decode makes the quarter one needless
-    EXPECT_EQ(memo.entriesOf(id(1)).size(), 1);
-    EXPECT_EQ(memo.find(id(1), 2)->reduction, 0);
-    memo.insert(entry(1, 1));           // shrunk from it: the full one stays
-    EXPECT_EQ(memo.entriesOf(id(1)).size(), 2);
-    memo.releaseMoreReduced(id(1), 0);  // the full one in use again
-    ASSERT_EQ(memo.entriesOf(id(1)).size(), 1);
-    EXPECT_EQ(memo.entriesOf(id(1)).first().reduction, 0);
-    EXPECT_EQ(memo.entriesOf(id(2)).size(), 1);
-    EXPECT_EQ(memo.bytes(), 100 * 100 * 4 + 50 * 50 * 4);
+    memo.insert(entry(1, 2, -1));       // the codec's quarter decode
+    memo.insert(entry(1, 0, -1));       // a full decode does not replace it: its shrink has other pixels
+    memo.insert(entry(1, 2, 0));        // the quarter shrunk from the full decode, beside it
+    EXPECT_EQ(memo.entriesOf(id(1)).size(), 3);
+    ASSERT_TRUE(memo.findExact(id(1), 2, 2));
+    EXPECT_EQ(memo.findExact(id(1), 2, 2)->shrunkFrom, -1);
+    ASSERT_TRUE(memo.findExact(id(1), 2, 0));
+    EXPECT_EQ(memo.findExact(id(1), 2, 0)->shrunkFrom, 0);
+    EXPECT_FALSE(memo.findExact(id(1), 1, 1));
+    EXPECT_FALSE(memo.findExact(id(2), 0, 0));
+    memo.insert(entry(1, 2, 0));        // the same picture again replaces the one held
+    EXPECT_EQ(memo.entriesOf(id(1)).size(), 3);
+    EXPECT_EQ(memo.bytes(), 100 * 100 * 4 + 2 * 25 * 25 * 4);
 }
 
 } // namespace

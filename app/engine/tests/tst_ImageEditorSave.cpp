@@ -1,6 +1,7 @@
 // Saving the output and the thumbnail: what is written, the events, the refusals and the failures.
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
 #include <cerrno>
 #include <functional>
@@ -619,6 +620,74 @@ TEST_F(Save, EditsPreparedAheadGiveTheBytesOfABuildWithout)
             EXPECT_FALSE(made.second.isEmpty());
             EXPECT_TRUE(ahead.first == made.first);
             EXPECT_TRUE(ahead.second == made.second);
+        }
+    }
+}
+
+// The files a save writes depend on the input and the settings only: not on what an earlier view,
+// save, thumbnail or worker left decoded in the memo, nor on whether the automatic crop was found
+// before.
+TEST_F(Save, TheBytesWrittenDoNotDependOnWhatTheMemoHeld)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode keeps no decode";
+    options->UserDefSettingValues().setThumbNailWidth(1, 100);
+    options->UserDefSettingValues().setThumbNailHeight(1, 100);
+    // A photograph in a white frame, so that the automatic crop has something to find.
+    QImage framed = TestImages::flat(1600, 1200, Qt::white);
+    {
+        QPainter p(&framed);
+        p.drawImage(QPoint(200, 150), TestImages::photoLike(1200, 900));
+    }
+    const auto pair = [&] {
+        EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+        EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+        return std::pair{bytesOf(out), bytesOf(tn)};
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> settings;
+    } cases[] = {
+        {"fitted", [] {}},
+        {"cropped and turned", [&] {
+             s().setCrop(true), s().setCropType(1), s().setCropL(40), s().setCropT(20);
+             s().setRotate(true), s().setRotateSelAngle(0);
+         }},
+        {"automatic crop", [&] { s().setCrop(true), s().setCropType(0); }},
+        {"colour", [&] { s().setBrightness(true), s().setBrightnessLevel(15); }},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> before;
+    } histories[] = {
+        {"a full decode", [&] { engine.PrepareImageCache(1, img); }},
+        {"a save", [&] { pair(); }},
+        {"a thumbnail alone", [&] { EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0); }},
+        {"a worker", [&] { engine.PrefetchInput(img); }},
+    };
+    const auto saveAfter = [&](const auto &c, const std::function<void()> &before) {
+        img.input = writeJpeg("memo.jpg", framed);
+        s().TypicalSettings();
+        s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(300), s().setResizeHeightManual(225);
+        s().setCompress(false), s().setThumbNail(true), s().setThumbNailSelSize(1), s().setThumbNailCompIdx(2);
+        c.settings();
+        engine.memo().clear();
+        engine.DiscardPrepared();
+        if (before)
+            before();
+        return pair();
+    };
+    for (const auto &c : cases) {
+        const auto cold = saveAfter(c, {});
+        ASSERT_FALSE(cold.first.isEmpty());
+        ASSERT_FALSE(cold.second.isEmpty());
+        for (const auto &h : histories) {
+            SCOPED_TRACE(std::string(c.name) + " after " + h.name);
+            const auto after = saveAfter(c, h.before);
+            EXPECT_TRUE(after.first == cold.first);
+            EXPECT_TRUE(after.second == cold.second);
         }
     }
 }
