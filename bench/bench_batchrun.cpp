@@ -6,6 +6,7 @@
 //                                                             prints "run <s> rerun <s> peak <MB>"
 //     --edits: each picture also cropped by a margin and colour-corrected; a second line gives the
 //     user-interface thread's processor time in the first run ("ui <s> share <ratio of the run>").
+//     --autocrop: as --edits, with the automatic crop instead of the margins.
 //   bench_batchrun --photos=DIR --next=ROUNDS                 prints "next <ms> next_saving <ms>"
 // --out=DIR keeps the run's outputs and thumbnails in DIR; --workers=0 makes every output and
 // thumbnail on the user-interface thread, each from its own input, as before any work ahead: the
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QString photos, outDir;
     int count = 0, next = 0;
-    bool edits = false, workers = true;
+    bool edits = false, autoCrop = false, workers = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(u"--photos="_s))
@@ -100,6 +101,8 @@ int main(int argc, char **argv)
             outDir = a.mid(6);
         else if (a == u"--edits"_s)
             edits = true;
+        else if (a == u"--autocrop"_s)
+            edits = autoCrop = true;
         else if (a.startsWith(u"--workers="_s))
             workers = a.mid(10).toInt() != 0;
     }
@@ -136,6 +139,8 @@ int main(int argc, char **argv)
     if (edits) {
         abiImageSettings &s = options.UserDefSettings();
         s.setCrop(true), s.setCropType(1), s.setCropL(200), s.setCropT(150), s.setCropR(100), s.setCropB(50);
+        if (autoCrop)
+            s.setCropType(0);
         s.setColor(true), s.setColorRedLevel(8), s.setColorBlueLevel(-6), s.setBrightness(true), s.setBrightnessLevel(5);
     }
     form()->show();

@@ -275,6 +275,9 @@ private:
     void showDisplay(abiImage &img, bool centre);
     void loadInto(ImagingCtl &ctl, const QString &path, int reduction, int decodeAt, bool useMemo, qint16 &code);
     int planReduction(qint32 stage, abiImage &img, const QString &path);
+    // The planner's rule from what it reads: the stored size and an automatic crop's rectangle.
+    static int reductionFor(const abiImageSettings &s, const abiImageSettingValues &v, bool firstTime, QSize full,
+                            const std::optional<QRect> &autoCrop, bool thumbnail);
     // The load step of a build: the reduction it holds and the decode that picture is made from.
     void planLoad(qint32 stage, abiImage &img, const QString &path);
     // The automatic crop's rectangle of the input, found once on its full decode, before a build
@@ -359,6 +362,7 @@ private:
         QImage fitted;           // a full-size build's output, fitted as the crop-and-size step does
         QImage shrunk;           // the decoded picture at the thumbnail's reduction
         int shrunkTo = 0;
+        std::optional<QRect> autoCropRect;   // found on the worker (empty: nothing to crop)
         QByteArray encoded;      // the resampled picture encoded as the output's save will encode it
         QImage thumbnail;        // fitted into the thumbnail's box from the picture its build loads
         qint64 thumbnailFrom = 0;
@@ -389,11 +393,17 @@ private:
         bool firstTime = false;
         QRgb fill = 0, thumbnailFill = 0;   // the controls' colours for the corners of a turn
         bool thumbnail = false;  // the thumbnail's steps too
+        // An automatic crop: its rectangle when known (empty: nothing to crop); else the worker finds
+        // it on the full decode and plans the reductions from it.
+        bool autoCrop = false;
+        std::optional<QRect> autoCropRect = std::nullopt;
+        float cropTolerance = 0;
+        QPoint cropSeed = {};
     };
     struct AheadSteps;   // one job's steps after its decode, on a worker
     static void prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
                              const std::atomic<bool> &dropped);
-    static Ahead prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped);
+    static Ahead prepareAhead(const AheadJob &asked, const std::atomic<bool> &dropped);
     bool startAhead(AheadJob job);
     // Set when what the workers make is no longer wanted; a new one for the jobs after.
     std::shared_ptr<std::atomic<bool>> m_aheadDropped = std::make_shared<std::atomic<bool>>(false);
@@ -406,6 +416,8 @@ private:
         qint64 bytes = 0;        // the decoded picture, judged from the header
         JpegCodec::EncodeParams encodeAs, thumbnailAs;
         int order = 0;
+        float cropTolerance = 0;   // of an automatic crop the worker finds
+        QPoint cropSeed;
     };
     // Apart by kind: a shrink and a resample of the same picture can have the same size.
     std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeFits;

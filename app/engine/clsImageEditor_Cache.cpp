@@ -120,16 +120,23 @@ QSize clsImageEditor::storedSizeOf(const QString &path, const DecodedInputMemo::
     return *h.any;
 }
 
+namespace {
+bool sizeCanReduce(const abiImageSettings &s, bool firstTime, bool thumb)
+{
+    // Without a resample the output keeps the picture's size; a first visit's manual box is the picture.
+    if (!thumb && (!s.Resize() || (firstTime && s.ResizeSelSize() == 3)))
+        return false;
+    return !(firstTime && s.Crop() && (s.Rotate() || s.Mirror()));
+}
+} // namespace
+
 int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &path)
 {
     if (referenceMode() || !isReducibleStage(stage))
         return 0;
     const abiImageSettings &s = settingsOf(img);
     const bool thumb = stage == 10;
-    // Without a resample the output keeps the picture's size; a first visit's manual box is the picture.
-    if (!thumb && (!s.Resize() || (img.FirstTime() && s.ResizeSelSize() == 3)))
-        return 0;
-    if (img.FirstTime() && s.Crop() && (s.Rotate() || s.Mirror()))
+    if (!sizeCanReduce(s, img.FirstTime(), thumb))
         return 0;
     const auto id = DecodedInputMemo::identityOf(path);
     QSize full;
@@ -137,21 +144,28 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
         full = hit->fullSize;
     else
         full = jpegSizeOf(path, id);
-    if (full.isEmpty())
+    std::optional<QRect> crop;
+    if (s.Crop() && s.CropType() == 0) {
+        crop = m_memo.autoCropRect(id, mDefSettingValues->AutoCropPct(),
+                                   Conv::toInt16(double(mDefSettingValues->AutoCropX())),
+                                   Conv::toInt16(double(mDefSettingValues->AutoCropY())));
+        if (!crop)
+            return 0;
+    }
+    return reductionFor(s, *mDefSettingValues, img.FirstTime(), full, crop, thumb);
+}
+
+int clsImageEditor::reductionFor(const abiImageSettings &s, const abiImageSettingValues &v, bool firstTime, QSize full,
+                                 const std::optional<QRect> &autoCrop, bool thumb)
+{
+    if (!sizeCanReduce(s, firstTime, thumb) || full.isEmpty())
         return 0;
     QSize processed = full;
-    if (s.Crop() && s.CropType() == 0) {
-        const auto rect = m_memo.autoCropRect(id, mDefSettingValues->AutoCropPct(),
-                                              Conv::toInt16(double(mDefSettingValues->AutoCropX())),
-                                              Conv::toInt16(double(mDefSettingValues->AutoCropY())));
-        if (!rect)
-            return 0;
-        if (!rect->isEmpty())
-            processed = rect->size();
-    }
+    if (s.Crop() && s.CropType() == 0 && autoCrop && !autoCrop->isEmpty())
+        processed = autoCrop->size();
     if (s.Rotate() && EngineGeometry::RotationQuarters(s) % 2)
         processed.transpose();
-    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, *mDefSettingValues, float(processed.width()),
+    const auto g = EngineGeometry::GetSelCropSizeAndScaledSize(s, v, float(processed.width()),
                                                                float(processed.height()), thumb);
     if (!(g.scale > 0) || g.scale >= 0.5f)
         return 0;
@@ -288,6 +302,23 @@ QImage fittedInto(const QImage &picture, const QSize &to)
     return averaged.size() == to ? averaged : PixelOps::resample(averaged, to.width(), to.height());
 }
 
+} // namespace
+
+namespace {
+// The file decoded at a reduction, with the full-resolution size the picture stands for.
+qint16 decodeFile(const QString &path, int reduction, QImage &picture, QSize &full)
+{
+    PictureCodec::FileInfo info;
+    const qint16 code = PictureCodec::loadFile(path, reduction, 0, picture, info);
+    if (code)
+        return code;
+    full = info.storedSize;
+    if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
+        full.transpose();
+    if (!full.isValid())
+        full = picture.size();
+    return 0;
+}
 } // namespace
 
 namespace {
@@ -439,7 +470,13 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
     clsImageSettings &s = steps.s;
     try {
         // The output: stage 0 of the cache build, then the compression step's encoding.
+        const auto autoCrop = [&](Held &held) {
+            const auto &r = job.autoCropRect;
+            return !job.autoCrop || !r || r->isEmpty() || steps.crop(held, *r);
+        };
         Held h{picture, ahead.entry.fullSize};
+        if (!autoCrop(h))
+            return;
         if (job.firstTime)
             initialSettings(s, h.size());
         const bool reduced = h.reduced();
@@ -457,7 +494,7 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
         if (!job.thumbnail || dropped || job.shrinkTo < job.reduction)
             return;
         Held t{shrunk.isNull() ? picture : shrunk, ahead.entry.fullSize};
-        if (steps.turnMirrorColour(t, job.thumbnailFill) && steps.cropAndFit(t, true) && job.thumbnailAs)
+        if (autoCrop(t) && steps.turnMirrorColour(t, job.thumbnailFill) && steps.cropAndFit(t, true) && job.thumbnailAs)
             steps.encode(t, *job.thumbnailAs);
     } catch (...) {
         // A setting the arithmetic refuses: the build reports it.
@@ -466,23 +503,36 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
 
 // What one worker makes ahead; a failure leaves the result empty, so that the build on the
 // user-interface thread makes it itself and reports what is wrong.
-clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &job, const std::atomic<bool> &dropped)
+clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &asked, const std::atomic<bool> &dropped)
 {
     Ahead ahead;
     if (dropped)
         return ahead;
+    AheadJob job = asked;
     DecodedInputMemo::Entry &e = ahead.entry;
     QImage picture = job.decoded;
     QSize full = job.decodedFull;
-    if (picture.isNull()) {
-        PictureCodec::FileInfo info;
-        if (PictureCodec::loadFile(job.path, job.reduction, 0, picture, info) != 0)
+    if (job.autoCrop && !job.autoCropRect && job.settings && job.values) {
+        // The automatic crop's rectangle from the full decode, as the build finds it; the
+        // reductions are planned from it as the build plans them.
+        if ((picture.isNull() && decodeFile(job.path, 0, picture, full) != 0) || dropped)
             return {};
-        full = info.storedSize;
-        if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-            full.transpose();
+        QRect keep;
+        if (picture.rect().contains(job.cropSeed))
+            keep = PixelOps::autoCropRect(picture, job.cropTolerance, job.cropSeed);
+        job.autoCropRect = ahead.autoCropRect = keep.isEmpty() ? QRect() : keep;
+        job.reduction = reductionFor(*job.settings, *job.values, job.firstTime, full, job.autoCropRect, false);
+        job.shrinkTo = job.thumbnail
+            ? reductionFor(*job.settings, *job.values, job.firstTime, full, job.autoCropRect, true)
+            : 0;
+        if (job.reduction > 0)
+            picture = {};
     }
+    if (picture.isNull() && decodeFile(job.path, job.reduction, picture, full) != 0)
+        return {};
     e = {job.id, job.reduction, picture, full.isValid() ? full : picture.size()};
+    if (dropped)
+        return {};
     // The output's resample as the build will ask for it (the build checks that it asks for this
     // size of this picture before it takes it): a reduced build's resample comes before the turns,
     // a full-size one is fitted as the crop-and-size step fits.
@@ -559,14 +609,17 @@ bool clsImageEditor::startAhead(AheadJob job)
         return false;   // the load reports what is wrong with the file
     qint64 bytes = job.decoded.isNull() ? (qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction) : 0;
     // The steps made ahead are held until they are taken: the crop about the decode's size, and at
-    // full size each of the others too.
+    // full size each of the others too. An automatic crop still to be found is judged uncropped.
     if (job.settings) {
         const clsImageSettings &s = *job.settings;
+        const int at = job.autoCrop && !job.autoCropRect
+            ? reductionFor(s, *job.values, job.firstTime, stored, QRect(), false)
+            : job.reduction;
         const int steps = int(s.Crop())
-            + (job.reduction == 0 ? int(s.Rotate()) + int(s.Mirror()) + int(s.Brightness() || s.Contrast() || s.Color())
+            + (at == 0 ? int(s.Rotate()) + int(s.Mirror()) + int(s.Brightness() || s.Contrast() || s.Color())
                        + int(s.Resize())
-                                  : 0);
-        bytes += ((qint64(stored.width()) * stored.height() * 4) >> (2 * job.reduction)) * steps;
+                       : 0);
+        bytes += ((qint64(stored.width()) * stored.height() * 4) >> (2 * at)) * steps;
     }
     qint64 pending = bytes;
     for (const Prefetched &p : m_prefetches)
@@ -592,7 +645,8 @@ bool clsImageEditor::startAhead(AheadJob job)
     m_aheadDecodes += job.decoded.isNull() ? 1 : 0;
     m_prefetches.push_back({job.path, job.reduction, job.id, entry, bytes,
                             job.encodeAs.value_or(JpegCodec::EncodeParams{}),
-                            job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order});
+                            job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order, job.cropTolerance,
+                            job.cropSeed});
     return true;
 }
 
@@ -623,8 +677,14 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         // settings (an automatic crop's rectangle is found by the build).
         const bool colour = s.Brightness() || s.Contrast() || s.Color();
         if (gResampleAhead && mCompFactors && mDefSettingValues && (s.Crop() || s.Rotate() || s.Mirror() || colour)) {
-            if (s.Crop() && s.CropType() == 0)
-                return;
+            if (s.Crop() && s.CropType() == 0) {
+                job.autoCrop = true;
+                job.cropTolerance = mDefSettingValues->AutoCropPct();
+                job.cropSeed = QPoint(Conv::toInt16(double(mDefSettingValues->AutoCropX())),
+                                      Conv::toInt16(double(mDefSettingValues->AutoCropY())));
+                job.autoCropRect = m_memo.autoCropRect(DecodedInputMemo::identityOf(job.path), job.cropTolerance,
+                                                       job.cropSeed.x(), job.cropSeed.y());
+            }
             auto settings = std::make_shared<clsImageSettings>();
             settings->Equals(settingsOf(CurrImage));
             auto values = std::make_shared<clsImageSettingValues>();
@@ -708,11 +768,13 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
     if (e.picture.isNull() || DecodedInputMemo::identityOf(p.path) != e.id)
         return;
     m_memo.insert(e);
+    if (ahead.autoCropRect)
+        m_memo.insertAutoCropRect(e.id, p.cropTolerance, p.cropSeed.x(), p.cropSeed.y(), *ahead.autoCropRect);
     // The shrink made from this decode replaces one held (the same pixels), so that what was made
     // from it ahead is found by its picture.
     if (!ahead.shrunk.isNull())
         m_memo.insert({e.id, ahead.shrunkTo, ahead.shrunk, e.fullSize, e.reduction});
-    keepEncoded((p.reduction > 0 ? ahead.resampled : ahead.fitted).cacheKey(), p.encodeAs, ahead.encoded);
+    keepEncoded((e.reduction > 0 ? ahead.resampled : ahead.fitted).cacheKey(), p.encodeAs, ahead.encoded);
     keepEncoded(ahead.thumbnail.cacheKey(), p.thumbnailAs, ahead.thumbnailEncoded);
     keepMade(m_madeResamples, e.picture.cacheKey(), ahead.resampled);
     keepMade(m_madeShrinks, e.picture.cacheKey(), ahead.shrunk);
@@ -756,22 +818,6 @@ void clsImageEditor::takePrefetched(const QString &path)
                        m_prefetches.end());
 }
 
-namespace {
-// The file decoded at a reduction, with the full-resolution size the picture stands for.
-qint16 decodeFile(const QString &path, int reduction, QImage &picture, QSize &full)
-{
-    PictureCodec::FileInfo info;
-    const qint16 code = PictureCodec::loadFile(path, reduction, 0, picture, info);
-    if (code)
-        return code;
-    full = info.storedSize;
-    if (full.isValid() && (full.width() > full.height()) != (picture.width() > picture.height()))
-        full.transpose();
-    if (!full.isValid())
-        full = picture.size();
-    return 0;
-}
-} // namespace
 
 void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, int decodeAt, bool useMemo,
                               qint16 &code)
@@ -851,7 +897,11 @@ void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
     const float tolerance = mDefSettingValues->AutoCropPct();
     const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
     const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
-    if (!id.valid() || m_memo.autoCropRect(id, tolerance, sx, sy))
+    if (!id.valid())
+        return;
+    // A worker ahead may be finding it.
+    takePrefetched(path);
+    if (m_memo.autoCropRect(id, tolerance, sx, sy))
         return;
     auto full = m_memo.findExact(id, 0, 0);
     if (!full) {

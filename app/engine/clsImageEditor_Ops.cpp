@@ -158,7 +158,8 @@ void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
         if (memo) {
             if (auto rect = m_memo.autoCropRect(m_buildId, tolerance, sx, sy)) {
                 if (!rect->isEmpty())
-                    LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height());
+                    LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height(),
+                                         madeStep(ImageCtl, stepOfCrop(LogicalPicture::size(ImageCtl), *rect)));
                 return;
             }
         }

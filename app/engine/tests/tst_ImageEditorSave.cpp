@@ -624,6 +624,72 @@ TEST_F(Save, EditsPreparedAheadGiveTheBytesOfABuildWithout)
     }
 }
 
+// A batch picture with an automatic crop: its worker finds the rectangle on the full decode, plans
+// the reductions from it and makes the steps, and the save writes what a build without workers writes.
+TEST_F(Save, AnAutomaticCropIsFoundAndMadeAhead)
+{
+    if (SuiteMode::reference())
+        GTEST_SKIP() << "the reference mode prepares nothing ahead";
+    options->UserDefSettingValues().setThumbNailWidth(1, 100);
+    options->UserDefSettingValues().setThumbNailHeight(1, 100);
+    const struct
+    {
+        const char *name;
+        std::function<void()> settings;
+        bool first = false;
+    } cases[] = {
+        {"cropped", [] {}},
+        {"cropped, turned and coloured", [&] {
+             s().setRotate(true), s().setRotateSelAngle(0), s().setBrightness(true), s().setBrightnessLevel(12);
+         }},
+        {"first visit", [] {}, true},
+        {"nothing to crop", [&] { s().setResizeWidthManual(100); }},
+    };
+    for (const QSize size : {QSize(1600, 1200), QSize(320, 240)}) {
+        QImage framed = TestImages::flat(size.width(), size.height(), Qt::white);
+        {
+            QPainter p(&framed);
+            p.drawImage(QPoint(size.width() / 8, size.height() / 8),
+                        TestImages::photoLike(size.width() * 3 / 4, size.height() * 3 / 4));
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(size.width()));
+            const bool plain = std::string(c.name) == "nothing to crop";
+            const auto saveAfter = [&](bool ahead) {
+                img.input = writeJpeg("auto.jpg", plain ? TestImages::photoLike(size.width(), size.height()) : framed);
+                s().TypicalSettings();
+                s().setResize(true), s().setResizeSelSize(3), s().setResizeWidthManual(200), s().setResizeHeightManual(150);
+                s().setCompress(false), s().setThumbNail(true), s().setThumbNailSelSize(1), s().setThumbNailCompIdx(2);
+                s().setCrop(true), s().setCropType(0);
+                c.settings();
+                img.first = c.first;
+                engine.memo().clear();
+                if (ahead)
+                    engine.PrefetchInput(img);
+                EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
+                EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
+                img.first = false;
+                return std::pair{bytesOf(out), bytesOf(tn)};
+            };
+            const int encodings = engine.encodingsMadeAhead(), decodes = engine.fileDecodes();
+            const auto ahead = saveAfter(true);
+            EXPECT_EQ(engine.encodingsMadeAhead() - encodings, 2);
+            EXPECT_EQ(engine.fileDecodes(), decodes);   // the worker decoded it
+            const auto made = saveAfter(false);
+            ASSERT_FALSE(made.first.isEmpty());
+            EXPECT_TRUE(ahead.first == made.first);
+            EXPECT_TRUE(ahead.second == made.second);
+            if (!plain) {
+                const auto rect = engine.memo().autoCropRect(DecodedInputMemo::identityOf(img.input),
+                                                             options->UserDefSettingValues().AutoCropPct(), 0, 0);
+                ASSERT_TRUE(rect);
+                EXPECT_NEAR(rect->width(), size.width() * 3 / 4, 8);
+                EXPECT_NEAR(rect->height(), size.height() * 3 / 4, 8);
+            }
+        }
+    }
+}
+
 // The files a save writes depend on the input and the settings only: not on what an earlier view,
 // save, thumbnail or worker left decoded in the memo, nor on whether the automatic crop was found
 // before.
