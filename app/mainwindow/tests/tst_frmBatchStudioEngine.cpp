@@ -663,6 +663,7 @@ TEST_F(PreparedRun, EditedPicturesGiveTheFilesTheLogAndTheEventsOfARunWithoutWor
         {"colour", colour},
         {"cropped and colour, compressed", [&] { crop(), colour(), defaults.setCompress(true); }},
         {"turned, mirrored and cropped", [&] { turn(2), defaults.setMirror(true), crop(); }},
+        {"automatic crop, turned", [&] { defaults.setCrop(true), defaults.setCropType(0), turn(0); }},
     };
     int n = 0;
     for (const auto &c : cases) {
