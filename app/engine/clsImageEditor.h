@@ -400,6 +400,14 @@ private:
         float cropTolerance = 0;
         QPoint cropSeed = {};
     };
+    // The steps of a build after its load, in order: the one list that the build on this thread and
+    // a worker's build ahead both follow, so that what a worker makes is what the build asks for.
+    enum class BuildStep { AutoCrop, Initialize, SizeBeforeTurns, Turn, Mirror, KeepPreColour, Colour, FitThumbnail, Fit };
+    static std::vector<BuildStep> stepsOfBuild(qint32 stage, const abiImageSettings &s, bool reduced, bool firstTime);
+    // A thumbnail's save: its steps before the fit, which the save makes with the compression.
+    static std::vector<BuildStep> stepsOfThumbnail(const abiImageSettings &s);
+    // One step of a build on this thread, with its errors; the thumbnail flag is the stage's.
+    void makeStep(BuildStep step, ImagingCtl &ctl, abiImage &img, bool thumbnail, const QString &input);
     struct AheadSteps;   // one job's steps after its decode, on a worker
     static void prepareSteps(const AheadJob &job, const QImage &picture, const QImage &shrunk, Ahead &ahead,
                              const std::atomic<bool> &dropped);

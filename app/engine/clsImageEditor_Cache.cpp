@@ -337,6 +337,55 @@ struct Held
 };
 } // namespace
 
+std::vector<clsImageEditor::BuildStep> clsImageEditor::stepsOfBuild(qint32 stage, const abiImageSettings &s,
+                                                                  bool reduced, bool firstTime)
+{
+    using enum BuildStep;
+    std::vector<BuildStep> steps;
+    if (s.Crop() && s.CropType() == 0)
+        steps.push_back(AutoCrop);
+    if (firstTime)
+        steps.push_back(Initialize);
+    const bool sizeHere = (s.Crop() || s.Resize()) && stage != 1 && stage != 2 && stage != 4 && stage != 9 && stage != 10;
+    // A reduced picture is cropped and fitted first, so the turns, the mirror and the colour work on
+    // the small picture.
+    if (reduced && (stage == 10 || sizeHere))
+        steps.push_back(SizeBeforeTurns);
+    if (s.Rotate() && stage != 4)
+        steps.push_back(Turn);
+    if (s.Mirror() && stage != 4)
+        steps.push_back(Mirror);
+    if (reduced && sizeHere)
+        steps.push_back(KeepPreColour);
+    if ((s.Brightness() || s.Contrast() || s.Color()) && stage != 5)
+        steps.push_back(Colour);
+    if (!reduced) {
+        if (stage == 10)
+            steps.push_back(FitThumbnail);
+        if (sizeHere)
+            steps.push_back(Fit);
+        if (sizeHere && stage == 5)
+            steps.push_back(KeepPreColour);
+    }
+    return steps;
+}
+
+std::vector<clsImageEditor::BuildStep> clsImageEditor::stepsOfThumbnail(const abiImageSettings &s)
+{
+    using enum BuildStep;
+    std::vector<BuildStep> steps;
+    if (s.Crop() && s.CropType() == 0)
+        steps.push_back(AutoCrop);
+    if (s.Rotate())
+        steps.push_back(Turn);
+    if (s.Mirror())
+        steps.push_back(Mirror);
+    if (s.Brightness() || s.Contrast() || s.Color())
+        steps.push_back(Colour);
+    steps.push_back(FitThumbnail);
+    return steps;
+}
+
 // A job's steps after its decode, each made as the build on the user-interface thread makes it,
 // with the function the imaging control calls; every step returns false when the job must end.
 struct clsImageEditor::AheadSteps
@@ -404,27 +453,30 @@ struct clsImageEditor::AheadSteps
         return !dropped;
     }
 
-    bool turnMirrorColour(Held &h, QRgb fill)
+    bool turn(Held &h, QRgb fill)
     {
-        if (s.Rotate()) {
-            const double degrees = 90.0 * EngineGeometry::RotationQuarters(s);
-            const double turn = std::fmod(degrees, 360.0);
-            if (turn != 0.0) {
-                const QSize l = h.size();
-                const bool reduced = h.reduced();
-                const QSize to = PixelOps::rotatedSize(h.picture.size(), turn);
-                if (to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide
-                    || !step(h, stepOfTurn(degrees, fill), [&] { return PixelOps::rotate(h.picture, turn, fill); }))
-                    return false;
-                h.logical = reduced ? (int(std::lround(degrees / 90.0)) % 2 ? l.transposed() : l) : QSize();
-            }
-        }
-        if (s.Mirror()) {
-            const bool flip = EngineGeometry::MirrorIsFlip(s);
-            if (!step(h, stepOfMirror(flip),
-                      [&] { return flip ? PixelOps::flipped(h.picture) : PixelOps::mirrored(h.picture); }))
-                return false;
-        }
+        const double degrees = 90.0 * EngineGeometry::RotationQuarters(s);
+        const double turn = std::fmod(degrees, 360.0);
+        if (turn == 0.0)
+            return true;
+        const QSize l = h.size();
+        const bool reduced = h.reduced();
+        const QSize to = PixelOps::rotatedSize(h.picture.size(), turn);
+        if (to.width() > ImxError::MaxSide || to.height() > ImxError::MaxSide
+            || !step(h, stepOfTurn(degrees, fill), [&] { return PixelOps::rotate(h.picture, turn, fill); }))
+            return false;
+        h.logical = reduced ? (int(std::lround(degrees / 90.0)) % 2 ? l.transposed() : l) : QSize();
+        return true;
+    }
+
+    bool mirror(Held &h)
+    {
+        const bool flip = EngineGeometry::MirrorIsFlip(s);
+        return step(h, stepOfMirror(flip), [&] { return flip ? PixelOps::flipped(h.picture) : PixelOps::mirrored(h.picture); });
+    }
+
+    bool colour(Held &h)
+    {
         PixelOps::Levels levels;
         if (s.Color())
             levels.red = s.ColorRedLevel(), levels.green = s.ColorGreenLevel(), levels.blue = s.ColorBlueLevel();
@@ -437,6 +489,50 @@ struct clsImageEditor::AheadSteps
                 return false;
         return levels.isIdentity()
             || step(h, stepOfLevels(levels), [&] { return PixelOps::adjust(h.picture, levels); });
+    }
+
+    // The steps of a list in order, as the build makes them; false at the first that fails or that
+    // a worker cannot make.
+    bool follow(Held &h, const std::vector<BuildStep> &steps, const std::optional<QRect> &autoCrop, bool firstTime,
+                QRgb fill)
+    {
+        for (const BuildStep step : steps) {
+            bool ok = true;
+            switch (step) {
+            case BuildStep::AutoCrop:
+                ok = !autoCrop || autoCrop->isEmpty() || crop(h, *autoCrop);
+                break;
+            case BuildStep::Initialize:
+                if (firstTime)
+                    initialSettings(s, h.size());
+                break;
+            case BuildStep::SizeBeforeTurns: {
+                const BeforeTurns plan = beforeTurns(s, v, h.size(), false);
+                ok = (!plan.crop || crop(h, *plan.crop)) && resampled(h, plan.size, ahead.resamples, false);
+                break;
+            }
+            case BuildStep::Turn:
+                ok = turn(h, fill);
+                break;
+            case BuildStep::Mirror:
+                ok = mirror(h);
+                break;
+            case BuildStep::KeepPreColour:
+                break;
+            case BuildStep::Colour:
+                ok = colour(h);
+                break;
+            case BuildStep::FitThumbnail:
+                ok = cropAndFit(h, true);
+                break;
+            case BuildStep::Fit:
+                ok = cropAndFit(h, false);
+                break;
+            }
+            if (!ok || dropped)
+                return false;
+        }
+        return true;
     }
 
     // The crop and the fit after the turns, as CropAndSizeNoUI2 makes them.
@@ -467,34 +563,18 @@ void clsImageEditor::prepareSteps(const AheadJob &job, const QImage &picture, co
                                   const std::atomic<bool> &dropped)
 {
     AheadSteps steps{*job.settings, *job.values, ahead, dropped};
-    clsImageSettings &s = steps.s;
     try {
-        // The output: stage 0 of the cache build, then the compression step's encoding.
-        const auto autoCrop = [&](Held &held) {
-            const auto &r = job.autoCropRect;
-            return !job.autoCrop || !r || r->isEmpty() || steps.crop(held, *r);
-        };
+        // The output: the save's build (stage 0), then the compression step's encoding.
         Held h{picture, ahead.entry.fullSize};
-        if (!autoCrop(h))
-            return;
-        if (job.firstTime)
-            initialSettings(s, h.size());
-        const bool reduced = h.reduced();
-        const bool sizeHere = s.Crop() || s.Resize();
-        bool ok = true;
-        if (reduced && sizeHere) {
-            const BeforeTurns plan = beforeTurns(s, steps.v, h.size(), false);
-            ok = (!plan.crop || steps.crop(h, *plan.crop)) && steps.resampled(h, plan.size, ahead.resamples, false);
-        }
-        ok = ok && steps.turnMirrorColour(h, job.fill) && (reduced || !sizeHere || steps.cropAndFit(h, false));
-        if (ok && job.encodeAs)
+        const auto output = stepsOfBuild(0, steps.s, h.reduced(), job.firstTime);
+        if (steps.follow(h, output, job.autoCropRect, job.firstTime, job.fill) && job.encodeAs)
             steps.encode(h, *job.encodeAs);
         // The thumbnail from the picture its build loads, with the settings as the output's build
         // left them.
         if (!job.thumbnail || dropped || job.shrinkTo < job.reduction)
             return;
         Held t{shrunk.isNull() ? picture : shrunk, ahead.entry.fullSize};
-        if (autoCrop(t) && steps.turnMirrorColour(t, job.thumbnailFill) && steps.cropAndFit(t, true) && job.thumbnailAs)
+        if (steps.follow(t, stepsOfThumbnail(steps.s), job.autoCropRect, false, job.thumbnailFill) && job.thumbnailAs)
             steps.encode(t, *job.thumbnailAs);
     } catch (...) {
         // A setting the arithmetic refuses: the build reports it.
@@ -1064,6 +1144,41 @@ void clsImageEditor::keepPreColour(abiImage &img, const QString &input)
         m_preColour = {};
 }
 
+void clsImageEditor::makeStep(BuildStep step, ImagingCtl &ctl, abiImage &img, bool thumbnail, const QString &input)
+{
+    switch (step) {
+    case BuildStep::AutoCrop:
+        AutoCrop2(ctl, img);
+        m_buildId = {};
+        break;
+    case BuildStep::Initialize:
+        m_buildId = {};
+        InitializeImage(ctl, img);
+        break;
+    case BuildStep::SizeBeforeTurns:
+        cropAndSizeBeforeTurns(ctl, img, thumbnail);
+        break;
+    case BuildStep::Turn:
+        Rotate2(ctl, img);
+        break;
+    case BuildStep::Mirror:
+        Mirror2(ctl, img);
+        break;
+    case BuildStep::KeepPreColour:
+        keepPreColour(img, input);
+        break;
+    case BuildStep::Colour:
+        AdjBrightnessContrastAndColor2(ctl, img);
+        break;
+    case BuildStep::FitThumbnail:
+        CropAndSizeNoUI2(ctl, img, true);
+        break;
+    case BuildStep::Fit:
+        CropAndSizeNoUI2(ctl, img, false);
+        break;
+    }
+}
+
 void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
 {
     mbCacheBusy = true;
@@ -1097,33 +1212,15 @@ void clsImageEditor::PrepareImageCache(qint32 Stage, abiImage &CurrImage)
         m_loadUseMemo = false;
         m_lastReduction = m_buildReduction;
         const bool reduced = LogicalPicture::isReduced(cache);
-        if (s.Crop() && s.CropType() == 0)
-            AutoCrop2(cache, CurrImage);
-        m_buildId = {};
-        if (CurrImage.FirstTime())
-            InitializeImage(cache, CurrImage);
-        const bool sizeHere = (s.Crop() || s.Resize()) && Stage != 1 && Stage != 2 && Stage != 4 && Stage != 9 && Stage != 10;
-        // A reduced picture is cropped and fitted first, so the turns, the mirror and the colour work on
-        // the small picture.
-        if (reduced && (Stage == 10 || sizeHere)) {
-            cropAndSizeBeforeTurns(cache, CurrImage, Stage == 10);
+        for (const BuildStep step : stepsOfBuild(Stage, s, reduced, CurrImage.FirstTime())) {
+            if (step != BuildStep::AutoCrop && step != BuildStep::Initialize)
+                break;
+            makeStep(step, cache, CurrImage, Stage == 10, input);
         }
-        if (s.Rotate() && Stage != 4)
-            Rotate2(cache, CurrImage);
-        if (s.Mirror() && Stage != 4)
-            Mirror2(cache, CurrImage);
-        if (reduced && sizeHere)
-            keepPreColour(CurrImage, input);
-        if ((s.Brightness() || s.Contrast() || s.Color()) && Stage != 5)
-            AdjBrightnessContrastAndColor2(cache, CurrImage);
-        if (!reduced) {
-            if (Stage == 10)
-                CropAndSizeNoUI2(cache, CurrImage, true);
-            if (sizeHere)
-                CropAndSizeNoUI2(cache, CurrImage, false);
-            if (sizeHere && Stage == 5)
-                keepPreColour(CurrImage, input);
-        }
+        // The settings as the initialization (and its handlers) left them decide the rest.
+        for (const BuildStep step : stepsOfBuild(Stage, s, reduced, false))
+            if (step != BuildStep::AutoCrop)
+                makeStep(step, cache, CurrImage, Stage == 10, input);
         ScreenPointer::setMousePointer(ImagingCtl::PointerDefault);
         mbCacheBusy = false;
     } catch (const ZxError &e) {

@@ -237,15 +237,11 @@ qint32 clsImageEditor::SaveThumbNail(ImagingCtl &ThumbnailCtl, abiImage &CurrIma
             throw ZxError(ownInputRefused());
         abiImageSettings &s = settingsOf(CurrImage);
         loadInputPlanned(ThumbnailCtl, CurrImage, 10, QStringLiteral("SaveThumbNail"));
-        if (s.Crop() && s.CropType() == 0)
-            AutoCrop2(ThumbnailCtl, CurrImage);
+        // The fit is the save's, with the compression.
+        for (const BuildStep step : stepsOfThumbnail(s))
+            if (step != BuildStep::FitThumbnail)
+                makeStep(step, ThumbnailCtl, CurrImage, true, QString());
         m_buildId = {};
-        if (s.Rotate())
-            Rotate2(ThumbnailCtl, CurrImage);
-        if (s.Mirror())
-            Mirror2(ThumbnailCtl, CurrImage);
-        if (s.Brightness() || s.Contrast() || s.Color())
-            AdjBrightnessContrastAndColor2(ThumbnailCtl, CurrImage);
         SaveThumbNail2(ThumbnailCtl, CurrImage, TNPath, true, bReload);
     });
     if (result)
