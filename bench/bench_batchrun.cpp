@@ -7,6 +7,7 @@
 //     --edits: each picture also cropped by a margin and colour-corrected; a second line gives the
 //     user-interface thread's processor time in the first run ("ui <s> share <ratio of the run>").
 //     --autocrop: as --edits, with the automatic crop instead of the margins.
+//     --turn: as --edits, each picture also turned a quarter.
 //   bench_batchrun --photos=DIR --next=ROUNDS                 prints "next <ms> next_saving <ms>"
 // --out=DIR keeps the run's outputs and thumbnails in DIR; --workers=0 makes every output and
 // thumbnail on the user-interface thread, each from its own input, as before any work ahead: the
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QString photos, outDir;
     int count = 0, next = 0;
-    bool edits = false, autoCrop = false, workers = true;
+    bool edits = false, autoCrop = false, turn = false, workers = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(u"--photos="_s))
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
             edits = true;
         else if (a == u"--autocrop"_s)
             edits = autoCrop = true;
+        else if (a == u"--turn"_s)
+            edits = turn = true;
         else if (a.startsWith(u"--workers="_s))
             workers = a.mid(10).toInt() != 0;
     }
@@ -141,6 +144,8 @@ int main(int argc, char **argv)
         s.setCrop(true), s.setCropType(1), s.setCropL(200), s.setCropT(150), s.setCropR(100), s.setCropB(50);
         if (autoCrop)
             s.setCropType(0);
+        if (turn)
+            s.setRotate(true), s.setRotateSelAngle(0);
         s.setColor(true), s.setColorRedLevel(8), s.setColorBlueLevel(-6), s.setBrightness(true), s.setBrightnessLevel(5);
     }
     form()->show();
