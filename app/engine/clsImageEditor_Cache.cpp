@@ -970,35 +970,38 @@ void clsImageEditor::planLoad(qint32 stage, abiImage &img, const QString &path)
 
 void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
 {
-    const abiImageSettings &s = settingsOf(img);
-    if (referenceMode() || !mDefSettingValues || !s.Crop() || s.CropType() != 0)
-        return;
-    const auto id = DecodedInputMemo::identityOf(path);
-    const float tolerance = mDefSettingValues->AutoCropPct();
-    const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
-    const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
-    if (!id.valid())
-        return;
-    // A worker ahead may be finding it.
-    takePrefetched(path);
-    if (m_memo.autoCropRect(id, tolerance, sx, sy))
-        return;
-    auto full = m_memo.findExact(id, 0, 0);
-    if (!full) {
-        DecodedInputMemo::Entry decoded{id, 0, {}, {}};
-        ++m_fileDecodes;
-        // A file that can't be read is reported by the build's own load.
-        if (decodeFile(path, 0, decoded.picture, decoded.fullSize) || DecodedInputMemo::identityOf(path) != id)
+    // As the automatic crop itself, a failure here is not reported: the build goes on without the
+    // rectangle, and its load reports a file it can't read.
+    EngineSupport::quietly([&] {
+        const abiImageSettings &s = settingsOf(img);
+        if (referenceMode() || !mDefSettingValues || !s.Crop() || s.CropType() != 0)
             return;
-        m_memo.insert(decoded);
-        full = decoded;
-    }
-    // An empty rectangle: nothing to crop, known as well.
-    const QImage &picture = full->picture;
-    QRect keep;
-    if (picture.rect().contains(sx, sy))
-        keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
-    m_memo.insertAutoCropRect(id, tolerance, sx, sy, keep.isEmpty() ? QRect() : keep);
+        const auto id = DecodedInputMemo::identityOf(path);
+        const float tolerance = mDefSettingValues->AutoCropPct();
+        const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
+        const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
+        if (!id.valid())
+            return;
+        // A worker ahead may be finding it.
+        takePrefetched(path);
+        if (m_memo.autoCropRect(id, tolerance, sx, sy))
+            return;
+        auto full = m_memo.findExact(id, 0, 0);
+        if (!full) {
+            DecodedInputMemo::Entry decoded{id, 0, {}, {}};
+            ++m_fileDecodes;
+            if (decodeFile(path, 0, decoded.picture, decoded.fullSize) || DecodedInputMemo::identityOf(path) != id)
+                return;
+            m_memo.insert(decoded);
+            full = decoded;
+        }
+        // An empty rectangle: nothing to crop, known as well.
+        const QImage &picture = full->picture;
+        QRect keep;
+        if (picture.rect().contains(sx, sy))
+            keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
+        m_memo.insertAutoCropRect(id, tolerance, sx, sy, keep.isEmpty() ? QRect() : keep);
+    });
 }
 
 clsImageEditor::BeforeTurns clsImageEditor::beforeTurns(const abiImageSettings &s, const abiImageSettingValues &v,
