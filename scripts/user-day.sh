@@ -418,15 +418,15 @@ for i in $(seq 0 $((count - 1))); do
     [ "$tq" = 100 ] || fail "$name: thumbnail quality $tq, not 100"
     if [ "$i" = 0 ]; then
         # Resized Small, then cropped to the band: the band's size, and that part of the picture
-        # (found in the input fitted into 240 x 180, where the band was drawn, give or take the
-        # band's outline); its compression set High in the dialog.
+        # (found in the input fitted into 240 x 180, where the band was drawn: its inside starts a
+        # pixel beyond the point pressed, for the outline); its compression set High in the dialog.
         [ $((w - band[0])) -ge -1 ] && [ $((w - band[0])) -le 1 ] && [ $((h - band[1])) -ge -1 ] && [ $((h - band[1])) -le 1 ] \
             || fail "$name: ${w}x$h, not the band's ${band[0]}x${band[1]}"
         read -r sw sh <<<"$(awk -v w="$iw" -v h="$ih" 'BEGIN { s = 240 / w; if (180 / h < s) s = 180 / h; printf "%d %d", w * s + 0.5, h * s + 0.5 }')"
         found=$(convert "$input" -auto-orient -resize "${sw}x${sh}!" ppm:- | { compare -metric RMSE -subimage-search - "$output" null: 2>&1 || true; })
         read -r diff bx by <<<"$(sed -n 's/.*(\(.*\)) @ \([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' <<<"$found")"
         awk -v d="${diff:-1}" -v x="${bx:-0}" -v y="${by:-0}" -v bx="${band[2]}" -v by="${band[3]}" \
-            'BEGIN { exit !(d < 0.05 && x - bx >= -2 && x - bx <= 2 && y - by >= -2 && y - by <= 2) }' \
+            'BEGIN { exit !(d < 0.05 && x - bx >= 0 && x - bx <= 1 && y - by >= 0 && y - by <= 1) }' \
             || fail "$name: not the band at ${band[2]},${band[3]} of its input fitted into ${sw}x$sh: $found"
         echo "  $name: ${w}x$h, the part at $bx,$by of its input fitted into ${sw}x$sh (RMSE $diff)"
         [ "$q" -ge 55 ] && [ "$q" -le 62 ] || fail "$name: quality $q is not High"

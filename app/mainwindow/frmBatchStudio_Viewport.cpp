@@ -157,8 +157,10 @@ void frmBatchStudio::CenterImage()
     ViewportClientSize(w, h, 1);
     const double selW = m_SelectionCtl1->CtlWidth();
     const double selH = m_SelectionCtl1->CtlHeight();
-    const double top = selH > h ? 0 : roundTwips((h - selH) / 2);
-    const double left = selW > w ? 0 : roundTwips((w - selW) / 2);
+    // On whole pixels, where the picture is drawn: a band's margins are then the pixels it covers
+    // (a position between two pixels rounds one way on the screen and the other in the arithmetic).
+    const double top = selH > h ? 0 : twipsY(Twips::toPixelsY(roundTwips((h - selH) / 2)));
+    const double left = selW > w ? 0 : twipsX(Twips::toPixelsX(roundTwips((w - selW) / 2)));
     const double right = left + selW;
     const double bottom = top + selH;
     if (m_LoadingNewImage) {

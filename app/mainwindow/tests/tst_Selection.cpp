@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "app/batch/clsBatch.h"
@@ -133,6 +134,29 @@ TEST_F(SelectionWindow, ABandDrawnOnThePictureSelectsItAndCaptionsItsSize)
     EXPECT_FALSE(rect()->Active());
     EXPECT_TRUE(rect()->isHidden());
     EXPECT_EQ(form->windowTitle(), u"Pelmora     Images: (0-Errored  3-Unsaved  0-Saved) -- ThumbNails: (0-Errored)"_s);
+}
+
+// The picture sits on whole pixels wherever the window centres it, so a band's margins are the
+// pixels it was drawn from, whatever the picture's size.
+TEST_F(SelectionWindow, ABandsMarginsAreThePixelsItWasDrawnFromWhereverThePictureIsCentred)
+{
+    std::optional<PicMargins> first;
+    for (const QSize size : {QSize(400, 300), QSize(401, 301), QSize(403, 299), QSize(240, 150), QSize(241, 151),
+                             QSize(399, 302)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        showPicture(size.width(), size.height());
+        select(QPoint(50, 40), QPoint(200, 120));
+        const PicMargins m = margins();
+        const PicMargins fromRight{m.Left, m.Top, m.Right - (size.width() - 400), m.Bottom - (size.height() - 300)};
+        if (!first) {
+            first = fromRight;
+            continue;
+        }
+        EXPECT_EQ(fromRight.Left, first->Left);
+        EXPECT_EQ(fromRight.Top, first->Top);
+        EXPECT_EQ(fromRight.Right, first->Right);
+        EXPECT_EQ(fromRight.Bottom, first->Bottom);
+    }
 }
 
 struct CropCase
