@@ -65,7 +65,19 @@ public:
         QObject::connect(&info, &clsPictureInfo::PictureInfo, [this](abiImage &) { ++pictureInfos; });
     }
 
-    static QString folder() { return QDir::tempPath() + QLatin1Char('/'); }
+    // A folder of the test's own, also when the tests run in one process (CTest gives each its own
+    // temporary folder; a test binary run by hand shares one).
+    static QString folder()
+    {
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = test ? QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name())
+                            : QStringLiteral("outside");
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        // Short, for the socket a test makes there (its path has a small limit).
+        const QString path = QDir::tempPath() + QLatin1Char('/') + QString::number(qHash(name), 36) + QLatin1Char('/');
+        QDir().mkpath(path);
+        return path;
+    }
     // Writes a JPEG of high quality (factor 2) and returns its path.
     static QString writeJpeg(const QString &name, const QImage &picture)
     {
