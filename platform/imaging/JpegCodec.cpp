@@ -1,5 +1,7 @@
 #include "platform/imaging/JpegCodec.h"
 
+#include "platform/imaging/JpegScans.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -299,6 +301,9 @@ struct DecodeJob
     qsizetype bytesPerLine;
     int outHeight;
     int rowsPerImcu;         // decoded rows per row of MCUs
+    qint64 scanPixels;       // stored pixels of a progressive file from which JpegScans decodes it; < 0 never
+    bool inScans;            // the header is read and the picture allocated, for JpegScans
+    int outWidth;
 };
 
 // One horizontal strip of a decode: rows [first, end) of the decoded picture, decoded by a
@@ -378,6 +383,19 @@ bool stripsFit(const jpeg_decompress_struct &cinfo, qint64 minPixels, std::size_
             return false;
     const int h = c[0].h_samp_factor, v = c[0].v_samp_factor;
     return (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
+}
+
+// A progressive file JpegScans decodes with libjpeg's pixels: Huffman-coded grey or YCbCr of 8
+// bits in memory, large enough for its threads to pay. It refuses the rest itself (restart
+// markers, smoothed blocks, damage), and libjpeg decodes those.
+bool scansFit(const jpeg_decompress_struct &cinfo, const DecodeJob &job)
+{
+    if (job.scanPixels < 0 || job.device || !JpegScans::supported() || !cinfo.progressive_mode || cinfo.arith_code
+        || cinfo.data_precision != 8 || cinfo.restart_interval != 0 || cinfo.out_color_space != JCS_EXT_BGRX
+        || qint64(cinfo.image_width) * cinfo.image_height < job.scanPixels)
+        return false;
+    return (cinfo.jpeg_color_space == JCS_YCbCr && cinfo.num_components == 3)
+        || (cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.num_components == 1);
 }
 
 // Decoded rows straight into the picture, up to row end.
@@ -506,6 +524,15 @@ int runDecode(DecodeJob *job)
     if (!bits) {
         jpeg_destroy_decompress(&cinfo);
         return ImxError::TooLarge;
+    }
+    if (scansFit(cinfo, *job)) {
+        job->inScans = true;
+        job->bits = bits;
+        job->bytesPerLine = bpl;
+        job->outWidth = int(cinfo.output_width);
+        job->outHeight = int(cinfo.output_height);
+        jpeg_destroy_decompress(&cinfo);
+        return ImxError::Ok;
     }
     if (stripsFit(cinfo, job->stripPixels, job->size)) {
         job->inStrips = true;
@@ -679,6 +706,10 @@ uchar *allocateRgb32(void *ctx, int width, int height, qsizetype *bytesPerLine)
 // but the entropy decoding, is too small to pay for their threads.
 constexpr qint64 kDecodeStripPixels = 1'000'000;
 thread_local qint64 tDecodeStripPixels = kDecodeStripPixels;
+// Below this many stored pixels libjpeg alone is as quick: the scans' threads and the strips'
+// files cost a few milliseconds.
+constexpr qint64 kScanPixels = 4'000'000;
+thread_local qint64 tScanPixels = kScanPixels;
 
 DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
 {
@@ -688,6 +719,7 @@ DecodeJob makeJob(const uchar *data, std::size_t size, int reduction)
     job.reduction = reduction;
     job.allocate = allocateRgb32;
     job.stripPixels = -1;
+    job.scanPixels = -1;
     return job;
 }
 
@@ -851,6 +883,52 @@ int decodeInStrips(const DecodeJob &job)
     return ImxError::Ok;
 }
 
+// The threads for one decode's scans, held while it lives: up to eight of the cores free, and at
+// least four (or the cores there are) even when others are busy. Such a picture is the longest
+// job of a run, so it is worth the others' waiting a little; and even one thread decodes the
+// scans faster than libjpeg.
+constexpr int kScanThreads = 12, kScanThreadsAtLeast = 6;
+class ScanThreads
+{
+public:
+    ScanThreads()
+    {
+        const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+        int busy = gStripThreads.load();
+        do {
+            m_count = std::clamp(cores - busy, std::min(kScanThreadsAtLeast, cores), kScanThreads);
+        } while (!gStripThreads.compare_exchange_weak(busy, busy + m_count));
+    }
+    ~ScanThreads() { gStripThreads -= m_count; }
+    ScanThreads(const ScanThreads &) = delete;
+    ScanThreads &operator=(const ScanThreads &) = delete;
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+// The picture runDecode left to JpegScans; when it does not take it, the file is decoded again by
+// libjpeg, which also reports any damage as before.
+int decodeInScans(DecodeJob &job)
+{
+    {
+        const ScanThreads threads;
+        if (JpegScans::decodeInto(job.data, job.size, job.reduction, job.bits, job.bytesPerLine, job.outWidth,
+                                     job.outHeight, threads.count()))
+            return ImxError::Ok;
+    }
+    std::free(job.icc);
+    job.icc = nullptr;
+    job.iccSize = 0;
+    job.inScans = false;
+    job.scanPixels = -1;
+    int code = runDecode(&job);
+    if (code == ImxError::Ok && job.inStrips)
+        code = decodeInStrips(job);
+    return code;
+}
+
 // After runDecode: the embedded profile converted from and the orientation applied, as decode gives.
 qint16 finishDecode(int code, DecodeJob &job, QImage &decoded, QImage &out, Info *info)
 {
@@ -883,13 +961,20 @@ qint16 decode(const uchar *data, std::size_t size, int reduction, QImage &out, I
     job.budget = budget;
     job.ctx = &decoded;
     job.stripPixels = std::thread::hardware_concurrency() >= 2 ? tDecodeStripPixels : -1;
+    job.scanPixels = tScanPixels;
     int code = runDecode(&job);
-    if (code == ImxError::Ok && job.inStrips)
+    if (code == ImxError::Ok && job.inScans)
+        code = decodeInScans(job);
+    else if (code == ImxError::Ok && job.inStrips)
         code = decodeInStrips(job);
     return finishDecode(code, job, decoded, out, info);
 }
 
 StripDecoding::StripDecoding(qint64 minPixels) : m_saved(tDecodeStripPixels) { tDecodeStripPixels = minPixels; }
+
+ScanDecoding::ScanDecoding(qint64 minPixels) : m_saved(tScanPixels) { tScanPixels = minPixels; }
+
+ScanDecoding::~ScanDecoding() { tScanPixels = m_saved; }
 
 StripDecoding::~StripDecoding() { tDecodeStripPixels = m_saved; }
 

@@ -73,6 +73,21 @@ private:
     qint64 m_saved;
 };
 
+// While one lives, decode on the calling thread decodes progressive pictures of minPixels stored
+// pixels or more with JpegScans, on the cores free (-1: none), so that tests and benchmarks can
+// set the two ways beside each other. Guards nest.
+class IMAGING_EXPORT ScanDecoding
+{
+public:
+    explicit ScanDecoding(qint64 minPixels);
+    ~ScanDecoding();
+    ScanDecoding(const ScanDecoding &) = delete;
+    ScanDecoding &operator=(const ScanDecoding &) = delete;
+
+private:
+    qint64 m_saved;
+};
+
 // Runs work with the calling thread counted as a core busy with a decode (a worker preparing
 // pictures ahead), so that decodes split into strips only on the cores left.
 IMAGING_EXPORT void onBusyCore(const std::function<void()> &work);

@@ -159,6 +159,16 @@ QByteArray encodeSampled(const QImage &img, int lumH, int lumV, int restartRows)
     return encodePicture(img, lumH ? 3 : 1, coding);
 }
 
+QByteArray encodeProgressive(const QImage &img, int lumH, int lumV, int restartRows)
+{
+    Coding coding;
+    coding.progressive = true;
+    coding.lumH = lumH;
+    coding.lumV = lumV;
+    coding.restartRows = restartRows;
+    return encodePicture(img, lumH ? 3 : 1, coding);
+}
+
 QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload)
 {
     const int length = int(payload.size()) + 2;

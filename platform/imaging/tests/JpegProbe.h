@@ -32,6 +32,8 @@ QByteArray encodeArithmetic(const QImage &img, bool progressive);
 // 4:4:4, 2 x 1: 4:2:2, 2 x 2: 4:2:0), or as grey for lumH 0; a restart marker every restartRows
 // rows of MCUs (0: none).
 QByteArray encodeSampled(const QImage &img, int lumH, int lumV, int restartRows);
+// As encodeSampled, in libjpeg's simple progression of scans.
+QByteArray encodeProgressive(const QImage &img, int lumH, int lumV, int restartRows = 0);
 
 // The JPEG with a segment (marker 0xE0-0xEF, 0xFE ...) inserted right after its SOI.
 QByteArray withSegment(const QByteArray &jpeg, int marker, const QByteArray &payload);

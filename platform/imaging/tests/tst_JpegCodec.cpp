@@ -11,6 +11,7 @@
 #include "PictureFiles.h"
 #include "platform/imaging/ImxErrors.h"
 #include "platform/imaging/JpegCodec.h"
+#include "platform/imaging/JpegScans.h"
 #include "testsupport/ImageMakers.h"
 
 using namespace TestImages;
@@ -294,15 +295,16 @@ struct TwoDecodes
     QImage one, strips;
 };
 
-TwoDecodes decodeBothWays(const QByteArray &bytes, int reduction)
+// Guard is the switch between the two ways (StripDecoding, ScanDecoding): -1 the plain one.
+template <typename Guard = JpegCodec::StripDecoding> TwoDecodes decodeBothWays(const QByteArray &bytes, int reduction)
 {
     TwoDecodes d;
     d.one = d.strips = flat(3, 3, Qt::red);
     {
-        const JpegCodec::StripDecoding never(-1);
+        const Guard never(-1);
         d.oneCode = decodeBytes(bytes, d.one, reduction);
     }
-    const JpegCodec::StripDecoding always(0);
+    const Guard always(0);
     d.stripCode = decodeBytes(bytes, d.strips, reduction);
     return d;
 }
@@ -388,3 +390,72 @@ TEST(JpegStrips, DamagedDataGivesOneThreadsCodeAndPicture)
         }
     }
 }
+
+
+struct ScanCase { const char *label; int width, height, lumH, lumV; };
+class JpegScansDecode : public ::testing::TestWithParam<ScanCase> {};
+
+// The scans decoded on several threads and the pixels made by libjpeg strip by strip: exactly
+// libjpeg's own decode, at every reduction, for every sampling and at odd sides.
+TEST_P(JpegScansDecode, GivesLibjpegsPixelsAtEveryReduction)
+{
+    if (!JpegScans::supported())
+        GTEST_SKIP() << "this processor decodes progressive files with libjpeg alone";
+    const ScanCase &c = GetParam();
+    const QByteArray bytes = JpegProbe::encodeProgressive(photoLike(c.width, c.height), c.lumH, c.lumV);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (int reduction = 0; reduction <= 3; ++reduction) {
+        SCOPED_TRACE(reduction);
+        const int before = JpegScans::decoded();
+        const TwoDecodes d = decodeBothWays<JpegCodec::ScanDecoding>(bytes, reduction);
+        EXPECT_EQ(JpegScans::decoded(), before + 1);
+        ASSERT_EQ(d.oneCode, ImxError::Ok);
+        EXPECT_EQ(d.stripCode, ImxError::Ok);
+        EXPECT_TRUE(sameBytes(d.one, d.strips));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JpegScansDecode,
+                         ::testing::Values(ScanCase{"h2v1", 1021, 767, 2, 1}, ScanCase{"h2v2", 1003, 777, 2, 2},
+                                           ScanCase{"h1v1", 640, 480, 1, 1}, ScanCase{"h1v2", 333, 217, 1, 2},
+                                           ScanCase{"grey", 517, 389, 0, 0}, ScanCase{"tiny", 9, 7, 2, 2}),
+                         [](const auto &i) { return std::string(i.param.label); });
+
+// Damage and what the scans' decoding does not take: the code and the picture libjpeg alone gives.
+TEST(JpegScansDecode, LeavesDamageAndRestartsToLibjpeg)
+{
+    if (!JpegScans::supported())
+        GTEST_SKIP() << "this processor decodes progressive files with libjpeg alone";
+    const QByteArray sound = JpegProbe::encodeProgressive(photoLike(640, 480), 2, 2);
+    const QByteArray eoi("\xFF\xD9", 2);
+    struct Case
+    {
+        std::string label;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases{{"cut", sound.left(sound.size() / 2)}, {"cutAndEnded", sound.left(sound.size() * 3 / 4) + eoi},
+                            {"restarts", JpegProbe::encodeProgressive(photoLike(640, 480), 2, 1, 2)}};
+    // Bytes changed here and there in the scans' data (never into a marker): codes no table has,
+    // runs past a band, or other coefficients that decode without complaint.
+    for (int seed = 1; seed <= 24; ++seed) {
+        QByteArray changed = sound;
+        for (qsizetype i = 700 + seed * 37; i < changed.size() - 2; i += 1500 + seed * 311)
+            if (quint8(changed[i]) != 0xFF && quint8(changed[i - 1]) != 0xFF && quint8(changed[i] ^ (seed * 29)) != 0xFF)
+                changed[i] = char(quint8(changed[i]) ^ quint8(seed * 29));
+        cases.push_back({"changed" + std::to_string(seed), changed});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const int before = JpegScans::decoded();
+        const TwoDecodes d = decodeBothWays<JpegCodec::ScanDecoding>(c.bytes, 1);
+        EXPECT_EQ(d.stripCode, d.oneCode);
+        if (d.oneCode != ImxError::Ok) {
+            EXPECT_EQ(JpegScans::decoded(), before);
+        }
+        if (d.oneCode == ImxError::Ok) {
+            EXPECT_TRUE(sameBytes(d.one, d.strips));
+        }
+    }
+}
+
