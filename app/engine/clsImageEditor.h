@@ -278,6 +278,17 @@ private:
     // The planner's rule from what it reads: the stored size and an automatic crop's rectangle.
     static int reductionFor(const abiImageSettings &s, const abiImageSettingValues &v, bool firstTime, QSize full,
                             const std::optional<QRect> &autoCrop, bool thumbnail);
+    // The automatic crop's tolerance and seed point, as the presets give them.
+    struct AutoCropSeed
+    {
+        float tolerance = 0;
+        QPoint point;
+    };
+    AutoCropSeed autoCropSeed() const;
+    // What the automatic crop keeps of a picture; empty when its seed lies outside or nothing is found.
+    static QRect autoCropOf(const QImage &picture, const AutoCropSeed &seed);
+    // The rectangle the memo knows for the input, by the presets' tolerance and seed.
+    std::optional<QRect> knownAutoCrop(const DecodedInputMemo::Identity &id, const AutoCropSeed &seed) const;
     // The load step of a build: the reduction it holds and the decode that picture is made from.
     void planLoad(qint32 stage, abiImage &img, const QString &path);
     // The automatic crop's rectangle of the input, found once on its full decode, before a build
@@ -397,8 +408,7 @@ private:
         // it on the full decode and plans the reductions from it.
         bool autoCrop = false;
         std::optional<QRect> autoCropRect = std::nullopt;
-        float cropTolerance = 0;
-        QPoint cropSeed = {};
+        AutoCropSeed cropSeed = {};
     };
     // The steps of a build after its load, in order: the one list that the build on this thread and
     // a worker's build ahead both follow, so that what a worker makes is what the build asks for.
@@ -424,8 +434,7 @@ private:
         qint64 bytes = 0;        // the decoded picture, judged from the header
         JpegCodec::EncodeParams encodeAs, thumbnailAs;
         int order = 0;
-        float cropTolerance = 0;   // of an automatic crop the worker finds
-        QPoint cropSeed;
+        AutoCropSeed cropSeed;   // of an automatic crop the worker finds
     };
     // Apart by kind: a shrink and a resample of the same picture can have the same size.
     std::vector<MadeResample> m_madeResamples, m_madeShrinks, m_madeFits;

@@ -146,9 +146,7 @@ int clsImageEditor::planReduction(qint32 stage, abiImage &img, const QString &pa
         full = jpegSizeOf(path, id);
     std::optional<QRect> crop;
     if (s.Crop() && s.CropType() == 0) {
-        crop = m_memo.autoCropRect(id, mDefSettingValues->AutoCropPct(),
-                                   Conv::toInt16(double(mDefSettingValues->AutoCropX())),
-                                   Conv::toInt16(double(mDefSettingValues->AutoCropY())));
+        crop = knownAutoCrop(id, autoCropSeed());
         if (!crop)
             return 0;
     }
@@ -597,10 +595,7 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &asked, const 
         // reductions are planned from it as the build plans them.
         if ((picture.isNull() && decodeFile(job.path, 0, picture, full) != 0) || dropped)
             return {};
-        QRect keep;
-        if (picture.rect().contains(job.cropSeed))
-            keep = PixelOps::autoCropRect(picture, job.cropTolerance, job.cropSeed);
-        job.autoCropRect = ahead.autoCropRect = keep.isEmpty() ? QRect() : keep;
+        job.autoCropRect = ahead.autoCropRect = autoCropOf(picture, job.cropSeed);
         job.reduction = reductionFor(*job.settings, *job.values, job.firstTime, full, job.autoCropRect, false);
         job.shrinkTo = job.thumbnail
             ? reductionFor(*job.settings, *job.values, job.firstTime, full, job.autoCropRect, true)
@@ -610,7 +605,7 @@ clsImageEditor::Ahead clsImageEditor::prepareAhead(const AheadJob &asked, const 
     }
     if (picture.isNull() && decodeFile(job.path, job.reduction, picture, full) != 0)
         return {};
-    e = {job.id, job.reduction, picture, full.isValid() ? full : picture.size()};
+    e = {job.id, job.reduction, picture, full};
     if (dropped)
         return {};
     // The output's resample as the build will ask for it (the build checks that it asks for this
@@ -725,8 +720,7 @@ bool clsImageEditor::startAhead(AheadJob job)
     m_aheadDecodes += job.decoded.isNull() ? 1 : 0;
     m_prefetches.push_back({job.path, job.reduction, job.id, entry, bytes,
                             job.encodeAs.value_or(JpegCodec::EncodeParams{}),
-                            job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order, job.cropTolerance,
-                            job.cropSeed});
+                            job.thumbnailAs.value_or(JpegCodec::EncodeParams{}), job.order, job.cropSeed});
     return true;
 }
 
@@ -759,11 +753,8 @@ void clsImageEditor::PrefetchInput(abiImage &CurrImage)
         if (gResampleAhead && mCompFactors && mDefSettingValues && (s.Crop() || s.Rotate() || s.Mirror() || colour)) {
             if (s.Crop() && s.CropType() == 0) {
                 job.autoCrop = true;
-                job.cropTolerance = mDefSettingValues->AutoCropPct();
-                job.cropSeed = QPoint(Conv::toInt16(double(mDefSettingValues->AutoCropX())),
-                                      Conv::toInt16(double(mDefSettingValues->AutoCropY())));
-                job.autoCropRect = m_memo.autoCropRect(DecodedInputMemo::identityOf(job.path), job.cropTolerance,
-                                                       job.cropSeed.x(), job.cropSeed.y());
+                job.cropSeed = autoCropSeed();
+                job.autoCropRect = knownAutoCrop(DecodedInputMemo::identityOf(job.path), job.cropSeed);
             }
             auto settings = std::make_shared<clsImageSettings>();
             settings->Equals(settingsOf(CurrImage));
@@ -849,7 +840,8 @@ void clsImageEditor::keepPrefetched(Prefetched &p)
         return;
     m_memo.insert(e);
     if (ahead.autoCropRect)
-        m_memo.insertAutoCropRect(e.id, p.cropTolerance, p.cropSeed.x(), p.cropSeed.y(), *ahead.autoCropRect);
+        m_memo.insertAutoCropRect(e.id, p.cropSeed.tolerance, p.cropSeed.point.x(), p.cropSeed.point.y(),
+                                  *ahead.autoCropRect);
     // The shrink made from this decode replaces one held (the same pixels), so that what was made
     // from it ahead is found by its picture.
     if (!ahead.shrunk.isNull())
@@ -898,7 +890,6 @@ void clsImageEditor::takePrefetched(const QString &path)
                        m_prefetches.end());
 }
 
-
 void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reduction, int decodeAt, bool useMemo,
                               qint16 &code)
 {
@@ -923,33 +914,29 @@ void clsImageEditor::loadInto(ImagingCtl &ctl, const QString &path, int reductio
         m_buildReduction = e.reduction;
         code = 0;
     };
+    // The decode at decodeAt: the memo's, or the file's (kept only when the file stayed the same
+    // file while it was read).
+    std::optional<DecodedInputMemo::Entry> decoded;
+    bool keep = memo && id.valid();
     if (memo) {
         takePrefetched(path);
         if (auto hit = m_memo.findExact(id, reduction, decodeAt))
             return hold(*hit);
-        if (decodeAt < reduction)
-            if (auto decoded = m_memo.findExact(id, decodeAt, decodeAt)) {
-                const auto shrunk = shrunkFrom(*decoded);
-                if (!shrunk) {
-                    code = ImxError::TooLarge;
-                    return;
-                }
-                m_memo.insert(*shrunk);
-                return hold(*shrunk);
-            }
+        decoded = m_memo.findExact(id, decodeAt, decodeAt);
     }
-    DecodedInputMemo::Entry decoded{id, decodeAt, {}, {}};
-    ++m_fileDecodes;
-    code = decodeFile(path, decodeAt, decoded.picture, decoded.fullSize);
-    if (code)
-        return;
-    // Kept only when the file stayed the same file while it was read.
-    const bool keep = memo && id.valid() && DecodedInputMemo::identityOf(path) == id;
-    if (keep)
-        m_memo.insert(decoded);
+    if (!decoded) {
+        decoded = DecodedInputMemo::Entry{id, decodeAt, {}, {}};
+        ++m_fileDecodes;
+        code = decodeFile(path, decodeAt, decoded->picture, decoded->fullSize);
+        if (code)
+            return;
+        keep = keep && DecodedInputMemo::identityOf(path) == id;
+        if (keep)
+            m_memo.insert(*decoded);
+    }
     if (decodeAt == reduction)
-        return hold(decoded);
-    const auto shrunk = shrunkFrom(decoded);
+        return hold(*decoded);
+    const auto shrunk = shrunkFrom(*decoded);
     if (!shrunk) {
         code = ImxError::TooLarge;
         return;
@@ -968,6 +955,25 @@ void clsImageEditor::planLoad(qint32 stage, abiImage &img, const QString &path)
     m_loadDecodeAt = stage == 10 ? std::min(m_loadReduction, planReduction(0, img, path)) : m_loadReduction;
 }
 
+clsImageEditor::AutoCropSeed clsImageEditor::autoCropSeed() const
+{
+    return {mDefSettingValues->AutoCropPct(), QPoint(Conv::toInt16(double(mDefSettingValues->AutoCropX())),
+                                                     Conv::toInt16(double(mDefSettingValues->AutoCropY())))};
+}
+
+QRect clsImageEditor::autoCropOf(const QImage &picture, const AutoCropSeed &seed)
+{
+    if (!picture.rect().contains(seed.point))
+        return {};
+    const QRect keep = PixelOps::autoCropRect(picture, seed.tolerance, seed.point);
+    return keep.isEmpty() ? QRect() : keep;
+}
+
+std::optional<QRect> clsImageEditor::knownAutoCrop(const DecodedInputMemo::Identity &id, const AutoCropSeed &seed) const
+{
+    return m_memo.autoCropRect(id, seed.tolerance, seed.point.x(), seed.point.y());
+}
+
 void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
 {
     // As the automatic crop itself, a failure here is not reported: the build goes on without the
@@ -977,14 +983,12 @@ void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
         if (referenceMode() || !mDefSettingValues || !s.Crop() || s.CropType() != 0)
             return;
         const auto id = DecodedInputMemo::identityOf(path);
-        const float tolerance = mDefSettingValues->AutoCropPct();
-        const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
-        const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
+        const AutoCropSeed seed = autoCropSeed();
         if (!id.valid())
             return;
         // A worker ahead may be finding it.
         takePrefetched(path);
-        if (m_memo.autoCropRect(id, tolerance, sx, sy))
+        if (knownAutoCrop(id, seed))
             return;
         auto full = m_memo.findExact(id, 0, 0);
         if (!full) {
@@ -996,11 +1000,7 @@ void clsImageEditor::ensureAutoCropRect(abiImage &img, const QString &path)
             full = decoded;
         }
         // An empty rectangle: nothing to crop, known as well.
-        const QImage &picture = full->picture;
-        QRect keep;
-        if (picture.rect().contains(sx, sy))
-            keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
-        m_memo.insertAutoCropRect(id, tolerance, sx, sy, keep.isEmpty() ? QRect() : keep);
+        m_memo.insertAutoCropRect(id, seed.tolerance, seed.point.x(), seed.point.y(), autoCropOf(full->picture, seed));
     });
 }
 

@@ -151,12 +151,10 @@ void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
 {
     // A failure of the automatic crop is not reported: the picture goes on uncropped.
     quietly([&] {
-        const float tolerance = mDefSettingValues->AutoCropPct();
-        const int sx = Conv::toInt16(double(mDefSettingValues->AutoCropX()));
-        const int sy = Conv::toInt16(double(mDefSettingValues->AutoCropY()));
+        const AutoCropSeed seed = autoCropSeed();
         const bool memo = !referenceMode() && m_buildId.valid();
         if (memo) {
-            if (auto rect = m_memo.autoCropRect(m_buildId, tolerance, sx, sy)) {
+            if (auto rect = knownAutoCrop(m_buildId, seed)) {
                 if (!rect->isEmpty())
                     LogicalPicture::crop(ImageCtl, rect->x(), rect->y(), rect->width(), rect->height(),
                                          madeStep(ImageCtl, stepOfCrop(LogicalPicture::size(ImageCtl), *rect)));
@@ -164,17 +162,14 @@ void clsImageEditor::AutoCrop2(ImagingCtl &ImageCtl, abiImage &)
             }
         }
         if (LogicalPicture::isReduced(ImageCtl)) {
-            LogicalPicture::autoCrop(ImageCtl, tolerance, sx, sy);
+            LogicalPicture::autoCrop(ImageCtl, seed.tolerance, seed.point.x(), seed.point.y());
             return;
         }
-        const QImage picture = ImageCtl.Picture();
-        if (picture.isNull() || !picture.rect().contains(sx, sy))
-            return;
-        const QRect keep = PixelOps::autoCropRect(picture, tolerance, QPoint(sx, sy));
+        const QRect keep = autoCropOf(ImageCtl.Picture(), seed);
         if (keep.isEmpty())
             return;
         if (ImageCtl.Crop(keep.x(), keep.y(), keep.width(), keep.height()) && memo)
-            m_memo.insertAutoCropRect(m_buildId, tolerance, sx, sy, keep);
+            m_memo.insertAutoCropRect(m_buildId, seed.tolerance, seed.point.x(), seed.point.y(), keep);
     });
 }
 

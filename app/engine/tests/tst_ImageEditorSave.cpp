@@ -30,6 +30,19 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A photograph in a white frame an eighth of the picture wide, so that the automatic crop has
+// something to find.
+QImage framedPhoto(const QSize &size)
+{
+    QImage framed = TestImages::flat(size.width(), size.height(), Qt::white);
+    {
+        QPainter p(&framed);
+        p.drawImage(QPoint(size.width() / 8, size.height() / 8),
+                    TestImages::photoLike(size.width() * 3 / 4, size.height() * 3 / 4));
+    }
+    return framed;
+}
+
 const char *samplingOf(int subSample) { return subSample == 0 ? "1hx1v" : subSample == 1 ? "2hx1v" : "2hx2v"; }
 
 class Save : public ::testing::Test, public EngineFixture
@@ -646,12 +659,7 @@ TEST_F(Save, AnAutomaticCropIsFoundAndMadeAhead)
         {"nothing to crop", [&] { s().setResizeWidthManual(100); }},
     };
     for (const QSize size : {QSize(1600, 1200), QSize(320, 240)}) {
-        QImage framed = TestImages::flat(size.width(), size.height(), Qt::white);
-        {
-            QPainter p(&framed);
-            p.drawImage(QPoint(size.width() / 8, size.height() / 8),
-                        TestImages::photoLike(size.width() * 3 / 4, size.height() * 3 / 4));
-        }
+        const QImage framed = framedPhoto(size);
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(size.width()));
             const bool plain = std::string(c.name) == "nothing to crop";
@@ -699,12 +707,7 @@ TEST_F(Save, TheBytesWrittenDoNotDependOnWhatTheMemoHeld)
         GTEST_SKIP() << "the reference mode keeps no decode";
     options->UserDefSettingValues().setThumbNailWidth(1, 100);
     options->UserDefSettingValues().setThumbNailHeight(1, 100);
-    // A photograph in a white frame, so that the automatic crop has something to find.
-    QImage framed = TestImages::flat(1600, 1200, Qt::white);
-    {
-        QPainter p(&framed);
-        p.drawImage(QPoint(200, 150), TestImages::photoLike(1200, 900));
-    }
+    const QImage framed = framedPhoto(QSize(1600, 1200));
     const auto pair = [&] {
         EXPECT_EQ(engine.SaveImage(img, out, false, true, true), 0);
         EXPECT_EQ(engine.SaveThumbNail(thumb, img, tn, false, true), 0);
