@@ -828,31 +828,29 @@ constexpr int kDecodeStrips = 4;
 // ahead side by side, and a strip beyond the cores only slows the others down.
 std::atomic<int> gStripThreads{0};
 
-// Up to kDecodeStrips threads for one decode's strips (the calling thread counted), or one when
-// fewer than two are free; held while it lives.
-class StripThreads
+// Threads for one decode, counted against the cores while it lives: as many of the cores free as
+// it can use (most), and never fewer than least. One thread is the calling thread, not held.
+class CoreThreads
 {
 public:
-    StripThreads()
+    CoreThreads(int most, int least)
     {
-        const int cores = int(std::thread::hardware_concurrency());
+        const int cores = std::max(1, int(std::thread::hardware_concurrency()));
         int busy = gStripThreads.load();
         do {
-            m_count = std::min(kDecodeStrips, cores - busy);
-            if (m_count < 2) {
-                m_count = 1;
+            m_count = std::clamp(cores - busy, std::min(least, most), most);
+            if (m_count < 2)
                 return;
-            }
         } while (!gStripThreads.compare_exchange_weak(busy, busy + m_count));
         m_held = true;
     }
-    ~StripThreads()
+    ~CoreThreads()
     {
         if (m_held)
             gStripThreads -= m_count;
     }
-    StripThreads(const StripThreads &) = delete;
-    StripThreads &operator=(const StripThreads &) = delete;
+    CoreThreads(const CoreThreads &) = delete;
+    CoreThreads &operator=(const CoreThreads &) = delete;
     int count() const { return m_count; }
 
 private:
@@ -865,7 +863,8 @@ private:
 // one meets the first damage a single decoder would: its code is the decode's.
 int decodeInStrips(const DecodeJob &job)
 {
-    const StripThreads threads;
+    // Up to kDecodeStrips (the calling thread counted), or one when fewer than two are free.
+    const CoreThreads threads(kDecodeStrips, 1);
     const std::vector<int> ends = stripEnds(job.outHeight, job.rowsPerImcu, threads.count());
     const int count = int(ends.size());
     std::vector<int> codes(ends.size(), ImxError::Ok);
@@ -883,37 +882,17 @@ int decodeInStrips(const DecodeJob &job)
     return ImxError::Ok;
 }
 
-// The threads for one decode's scans, held while it lives: up to eight of the cores free, and at
-// least four (or the cores there are) even when others are busy. Such a picture is the longest
-// job of a run, so it is worth the others' waiting a little; and even one thread decodes the
-// scans faster than libjpeg.
+// A decode's scans take up to twelve of the cores free, and at least six (or the cores there are)
+// even when others are busy. Such a picture is the longest job of a run, so it is worth the
+// others' waiting a little; and even one thread decodes the scans faster than libjpeg.
 constexpr int kScanThreads = 12, kScanThreadsAtLeast = 6;
-class ScanThreads
-{
-public:
-    ScanThreads()
-    {
-        const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-        int busy = gStripThreads.load();
-        do {
-            m_count = std::clamp(cores - busy, std::min(kScanThreadsAtLeast, cores), kScanThreads);
-        } while (!gStripThreads.compare_exchange_weak(busy, busy + m_count));
-    }
-    ~ScanThreads() { gStripThreads -= m_count; }
-    ScanThreads(const ScanThreads &) = delete;
-    ScanThreads &operator=(const ScanThreads &) = delete;
-    int count() const { return m_count; }
-
-private:
-    int m_count = 0;
-};
 
 // The picture runDecode left to JpegScans; when it does not take it, the file is decoded again by
 // libjpeg, which also reports any damage as before.
 int decodeInScans(DecodeJob &job)
 {
     {
-        const ScanThreads threads;
+        const CoreThreads threads(kScanThreads, kScanThreadsAtLeast);
         if (JpegScans::decodeInto(job.data, job.size, job.reduction, job.bits, job.bytesPerLine, job.outWidth,
                                      job.outHeight, threads.count()))
             return ImxError::Ok;

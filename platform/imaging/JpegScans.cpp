@@ -26,7 +26,8 @@ bool decodeInto(const uchar *data, std::size_t size, int reduction, uchar *bits,
         return false;
     try {
         const pdec::Frame frame = pdec::parse(data, size);
-        if (strips::needs_smoothing(frame) || (frame.X + (1 << reduction) - 1) >> reduction != width
+        // The strips refuse a file libjpeg would smooth.
+        if ((frame.X + (1 << reduction) - 1) >> reduction != width
             || (frame.Y + (1 << reduction) - 1) >> reduction != height)
             return false;
         pdec::Coefs coefs;

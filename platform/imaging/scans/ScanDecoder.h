@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 #include <algorithm>
-#include <chrono>
 #include <immintrin.h>
 #include <sys/mman.h>
 
@@ -283,10 +282,7 @@ struct Coefs {
 
 struct Ctx {
   const Frame* F; Coefs* K; Progress* P;
-  bool pipelined;
-  double* tstart = nullptr; double* tend = nullptr; double* twait = nullptr;  // optional instrumentation (seconds)
 };
-inline double nowsec() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // wait until all deps of scan s have completed component block rows >= need[c]
 inline void wait_rows(const Ctx& cx, const Scan& s, const int need[4]) {
@@ -300,9 +296,7 @@ inline void wait_rows(const Ctx& cx, const Scan& s, const int need[4]) {
       std::atomic<int>& r = cx.P[d].rows[c];
       int v = r.load(std::memory_order_acquire);
       if (v >= need[c]) continue;
-      double t0 = cx.twait ? nowsec() : 0;
       while (v < need[c]) { r.wait(v, std::memory_order_acquire); v = r.load(std::memory_order_acquire); }
-      if (cx.twait) cx.twait[&s - cx.F->scans.data()] += nowsec() - t0;
     }
   }
 }
@@ -470,16 +464,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void run_scan(const Ctx& 
   BitReader br(ub.data(), un);
   Dec dec;
   int need[4] = {0, 0, 0, 0};
-  if (!cx.pipelined) {  // scan-level: wait for deps to complete entirely
-    for (int a = 0; a < s.ncomp; a++) need[s.ci[a]] = F.comp[s.ci[a]].bh;
-    wait_rows(cx, s, need);
-  }
   if (s.ncomp == 1) {
     int c = s.ci[0];
     const Comp& C = F.comp[c];
     int16_t* base = cx.K->c[c];
     for (int by = 0; by < C.hb; by++) {
-      if (cx.pipelined) { need[c] = by + 1; wait_rows(cx, s, need); }
+      need[c] = by + 1;
+      wait_rows(cx, s, need);
       int16_t* row = base + size_t(by) * C.bw * 64;
       for (int bx = 0; bx < C.wb; bx++) dec.block(br, s, 0, row + bx * 64);
       P.rows[c].store(by + 1, std::memory_order_release);
@@ -488,7 +479,8 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void run_scan(const Ctx& 
     if (C.bh > C.hb) { P.rows[c].store(C.bh, std::memory_order_release); P.rows[c].notify_all(); }
   } else {
     for (int my = 0; my < F.mcuy; my++) {
-      if (cx.pipelined) { for (int a = 0; a < s.ncomp; a++) need[s.ci[a]] = (my + 1) * F.comp[s.ci[a]].V; wait_rows(cx, s, need); }
+      for (int a = 0; a < s.ncomp; a++) need[s.ci[a]] = (my + 1) * F.comp[s.ci[a]].V;
+      wait_rows(cx, s, need);
       for (int mx = 0; mx < F.mcux; mx++)
         for (int a = 0; a < s.ncomp; a++) {
           const Comp& C = F.comp[s.ci[a]];
@@ -510,8 +502,6 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void run_scan(const Ctx& 
 
 inline void decode_scan(const Ctx& cx, int si) {
   const Scan& s = cx.F->scans[si];
-  if (cx.tstart) cx.tstart[si] = nowsec();
-  struct End { const Ctx& c; int i; ~End() { if (c.tend) c.tend[i] = nowsec(); } } end{cx, si};
   if (s.Ss == 0) { if (s.Ah == 0) run_scan<DCFirst>(cx, si); else run_scan<DCRefine>(cx, si); }
   else { if (s.Ah == 0) run_scan<ACFirst>(cx, si); else run_scan<ACRefine>(cx, si); }
 }
@@ -531,32 +521,6 @@ inline std::vector<int> scan_order(const Frame& F) {
   for (int i = 0; i < ns; i++) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return chain[a] > chain[b]; });
   return order;
-}
-
-// mode 0: serial, 1: scan-level parallel, 2: row-pipelined parallel
-inline void decode(const Frame& F, Coefs& K, int mode, int nthreads = 8, double* ts = nullptr, double* te = nullptr, double* tw = nullptr) {
-  K.alloc(F);
-  int ns = (int)F.scans.size();
-  std::vector<Progress> P(ns);
-  for (auto& p : P) { for (auto& r : p.rows) r.store(0); p.done.store(0); }
-  Ctx cx{&F, &K, P.data(), mode == 2, ts, te, tw};
-  if (mode == 0) {
-    for (int i = 0; i < ns; i++) decode_scan(cx, i);
-    return;
-  }
-  const std::vector<int> order = scan_order(F);
-  std::atomic<int> next{0};
-  int nt = std::min(nthreads, ns);
-  std::vector<std::thread> th;
-  for (int t = 0; t < nt; t++)
-    th.emplace_back([&] {
-      for (;;) {
-        int i = next.fetch_add(1);
-        if (i >= ns) return;
-        decode_scan(cx, order[i]);
-      }
-    });
-  for (auto& t : th) t.join();
 }
 
 }  // namespace pdec

@@ -5,7 +5,6 @@
 #include "platform/imaging/scans/ScanDecoder.h"
 #include <setjmp.h>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 extern "C" {
 #include <jpeglib.h>
@@ -23,15 +22,9 @@ inline void no_output(j_common_ptr) {}
 
 struct Image {
   int w = 0, h = 0;  // output size at the scale
-  // BGRX rows, 4*w bytes each; left uninitialised, since zeroing 70 MB costs more than a strip's decode
-  std::unique_ptr<uint8_t[], decltype(&free)> buf{nullptr, &free};
-  uint8_t* px() const { return buf.get(); }
-  size_t bytes() const { return size_t(w) * h * 4; }
-  void alloc(int W, int H) { w = W; h = H; buf.reset((uint8_t*)malloc(bytes())); if (!buf) throw std::bad_alloc(); }
-  // The caller's rows (4 * W bytes each), not freed here.
-  void adopt(uint8_t* p, int W, int H) { w = W; h = H; buf = decltype(buf)(p, +[](void*) noexcept {}); }
+  uint8_t* rows = nullptr;  // the caller's BGRX rows, 4*w bytes each
+  uint8_t* px() const { return rows; }
 };
-
 
 // The original's header, read once; the strips copy their critical parameters from it.
 struct Source {
@@ -176,14 +169,11 @@ struct Job {
   Image img;
   std::vector<Strip> st;
   int denom;
-  Job(const uint8_t* data, size_t size, const pdec::Frame& F, int denom, int nstrips, bool force, uint8_t* into = nullptr)
+  Job(const uint8_t* data, size_t size, const pdec::Frame& F, int denom, int nstrips, uint8_t* into)
       : S(data, size), denom(denom) {
-    if (!force && needs_smoothing(F)) throw std::runtime_error("libjpeg smooths this file's blocks; decode it with libjpeg");
+    if (needs_smoothing(F)) throw std::runtime_error("libjpeg smooths this file's blocks; decode it with libjpeg");
     P = plan(F, nstrips);
-    if (into)
-      img.adopt(into, scaled(F.X, denom), scaled(F.Y, denom));
-    else
-      img.alloc(scaled(F.X, denom), scaled(F.Y, denom));
+    img = Image{scaled(F.X, denom), scaled(F.Y, denom), into};
     st.resize(P.first.size() - 1);
     for (size_t i = 0; i < st.size(); i++) {
       int a = P.first[i], b = P.first[i + 1];
@@ -222,14 +212,15 @@ template <class Fn> inline void pool(int n, int nthreads, Fn&& fn) {
 // Coefficients and pixels on one set of workers: the scans are taken first, in pdec::decode's
 // order, then the strips, each as soon as every scan has finished its rows. A strip only waits on
 // scans already taken, and scans wait only on earlier scans, so the workers cannot all block.
-inline Image decode_render(const uint8_t* data, size_t size, const pdec::Frame& F, pdec::Coefs& K, int denom,
-                           int nstrips = 16, int nthreads = 8, uint8_t* into = nullptr) {
-  Job J(data, size, F, denom, nstrips, false, into);
+// The pixels go into `into` (the picture's rows at the scale, 4 bytes a pixel).
+inline void decode_render(const uint8_t* data, size_t size, const pdec::Frame& F, pdec::Coefs& K, int denom,
+                          int nstrips, int nthreads, uint8_t* into) {
+  Job J(data, size, F, denom, nstrips, into);
   K.alloc(F);
   int ns = (int)F.scans.size(), nst = (int)J.st.size();
   std::vector<pdec::Progress> P(ns);
   for (auto& p : P) { for (auto& r : p.rows) r.store(0); p.done.store(0); }
-  pdec::Ctx cx{&F, &K, P.data(), true};
+  pdec::Ctx cx{&F, &K, P.data()};
   const std::vector<int> order = pdec::scan_order(F);
   pool(ns + nst, nthreads, [&](int t) {
     if (t < ns) {
@@ -251,7 +242,6 @@ inline Image decode_render(const uint8_t* data, size_t size, const pdec::Frame& 
     J.transcode(F, K, i);
     J.decode(i);
   });
-  return std::move(J.img);
 }
 
 }  // namespace strips
